@@ -1,0 +1,268 @@
+// Selection of content elements by tags, and reading of content files.
+#include "content/xml_functions.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Kovra::XElement;
+using Kovra::XMLfunctions;
+
+namespace {
+
+const std::vector<std::string> kActive = {"FR", "ludique", "epoque1", "tablette"};
+
+XElement parse(const std::string& text) {
+    return XElement::root(XMLfunctions::parseDocument(text, "test.xml"));
+}
+
+std::vector<std::string> ids(const std::vector<XElement>& elements) {
+    std::vector<std::string> out;
+    for (const auto& e : elements) out.push_back(e.attribute("id").value_or("?"));
+    return out;
+}
+
+}  // namespace
+
+TEST(ParseComma, SplitsOnBareCommaOnlyKeepingSpacesAndEmptyItems) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"EN,FR", {"EN", "FR"}},
+        {"FR, ludique", {"FR", " ludique"}},
+        {"", {""}},
+        {"FR,", {"FR", ""}},
+        {",,", {"", "", ""}},
+        {" FR ", {" FR "}},
+        {"FR;EN", {"FR;EN"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(XMLfunctions::ParseComma(c.text), c.items) << "'" << c.text << "'";
+}
+
+TEST(TagFilter, ElementMatchesByAnyListedTagWithExactComparison) {
+    struct Case {
+        const char* element;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"<e/>", true},                           // no condition
+        {"<e tags='EN,FR'/>", true},              // bare comma: second item is FR
+        {"<e tags='EN'/>", false},
+        {"<e tags='FR, ludique'/>", true},        // taken through FR
+        {"<e tags='EN, ludique'/>", false},       // " ludique" is not "ludique"
+        {"<e tags='fr'/>", false},                // case-sensitive
+        {"<e tags='EN,ludique'/>", true},         // any-of
+        {"<e tags=''/>", false},                  // one empty item, no empty tag active
+        {"<e tags='EN,'/>", false},
+        {"<e tags='FR ,EN'/>", false},            // "FR " is not "FR"
+        {"<e tags='langue'/>", false},            // keys are not tags
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XMLfunctions::Matches(parse(c.element), kActive), c.taken) << c.element;
+}
+
+TEST(TagFilter, EmptyTagsAttributeMatchesOnlyAnEmptyActiveTag) {
+    const XElement e = parse("<e tags=''/>");
+    EXPECT_FALSE(XMLfunctions::Matches(e, kActive));
+    EXPECT_TRUE(XMLfunctions::Matches(e, {"FR", ""}));
+}
+
+TEST(IsStringIncluded, EmptyActiveListAcceptsWithOneLogLineAndEmptyItemsNever) {
+    engine::log::startCapture();
+    engine::log::clearCapture();
+    EXPECT_TRUE(XMLfunctions::IsStringIncluded({"EN"}, {}));
+    EXPECT_EQ(engine::log::captured().size(), 1u);
+    EXPECT_TRUE(engine::log::capturedContains("IsStringIncluded : la liste en sortie est null ou vide"));
+    // Nothing to look for: no item can be found, not even in an empty list.
+    EXPECT_FALSE(XMLfunctions::IsStringIncluded({}, {}));
+    EXPECT_FALSE(XMLfunctions::IsStringIncluded({}, kActive));
+    engine::log::stopCapture();
+}
+
+TEST(GetChildsElements, FailingGroupHidesAllItsChildrenEvenThoseWithoutTags) {
+    const XElement root = parse(R"(<r>
+        <Picto id="1"/>
+        <groupe tags="guide"><Picto id="2"/><Picto id="3" tags="FR"/></groupe>
+        <Picto id="4"/>
+    </r>)");
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)), (std::vector<std::string>{"1", "4"}));
+}
+
+TEST(GetChildsElements, GroupsFlattenInDocumentOrder) {
+    const XElement root = parse(R"(<r>
+        <Picto id="1"/>
+        <groupe><Picto id="2"/><Picto id="3"/></groupe>
+        <Picto id="4"/>
+    </r>)");
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+              (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST(GetChildsElements, NestedGroupsCombineTheirConditions) {
+    // A group inside a group requires both: that is how content says "and".
+    const XElement root = parse(R"(<r>
+        <groupe tags="FR">
+            <Picto id="1"/>
+            <groupe tags="guide"><Picto id="2"/></groupe>
+            <groupe tags="ludique"><Picto id="3"/><groupe tags="epoque2,epoque1"><Picto id="4"/></groupe></groupe>
+            <Picto id="5"/>
+        </groupe>
+        <groupe tags="EN"><groupe tags="ludique"><Picto id="6"/></groupe></groupe>
+    </r>)");
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+              (std::vector<std::string>{"1", "3", "4", "5"}));
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)), (std::vector<std::string>{"1", "3", "4", "5"}));
+}
+
+TEST(GetChildsElements, ByNameIgnoresOtherElementsAndDoesNotSearchInsideMatches) {
+    const XElement root = parse(R"(<r>
+        <Picto id="1"><Picto id="inner"/></Picto>
+        <Other id="x"><Picto id="hidden"/></Other>
+        <Picto id="2" tags="EN"/>
+        <groupe tags="FR,EN"><Text id="t"/><Picto id="3"/></groupe>
+    </r>)");
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST(GetChildsElements, AllChildrenNeverReturnsGroupsButKeepsOtherKinds) {
+    const XElement root = parse(R"(<r>
+        text is not an element
+        <Text id="a"/>
+        <!-- a comment -->
+        <groupe><assetbundle id="b"/><groupe tags="EN"><Text id="no"/></groupe><Text id="c" tags="tablette"/></groupe>
+        <Text id="d" tags="casque"/>
+    </r>)");
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(GetFirstChildElement, MatchingGroupEndsTheWalkEvenWithoutMatch) {
+    const XElement root = parse(R"(<r>
+        <X id="1" tags="EN"/>
+        <groupe tags="FR"><Y/></groupe>
+        <X id="2"/>
+    </r>)");
+    EXPECT_FALSE(XMLfunctions::GetFirstChildElement(root, "X", kActive));
+}
+
+TEST(GetFirstChildElement, SkipsNonMatchingElementsAndGroups) {
+    struct Case {
+        const char* xml;
+        const char* expected;  // id, or "" for nothing
+    };
+    const Case cases[] = {
+        {"<r><X id='1' tags='EN'/><groupe tags='guide'><X id='2'/></groupe><X id='3'/></r>", "3"},
+        {"<r><groupe><groupe tags='ludique'><X id='1'/></groupe></groupe><X id='2'/></r>", "1"},
+        {"<r><Y id='0'/><X id='1'/><X id='2'/></r>", "1"},
+        {"<r><groupe tags='FR'><X id='1' tags='EN'/></groupe><X id='2'/></r>", ""},
+        {"<r/>", ""},
+    };
+    for (const auto& c : cases) {
+        const XElement found = XMLfunctions::GetFirstChildElement(parse(c.xml), "X", kActive);
+        EXPECT_EQ(found ? found.attribute("id").value_or("?") : std::string(), c.expected) << c.xml;
+    }
+}
+
+TEST(XElement, ValueIsAllTextBelowTheElementUntrimmed) {
+    const XElement e = parse("<TextUI name='a'>  Bonjour <b>le</b> monde <![CDATA[[b]!]]>  </TextUI>");
+    EXPECT_EQ(e.value(), "  Bonjour le monde [b]!");
+    EXPECT_EQ(e.attribute("name"), "a");
+    EXPECT_EQ(e.attribute("missing"), std::nullopt);
+}
+
+TEST(XElement, ElementsKeepTheirDocumentAlive) {
+    std::vector<XElement> kept;
+    {
+        const XElement root = parse("<r><Picto id='1'>texte</Picto></r>");
+        kept = XMLfunctions::GetChildsElements(root, "Picto", kActive);
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].value(), "texte");
+}
+
+// Reading files from a content folder made for the test.
+class ContentFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vestige_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "content" / "POI1");
+        engine::Settings::set("content_dir", (dir_ / "content").string());
+        engine::log::startCapture();
+        engine::log::clearCapture();
+    }
+    void TearDown() override {
+        engine::log::stopCapture();
+        engine::Settings::clear();
+        std::filesystem::remove_all(dir_);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(ContentFiles, ReadsAFileByContentRelativePathWithEitherSeparator) {
+    write("content/POI1/Pano.xml", "<Pano name='Porte'/>");
+    for (const char* path : {"POI1/Pano.xml", "POI1\\Pano.xml"}) {
+        const auto doc = XMLfunctions::getXDocumentAtPath(path);
+        ASSERT_TRUE(doc) << path;
+        EXPECT_EQ(XElement::root(doc).attribute("name"), "Porte");
+    }
+    EXPECT_TRUE(engine::log::captured().empty());
+}
+
+TEST_F(ContentFiles, MissingEmptyAndMalformedFilesGiveNothingWithOneClearLine) {
+    write("content/empty.xml", "");
+    write("content/bad.xml", "<r>\n  <a>\n  <b></a>\n</r>\n");
+    struct Case {
+        const char* path;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"missing.xml", "missing.xml"},
+        {"empty.xml", "empty.xml' is empty"},
+        {"bad.xml", "line 3"},
+        {"POI1", "POI1"},  // a folder is not a file
+    };
+    for (const auto& c : cases) {
+        engine::log::clearCapture();
+        EXPECT_FALSE(XMLfunctions::getXDocumentAtPath(c.path)) << c.path;
+        ASSERT_EQ(engine::log::captured().size(), 1u) << c.path;
+        EXPECT_NE(engine::log::captured()[0].text.find(c.fragment), std::string::npos)
+            << engine::log::captured()[0].text;
+    }
+    engine::log::clearCapture();
+    XMLfunctions::getXDocumentAtPath("bad.xml");
+    EXPECT_TRUE(engine::log::capturedContains((dir_ / "content" / "bad.xml").string()));
+}
+
+TEST_F(ContentFiles, PathsLeavingTheContentFolderAreRefused) {
+    write("secret.xml", "<secret/>");
+    write("content/ok.xml", "<ok/>");
+    const char* refused[] = {
+        "../secret.xml", "..\\secret.xml", "POI1/../../secret.xml", "POI1\\..\\..\\secret.xml",
+        "..",           "/etc/hostname",  "\\etc\\hostname",        "C:/secret.xml",
+        "",
+    };
+    for (const char* path : refused) {
+        engine::log::clearCapture();
+        EXPECT_FALSE(XMLfunctions::getXDocumentAtPath(path)) << path;
+        EXPECT_EQ(engine::log::captured().size(), 1u) << path;
+    }
+    EXPECT_TRUE(engine::log::capturedContains("Refused content path"));
+    // Names that merely contain dots are ordinary files.
+    write("content/..ok.xml", "<ok/>");
+    EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("..ok.xml"));
+    EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("./ok.xml"));
+}
