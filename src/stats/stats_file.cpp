@@ -1,0 +1,110 @@
+#include "stats/stats_file.h"
+
+#include "stats/atomic_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace stats {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string record(std::string_view text, const LocalDateTime& when) {
+    std::string line;
+    line.reserve(text.size() + 20);
+    line.append(text);
+    line += ' ';
+    line += recordStamp(when);
+    return line;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::string fileName(std::string_view deviceId, const LocalDateTime& when) {
+    std::string id;
+    for (unsigned char c : deviceId) id += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
+    if (id.empty()) id = "device";
+    return id + "_" + fileStamp(when) + std::string(kStatExtension);
+}
+
+void StatsFile::start(const std::string& folder, std::string_view deviceId, const LocalDateTime& when) {
+    lines_.clear();
+    path_ = folder + "/" + fileName(deviceId, when);
+    lines_.push_back("Statistiques " + recordStamp(when));
+}
+
+void StatsFile::add(std::string_view tag, const LocalDateTime& when) {
+    lines_.push_back(record(tag, when));
+}
+
+void StatsFile::add(std::string_view key, std::string_view tag, const LocalDateTime& when) {
+    std::string text;
+    text.reserve(key.size() + 1 + tag.size());
+    text.append(key);
+    text += '_';
+    text.append(tag);
+    lines_.push_back(record(text, when));
+}
+
+std::string StatsFile::text() const {
+    size_t size = kByteOrderMark.size();
+    for (const auto& l : lines_) size += l.size() + 1;
+    std::string out;
+    out.reserve(size);
+    out.append(kByteOrderMark);
+    for (const auto& l : lines_) {
+        out += l;
+        out += '\n';
+    }
+    return out;
+}
+
+bool StatsFile::save(std::string& error) const {
+    if (path_.empty()) {
+        error = "no statistics file started";
+        return false;
+    }
+    const fs::path folder = fs::path(path_).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return replaceFileAtomically(path_, text(), error);
+}
+
+std::vector<std::string> listStatFiles(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (endsWith(name, kStatExtension) && it->is_regular_file(typeError))
+            out.push_back(it->path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int removeStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto marker = name.rfind(std::string(kStatExtension) + ".tmp");
+        if (marker == std::string::npos || !isTemporaryName(name)) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace stats

@@ -1,0 +1,177 @@
+#include "stats/atomic_file.h"
+#include "stats/stats_clock.h"
+#include "stats/stats_file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using stats::LocalDateTime;
+using stats::StatsFile;
+using vestige::testing::readFile;
+using vestige::testing::TempDir;
+using vestige::testing::writeFile;
+
+const LocalDateTime kStart{2024, 3, 9, 14, 5, 33};
+
+LocalDateTime plusSeconds(LocalDateTime t, int s) {
+    t.second += s;
+    return t;
+}
+
+TEST(StatsFile, FirstVisitFileByteForByte) {
+    // A fresh start: the header, the store's device tag (keyless, on its first
+    // frame) and one language choice; the store's initial tags are not events.
+    TempDir dir;
+    StatsFile file;
+    file.start(dir.path(), "tab-01", kStart);
+    file.add("tablette", plusSeconds(kStart, 1));
+    file.add("langue", "EN", plusSeconds(kStart, 2));
+    std::string error;
+    ASSERT_TRUE(file.save(error)) << error;
+
+    EXPECT_EQ(file.path(), dir.path() + "/tab-01_2024_03_09_14_05_33.stat");
+    EXPECT_EQ(readFile(file.path()),
+              "\xEF\xBB\xBF"
+              "Statistiques 03/09/2024 14:05:33\n"
+              "tablette 03/09/2024 14:05:34\n"
+              "langue_EN 03/09/2024 14:05:35\n");
+}
+
+TEST(StatsFile, StampsAreZeroPaddedWithFixedSeparators) {
+    struct Case {
+        LocalDateTime t;
+        const char* file;
+        const char* record;
+    };
+    const Case cases[] = {
+        {{2024, 3, 9, 14, 5, 33}, "2024_03_09_14_05_33", "03/09/2024 14:05:33"},
+        {{2025, 12, 31, 23, 59, 59}, "2025_12_31_23_59_59", "12/31/2025 23:59:59"},
+        {{2026, 1, 2, 0, 0, 0}, "2026_01_02_00_00_00", "01/02/2026 00:00:00"},
+        {{999, 7, 4, 9, 8, 7}, "0999_07_04_09_08_07", "07/04/0999 09:08:07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stats::fileStamp(c.t), c.file);
+        EXPECT_EQ(stats::recordStamp(c.t), c.record);
+    }
+}
+
+TEST(StatsFile, RecordsKeepKeysAndTagsAsTheyAre) {
+    StatsFile file;
+    file.start("/data", "dev", kStart);
+    file.add("poi3_visited", kStart);
+    file.add("REMOVED", "siege", kStart);
+    file.add("battery", "Device_plugged_with:57%", kStart);
+    file.add("jeu", "a b_c;d", kStart);
+    file.add("langue", "", kStart);
+    file.add("Été", kStart);
+    const std::vector<std::string> expected{
+        "Statistiques 03/09/2024 14:05:33",       "poi3_visited 03/09/2024 14:05:33",
+        "REMOVED_siege 03/09/2024 14:05:33",      "battery_Device_plugged_with:57% 03/09/2024 14:05:33",
+        "jeu_a b_c;d 03/09/2024 14:05:33",        "langue_ 03/09/2024 14:05:33",
+        "Été 03/09/2024 14:05:33",
+    };
+    EXPECT_EQ(file.lines(), expected);
+    for (const auto& line : file.lines()) EXPECT_EQ(line.substr(line.size() - 19), "03/09/2024 14:05:33");
+}
+
+TEST(StatsFile, LaterSavesReplaceTheFileWithAllLines) {
+    TempDir dir;
+    StatsFile file;
+    file.start(dir.path(), "dev", kStart);
+    file.add("a", kStart);
+    std::string error;
+    ASSERT_TRUE(file.save(error)) << error;
+    file.add("b", kStart);
+    ASSERT_TRUE(file.save(error)) << error;
+    EXPECT_EQ(readFile(file.path()),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
+              "a 03/09/2024 14:05:33\nb 03/09/2024 14:05:33\n");
+    // Only the file itself is left: no temporaries.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(StatsFile, StartingAgainBeginsANewListAndPath) {
+    StatsFile file;
+    file.start("/data", "dev", kStart);
+    file.add("a", kStart);
+    file.start("/data", "dev", plusSeconds(kStart, 20));
+    EXPECT_EQ(file.path(), "/data/dev_2024_03_09_14_05_53.stat");
+    EXPECT_EQ(file.lines(), std::vector<std::string>{"Statistiques 03/09/2024 14:05:53"});
+}
+
+TEST(StatsFile, SaveCreatesTheDataFolder) {
+    TempDir dir;
+    StatsFile file;
+    file.start(dir.file("not/yet"), "dev", kStart);
+    std::string error;
+    ASSERT_TRUE(file.save(error)) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.path()));
+}
+
+TEST(StatsFile, SaveFailsCleanlyWhereNoFolderCanBe) {
+    TempDir dir;
+    writeFile(dir.file("plain-file"), "x");
+    StatsFile file;
+    file.start(dir.file("plain-file"), "dev", kStart);
+    std::string error;
+    EXPECT_FALSE(file.save(error));
+    EXPECT_FALSE(error.empty());
+    StatsFile unstarted;
+    EXPECT_FALSE(unstarted.save(error));
+}
+
+TEST(StatsFile, DeviceIdCannotLeaveTheDataFolder) {
+    struct Case {
+        const char* id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"3f9a0c", "3f9a0c_2024_03_09_14_05_33.stat"},
+        {"tab-01_x", "tab-01_x_2024_03_09_14_05_33.stat"},
+        {"../../etc/x", "______etc_x_2024_03_09_14_05_33.stat"},
+        {"a b\\c", "a_b_c_2024_03_09_14_05_33.stat"},
+        {"", "device_2024_03_09_14_05_33.stat"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(stats::fileName(c.id, kStart), c.name) << c.id;
+}
+
+TEST(StatsFile, ListsOnlyStatFilesDirectlyInTheFolderSorted) {
+    TempDir dir;
+    for (const char* name : {"b.stat", "a.stat", "notes.txt", "a.stat.tmpAb12Cd", "a.stat.old", ".stat"})
+        writeFile(dir.file(name), "x");
+    std::filesystem::create_directories(dir.file("sub"));
+    writeFile(dir.file("sub/c.stat"), "x");
+    std::filesystem::create_directories(dir.file("folder.stat"));
+
+    const std::vector<std::string> expected{dir.file(".stat"), dir.file("a.stat"), dir.file("b.stat")};
+    EXPECT_EQ(stats::listStatFiles(dir.path()), expected);
+    EXPECT_TRUE(stats::listStatFiles(dir.file("missing")).empty());
+}
+
+TEST(StatsFile, StaleTemporariesAreRecognisedAndSwept) {
+    EXPECT_TRUE(stats::isTemporaryName("dev_2024_03_09_14_05_33.stat.tmpAb12Cd"));
+    EXPECT_FALSE(stats::isTemporaryName("dev_2024_03_09_14_05_33.stat"));
+    EXPECT_FALSE(stats::isTemporaryName("x.stat.tmpAb.2Cd"));
+
+    TempDir dir;
+    for (const char* name : {"a.stat", "a.stat.tmpAb12Cd", "b.stat.tmpZZZZZZ", "notes.tmp123456"})
+        writeFile(dir.file(name), "x");
+    EXPECT_EQ(stats::removeStaleTemporaries(dir.path()), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a.stat")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("notes.tmp123456")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.stat.tmpAb12Cd")));
+}
+
+TEST(StatsClock, InjectedClockIsReadUntilRemoved) {
+    stats::setClock([] { return kStart; });
+    EXPECT_EQ(stats::recordStamp(stats::now()), "03/09/2024 14:05:33");
+    stats::setClock({});
+    EXPECT_GE(stats::now().year, 2024);
+}
+
+}  // namespace
