@@ -1,0 +1,2 @@
+# Usage statistics: cost of saving a long statistics record.
+vestige_bench(stats_save_bench vestige_stats)
