@@ -1,0 +1,156 @@
+#pragma once
+// The engine: the frame loop, the objects of the active scene and those kept
+// across loads, time, screen, and scene loading. One Engine exists at a time
+// (created by the backend, or by a test harness).
+//
+// Frame order: input → fixed steps → first-frame steps → onFrame → sequences
+// waiting for a frame or for time → onLateFrame → render → sequences waiting for
+// the end of the frame → end-of-frame destruction → a requested scene load.
+
+#include "platform/engine/event.h"
+#include "platform/engine/input.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/time.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Component;
+class Behaviour;
+class Camera;
+
+namespace detail {
+struct Task;
+struct Timer;
+}  // namespace detail
+
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+    float dpi = 160;
+    bool fullScreen = false;
+    static int currentWidth();
+    static int currentHeight();
+    static float currentDpi();
+};
+
+// A scene load in progress (single or in the background).
+struct SceneLoadOperation {
+    std::string name;
+    float progress = 0;
+    bool isDone = false;
+    bool failed = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // One frame with `dt` seconds of unscaled time since the previous one.
+    void frame(float dt);
+    // Runs the quit steps (onQuit on every component) once.
+    void quit();
+    bool hasQuit() const { return quit_; }
+    // Set by components that want the app to end (the backend ends its loop).
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    Screen& screen() { return screen_; }
+
+    // Roots of the active scene followed by the kept objects.
+    std::vector<SceneObject*> roots() const;
+    const std::string& activeSceneName() const { return sceneName_; }
+
+    // Called between late frame and the end-of-frame sequences to draw.
+    std::function<void()> render;
+    // Called at the start of each frame, before updates, to fill input.
+    std::function<void()> pollInput;
+
+    // --- scene loading (see Scenes for the app-facing calls) ---
+    void requestLoad(std::string name, bool background, std::shared_ptr<SceneLoadOperation> op);
+
+    // --- internal: object bookkeeping, used by SceneObject/Component ---
+    SceneObject* newObject(std::string name, SceneObject* parent, bool live);
+    void adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent);
+    std::unique_ptr<SceneObject> release(SceneObject* obj);
+    void makeLive(SceneObject* root);
+    void componentActivated(Component* c);
+    void behaviourEnabledChanged(Behaviour* b, bool nowEnabled);
+    void scheduleDestroy(SceneObject* obj);
+    void scheduleDestroy(Component* c);
+    void destroyObjectNow(SceneObject* obj);
+    void destroyComponentNow(Component* c);
+    void forgetBehaviour(Behaviour* b);
+    void keep(SceneObject* root);
+
+    // Sequences and timers.
+    SequenceId startSequence(Behaviour* owner, Sequence seq);
+    void stopSequence(Behaviour* owner, SequenceId id);
+    void stopSequences(Behaviour* owner);
+    bool sequenceRunning(const Behaviour* owner, SequenceId id) const;
+    void addTimer(Behaviour* owner, std::function<void()> fn, float delay, float period);
+    void cancelTimers(const Behaviour* owner);
+    bool hasTimers(const Behaviour* owner) const;
+    void waitTime(detail::Task* t, float seconds);
+    void waitFrame(detail::Task* t);
+    void waitEndOfFrame(detail::Task* t);
+    void waitUntil(detail::Task* t, std::function<bool()> pred);
+
+private:
+    void runFirstFrames();
+    void runHook(int list);
+    void resumeSequences(bool endOfFrame);
+    void runTimers();
+    void flushDestroy();
+    void performLoad();
+    void compactBehaviours();
+    void resume(detail::Task* t);
+    void destroyTree(SceneObject* obj);
+
+    TimeState time_;
+    InputState input_;
+    Screen screen_;
+    std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
+    std::vector<std::unique_ptr<SceneObject>> keptRoots_;
+    std::vector<std::unique_ptr<SceneObject>> building_;  // roots being read, not yet live
+    std::vector<Behaviour*> hookLists_[3];  // frame, fixed, late: in creation order
+    std::vector<Ref<Behaviour>> pendingFirstFrame_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Ref<SceneObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::list<std::unique_ptr<detail::Task>> tasks_;
+    std::list<std::unique_ptr<detail::Timer>> timers_;
+    SequenceId nextSequence_ = 1;
+    std::string sceneName_;
+    struct PendingLoad {
+        std::string name;
+        bool background;
+        std::shared_ptr<SceneLoadOperation> op;
+        int framesWaited = 0;
+    };
+    std::optional<PendingLoad> pendingLoad_;
+    bool quit_ = false;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    int holes_[3] = {0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "platform/engine/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace engine::log {
+namespace {
+
+struct State {
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    bool consoleOn = true;
+    bool capturing = false;
+    std::vector<Line> lines;
+    std::map<int, std::function<void(const Line&)>> listeners;
+    int nextId = 1;
+    bool dispatching = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+spdlog::level::level_enum toSpd(Level level) {
+    switch (level) {
+        case Level::Info: return spdlog::level::info;
+        case Level::Warning: return spdlog::level::warn;
+        case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+spdlog::logger& consoleLogger() {
+    auto& s = state();
+    if (!s.console) {
+        s.console = std::make_shared<spdlog::logger>(
+            "vestige", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s.console->set_pattern("[%L] %v");
+        s.console->set_level(spdlog::level::trace);
+    }
+    return *s.console;
+}
+
+}  // namespace
+
+void write(Level level, std::string_view text) {
+    auto& s = state();
+    if (s.consoleOn) consoleLogger().log(toSpd(level), "{}", text);
+    if (s.file) {
+        s.file->log(toSpd(level), "{}", text);
+        s.file->flush();
+    }
+    Line line{level, std::string(text)};
+    if (!s.listeners.empty() && !s.dispatching) {
+        // A listener that logs would recurse; its lines go to the sinks only.
+        s.dispatching = true;
+        auto copy = s.listeners;
+        for (auto& [id, fn] : copy) fn(line);
+        s.dispatching = false;
+    }
+    if (s.capturing) s.lines.push_back(std::move(line));
+}
+
+void info(std::string_view text) { write(Level::Info, text); }
+void warning(std::string_view text) { write(Level::Warning, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+
+void setConsole(bool on) { state().consoleOn = on; }
+
+bool openFile(const std::string& path) {
+    auto& s = state();
+    s.file.reset();
+    if (path.empty()) return true;
+    try {
+        s.file = std::make_shared<spdlog::logger>(
+            "vestige-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
+        s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        s.file->set_level(spdlog::level::trace);
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        s.file.reset();
+        write(Level::Error, std::string("Cannot open log file ") + path + ": " + e.what());
+        return false;
+    }
+}
+
+void startCapture() { state().capturing = true; }
+void stopCapture() { state().capturing = false; }
+void clearCapture() { state().lines.clear(); }
+const std::vector<Line>& captured() { return state().lines; }
+
+bool capturedContains(std::string_view fragment) {
+    const auto& lines = state().lines;
+    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
+        return l.text.find(fragment) != std::string::npos;
+    });
+}
+
+int addListener(std::function<void(const Line&)> listener) {
+    auto& s = state();
+    int id = s.nextId++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void removeListener(int id) { state().listeners.erase(id); }
+
+std::string_view levelName(Level level) {
+    switch (level) {
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
+    }
+    return "info";
+}
+
+}  // namespace engine::log

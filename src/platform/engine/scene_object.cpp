@@ -1,0 +1,195 @@
+#include "platform/engine/scene_object.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+
+namespace engine {
+
+SceneObject::~SceneObject() {
+    markDead();
+    for (auto& c : components_) c->markDead();
+}
+
+SceneObject* SceneObject::create(std::string name, SceneObject* parent) {
+    return Engine::current().newObject(std::move(name), parent, true);
+}
+
+SceneObject* SceneObject::createUI(std::string name, SceneObject* parent) {
+    SceneObject* o = create(std::move(name), parent);
+    o->makeRect();
+    return o;
+}
+
+RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+
+RectTransform& SceneObject::makeRect() {
+    if (auto* r = rectTransform()) return *r;
+    auto rt = std::make_unique<RectTransform>();
+    rt->object_ = this;
+    rt->created_ = true;
+    RectTransform* raw = rt.get();
+    const Vec3 pos = transform_->localPosition();
+    raw->setLocalRotation(transform_->localRotation());
+    raw->setLocalScale(transform_->localScale());
+    components_[0]->markDead();
+    components_[0] = std::move(rt);
+    transform_ = raw;
+    // A rectangle's position comes from its anchors: keep the old position as
+    // the anchored position so nothing jumps.
+    raw->anchoredPosition = pos.xy();
+    raw->setLocalPosition(pos);
+    return *raw;
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (live_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !destroyRequested_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Engine& e = Engine::current();
+    const Ref<SceneObject> self(this);
+    for (std::size_t i = 0; i < components_.size() && self; ++i) {
+        Component* c = components_[i].get();
+        if (now) {
+            e.componentActivated(c);
+        } else if (c->isBehaviour_) {
+            auto* b = static_cast<Behaviour*>(c);
+            e.stopSequences(b);
+            e.cancelTimers(b);
+            if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                b->onDisable();
+            }
+        }
+        if (activeInHierarchy_ != now) return;  // a hook switched us again
+    }
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(children_.size());
+    for (auto& ch : children_) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (SceneObject* ch = k.get(); ch && ch->parent_ == this && self)
+            ch->refreshActive(activeInHierarchy_);
+}
+
+SceneObject* SceneObject::root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* cur = this;
+    while (!path.empty() && cur) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name == part && !ch->destroyed()) {
+                next = ch.get();
+                break;
+            }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+std::string SceneObject::path() const {
+    std::string p = name;
+    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+    return p;
+}
+
+Component* SceneObject::addComponent(std::unique_ptr<Component> c, std::uint8_t hooks) {
+    Component* raw = c.get();
+    attach(std::move(c), hooks);
+    return raw;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    if (!raw->type_) raw->type_ = Registry::find(std::type_index(typeid(*raw)));
+    if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->hooks_ = hooks;
+    components_.push_back(std::move(c));
+    if (live_ && activeInHierarchy_) Engine::current().componentActivated(raw);
+}
+
+bool SceneObject::keptAcrossLoads() const {
+    const SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->kept_;
+}
+
+namespace {
+template <class F>
+bool walk(SceneObject* o, F& f) {
+    if (f(o)) return true;
+    for (auto& ch : o->children()) {
+        if (walk(ch.get(), f)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+SceneObject* SceneObject::findWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    auto f = [&](SceneObject* o) {
+        if (o->activeInHierarchy() && !o->destroyed() && o->tag == tag) {
+            found = o;
+            return true;
+        }
+        return false;
+    };
+    for (SceneObject* r : Engine::current().roots())
+        if (walk(r, f)) break;
+    return found;
+}
+
+std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    auto f = [&](SceneObject* o) {
+        if (o->activeInHierarchy() && !o->destroyed() && o->tag == tag) out.push_back(o);
+        return false;
+    };
+    for (SceneObject* r : Engine::current().roots()) walk(r, f);
+    return out;
+}
+
+SceneObject* SceneObject::findByName(std::string_view name) {
+    SceneObject* found = nullptr;
+    auto f = [&](SceneObject* o) {
+        if (o->activeInHierarchy() && !o->destroyed() && o->name == name) {
+            found = o;
+            return true;
+        }
+        return false;
+    };
+    for (SceneObject* r : Engine::current().roots())
+        if (walk(r, f)) break;
+    return found;
+}
+
+void destroy(SceneObject* object) {
+    if (object) Engine::current().scheduleDestroy(object);
+}
+void destroy(Component* component) {
+    if (component) Engine::current().scheduleDestroy(component);
+}
+void destroyNow(SceneObject* object) {
+    if (object) Engine::current().destroyObjectNow(object);
+}
+void destroyNow(Component* component) {
+    if (component) Engine::current().destroyComponentNow(component);
+}
+void keepAcrossLoads(SceneObject* object) {
+    if (object) Engine::current().keep(object);
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Deployment settings: values an operator sets per installation (content folder,
+// data folder, FTP server and credentials). They come from a settings file
+// ("key = value" lines, '#' comments) and from the environment; the environment
+// wins over the file, and values set from the command line win over both.
+// Secrets read here must never be logged: use Settings::isSecret before showing.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Settings {
+public:
+    // Reads a settings file; false (and one log line) when it cannot be read.
+    static bool loadFile(const std::string& path);
+    // Sets a value from the command line (wins over file and environment).
+    static void set(const std::string& key, const std::string& value);
+    // Looks up `key`: command line, then the environment variable `envName`
+    // when given, then the settings file.
+    static std::optional<std::string> get(const std::string& key, const char* envName = nullptr);
+    static std::string getOr(const std::string& key, const std::string& fallback,
+                             const char* envName = nullptr);
+    // Forgets every value (tests).
+    static void clear();
+
+    // The folder for persistent data (statistics, log file): setting "data_dir",
+    // else $VESTIGE_DATA_DIR, else $XDG_DATA_HOME/vestige, else ~/.local/share/vestige.
+    static std::string dataDir();
+    // The read-only content folder: setting "content_dir" or $VESTIGE_CONTENT_DIR.
+    static std::string contentDir();
+};
+
+}  // namespace engine
