@@ -1,0 +1,87 @@
+#pragma once
+// A headless engine for tests: build a scene from a string or file, run frames
+// or seconds at a fixed 60 Hz clock, tap or drag screen points and UI objects,
+// and read the captured log.
+//
+//   engine::testing::Harness h;
+//   h.loadSceneText(R"(<scene name="S"><object name="A"><Spinner/></object></scene>)");
+//   h.frames(3);
+//   EXPECT_TRUE(h.logged("spun"));
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/math.h"
+#include "platform/headless/scripted_input.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace engine::testing {
+
+class Harness {
+public:
+    struct Options {
+        int width = 1920;
+        int height = 1080;
+        float frameRate = 60;
+        std::string contentDir;  // empty: leave the setting as it is
+        std::string dataDir;     // empty: a fresh temporary folder
+        bool captureLog = true;
+    };
+
+    Harness();
+    explicit Harness(Options options);
+    ~Harness();
+
+    Engine& engine() { return *engine_; }
+    ScriptedInput& input() { return input_; }
+    float frameTime() const { return 1.0f / options_.frameRate; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Registers the scene under its name and loads it at once; false when the
+    // text is not a scene.
+    bool loadSceneText(const std::string& xml);
+    bool loadSceneFile(const std::string& path);
+    bool loadScene(const std::string& name);  // by name, at once
+
+    void frames(int n = 1);
+    void seconds(float t);  // as many frames as t takes at the frame rate
+    // Runs frames until pred() holds or maxFrames pass; true when it held.
+    bool runUntil(const std::function<bool()>& pred, int maxFrames = 600);
+
+    // Gestures; each runs the frames it takes (a tap: two frames).
+    void tap(Vec2 screenPoint, int tapCount = 1);
+    bool tap(const std::string& objectPath);
+    void drag(Vec2 from, Vec2 to, float seconds);
+    void pinch(Vec2 center, float fromDistance, float toDistance, float seconds);
+
+    SceneObject* find(const std::string& path) const;
+
+    const std::vector<log::Line>& log() const { return log::captured(); }
+    bool logged(std::string_view fragment) const { return log::capturedContains(fragment); }
+    int countLogged(std::string_view fragment) const;
+    void clearLog() { log::clearCapture(); }
+
+    void quit() { engine_->quit(); }
+
+    // Where on screen a UI object's centre is; installed by the UI library.
+    static std::function<std::optional<Vec2>(SceneObject&)>& screenPointOf();
+
+private:
+    void runGestureFrames();
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+    ScriptedInput input_;
+    std::string dataDir_;
+    bool ownDataDir_ = false;
+};
+
+// Finds an object by path "Root/Child/…" among the roots of the running world.
+SceneObject* findPath(const std::string& path);
+
+}  // namespace engine::testing
