@@ -1,0 +1,161 @@
+#pragma once
+// Plain records and built-in data assets that are not read from the content
+// folder's XML: the circuit catalogue ("DataBases/ListData"), the site map's
+// geography ("DataBases/MapData") and the POI catalogue of the legacy viewers.
+//
+// The two built-in assets are XML files in the app's resources folder:
+//
+//   <ListData currentLanguage="FR">
+//     <Circuit id="1" name="Visite" version="3" preview="fr.png" file="circuit.xml"
+//              lang="Français" isDownloaded="true" langcode="FR"/>
+//   </ListData>
+//
+//   <MapData>
+//     <LatitudeLongitudeMin>45.0 3.0</LatitudeLongitudeMin>   (latitude longitude)
+//     ... LatitudeLongitudeMax, PointRefLatlonMin, PointRefLatlonMax,
+//         CornerPointLatlonMin, CornerPointLatlonMax
+//     <Parcours showPointsParcours="false" ParcoursCol="0 0 1 1">
+//       <Point>0.1 0.2</Point> ...                            (x y, fractions)
+//     </Parcours>
+//   </MapData>
+
+#include "platform/assets/resources.h"
+#include "platform/assets/text_asset.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Material;
+class Sprite;
+class Texture;
+}  // namespace engine
+
+struct Circuit {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t version = 0;
+    std::string preview;
+    std::string file;
+    std::string lang;
+    bool isDownloaded = false;
+    std::string langcode;
+
+    Circuit() = default;
+    Circuit(std::int32_t id_, std::string name_, std::int32_t version_, std::string preview_, std::string file_,
+            std::string lang_, bool isDownloaded_, std::string langcode_)
+        : id(id_), name(std::move(name_)), version(version_), preview(std::move(preview_)), file(std::move(file_)),
+          lang(std::move(lang_)), isDownloaded(isDownloaded_), langcode(std::move(langcode_)) {}
+};
+
+class ListData : public engine::Asset {
+public:
+    std::string currentLanguage;
+    std::vector<Circuit> CircuitList;
+
+    explicit ListData(std::string name = "ListData") : engine::Asset(std::move(name)) {}
+
+    // Reads the XML form; null and one log line when it is malformed.
+    static std::shared_ptr<ListData> parse(std::string_view xml, const std::string& source);
+    // The built-in catalogue "DataBases/ListData"; null (logged) when missing.
+    // Inline so that only its callers need the asset library.
+    static std::shared_ptr<ListData> loadBuiltIn() {
+        auto text = engine::Resources::load<engine::TextAsset>("DataBases/ListData");
+        return text ? parse(text->text(), "DataBases/ListData") : nullptr;
+    }
+};
+
+// A tour path of the map: vertices in map units, x from the left edge and y
+// from the top edge, as fractions of the picture.
+struct Parcours {
+    std::vector<engine::Vec2> PointsList;
+    // Authoring aids, not used by the running app.
+    bool showPointsParcours = false;
+    engine::Color ParcoursCol{0, 0, 1, 1};
+    std::map<int, engine::Vec2> pointsParcours;
+    int nbPointsParcours = 0;
+};
+
+// Each pair is (latitude, longitude) in degrees, or map units for the
+// reference points.
+class MapData : public engine::Asset {
+public:
+    engine::Vec2 LatitudeLongitudeMin{};
+    engine::Vec2 LatitudeLongitudeMax{};
+    engine::Vec2 PointRefLatlonMin{};
+    engine::Vec2 PointRefLatlonMax{};
+    engine::Vec2 CornerPointLatlonMin{};
+    engine::Vec2 CornerPointLatlonMax{};
+    std::vector<Parcours> myParcours;
+
+    explicit MapData(std::string name = "MapData") : engine::Asset(std::move(name)) {}
+
+    engine::Vec2 pointCornerLatlonMin() const { return CornerPointLatlonMin; }
+    void setPointCornerLatlonMin(engine::Vec2 v) { CornerPointLatlonMin = v; }
+    engine::Vec2 pointCornerLatlonMax() const { return CornerPointLatlonMax; }
+    void setPointCornerLatlonMax(engine::Vec2 v) { CornerPointLatlonMax = v; }
+
+    static std::shared_ptr<MapData> parse(std::string_view xml, const std::string& source);
+    // The built-in geography "DataBases/MapData"; null (logged) when missing.
+    static std::shared_ptr<MapData> loadBuiltIn() {
+        auto text = engine::Resources::load<engine::TextAsset>("DataBases/MapData");
+        return text ? parse(text->text(), "DataBases/MapData") : nullptr;
+    }
+};
+
+// A legacy picto of a period, as the legacy player reads it. Its media record
+// belongs to the media panels and is attached there.
+struct PictoOld {
+    enum class Type { EPOQUE_TRANSITION = 0, AUDIO = 1, VR_MENU = 2, DIAPO = 3, VIDEO = 4, QUIZZ = 5, none = 6 };
+    engine::Vec2 pictoRotation{};
+    Type PictoType = Type::none;
+    std::string name;
+    engine::AssetRef<engine::Sprite> pictoSprite;
+};
+
+// One period of a legacy POI: its name, its six cube faces, its pictos.
+struct Epoque {
+    std::string nomEpoque;
+    std::vector<engine::AssetRef<engine::Texture>> facesCubiques;
+    std::vector<PictoOld> pictoTransforms;
+
+    Epoque() = default;
+    explicit Epoque(std::vector<engine::AssetRef<engine::Texture>> faces) : facesCubiques(std::move(faces)) {}
+};
+
+struct POI {
+    enum class Type { PANO, AUDIO, VIDEO, none };
+
+    std::int32_t index = 0;
+    std::int32_t nombreEpoque = 0;
+    std::string name;
+    engine::AssetRef<engine::Material> POISkyboxMaterial;
+    std::vector<Epoque> epoques;
+    engine::Vec2 coordonnesGPS{};
+    bool visited = false;
+    std::string POIAudioAsset;
+    Type POIType = Type::none;
+    engine::AssetRef<engine::Sprite> POIPicto;
+    float rotation = 0;
+
+    POI() = default;
+    POI(std::int32_t index_, engine::AssetRef<engine::Material> material, std::vector<Epoque> epoques_)
+        : index(index_), nombreEpoque(static_cast<std::int32_t>(epoques_.size())), POISkyboxMaterial(std::move(material)),
+          epoques(std::move(epoques_)) {}
+};
+
+class POICatalogue : public engine::Asset {
+public:
+    engine::AssetRef<engine::Material> mapMaterial;
+    std::string AudioCat;
+    std::string VideoCat;
+    std::vector<POI> POIList;
+
+    explicit POICatalogue(std::string name = "POICatalogue") : engine::Asset(std::move(name)) {}
+};

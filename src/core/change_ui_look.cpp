@@ -1,0 +1,49 @@
+#include "core/change_ui_look.h"
+
+#include "core/tag_manager.h"
+#include "platform/assets/sprite.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
+
+namespace Kovra {
+
+std::function<std::optional<int>(const engine::SceneObject&)> ChangeUISprite::pictoIdOf;
+
+void ChangeUIColor::onFirstFrame() {
+    m_tags.push_back(key);
+    registerRefresh();
+    image = object().getComponent<engine::Image>();
+    Refresh();
+}
+
+void ChangeUIColor::Refresh() {
+    TagManager* store = TagManager::instance.get();
+    if (!store) return;
+    const std::string tag = store->GetTag(key);
+    engine::Image* img = image.get();
+    if (!img) return;
+    if (tag == "ludique") img->color = ludiqueColor;
+    else if (tag == "guide") img->color = guideColor;
+}
+
+void ChangeUISprite::onFirstFrame() {
+    m_tags.push_back(key);
+    registerRefresh();
+    image = object().getComponent<engine::Image>();
+    Refresh();
+}
+
+void ChangeUISprite::Refresh() {
+    TagManager* store = TagManager::instance.get();
+    if (!store) return;
+    const std::string tag = store->GetTag(key);
+    engine::Image* img = image.get();
+    if (!img) return;
+    if (tag == "ludique") img->sprite = ludiqueSprite;
+    else if (tag == "guide") img->sprite = guideSprite;
+    if (!pictoIdOf) return;
+    std::optional<int> id = pictoIdOf(object());
+    if (id && *id != -1 && store->ContainTag("media_" + std::to_string(*id) + "_visited")) img->sprite = visitedSprite;
+}
+
+}  // namespace Kovra

@@ -1,0 +1,42 @@
+#include "core/tag_event.h"
+
+#include "core/tag_manager.h"
+#include "platform/engine/scene_object.h"
+
+namespace Kovra {
+
+void TagEvent::onCreate() {
+    Register();
+    Refresh();
+}
+
+void TagEvent::on() {
+    OnTagAdded.invoke();
+    if (duration == 0) return;
+    // Every appearance restarts the delay.
+    if (timedRemoval != 0 && !removing_) stopSequence(timedRemoval);
+    timedRemoval = 0;
+    // A timed removal belongs to the object: none starts while it is inactive.
+    if (!object().activeInHierarchy()) return;
+    timedRemoval = startSequence(removeAfter(duration));
+}
+
+void TagEvent::off() { OnTagRemoved.invoke(); }
+
+engine::Sequence TagEvent::removeAfter(float delay) {
+    const int generation = ++removalGeneration_;
+    CR_running = true;
+    co_await engine::seconds(delay);
+    std::vector<std::string> list = splitTagList(tags);
+    removing_ = true;
+    if (TagManager* store = TagManager::instance.get()) store->RemoveTags(list);
+    removing_ = false;
+    // A removal started from inside this one (its tags came straight back) owns
+    // the flag and the handle now.
+    if (generation == removalGeneration_) {
+        CR_running = false;
+        timedRemoval = 0;
+    }
+}
+
+}  // namespace Kovra
