@@ -1,0 +1,1 @@
+vestige_bench(engine_frame_bench vestige_engine vestige_headless)
