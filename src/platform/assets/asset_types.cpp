@@ -1,0 +1,268 @@
+#include "platform/assets/asset_types.h"
+
+#include "platform/assets/assets.h"
+#include "platform/assets/audio_clip.h"
+#include "platform/assets/material.h"
+#include "platform/assets/mesh.h"
+#include "platform/assets/object_template.h"
+#include "platform/assets/sprite.h"
+#include "platform/assets/text_asset.h"
+#include "platform/assets/texture.h"
+#include "platform/engine/log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <thread>
+#include <unordered_map>
+
+namespace engine::assets_detail {
+namespace {
+
+std::string bytesToString(std::span<const std::uint8_t> b) {
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+std::vector<TypeInfo> makeTypes() {
+    std::vector<TypeInfo> t;
+    t.push_back({typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+                     return Texture::decode(c.name, b, e);
+                 }});
+    t.push_back({typeid(Sprite), "sprite", {".png", ".jpg", ".jpeg"}, false, nullptr});
+    t.push_back({typeid(AudioClip), "audio clip", {".wav", ".ogg", ".flac", ".mp3"}, true,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+                     return AudioClip::decode(c.name, b, e);
+                 }});
+    t.push_back({typeid(Material), "material", {".mat"}, false,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+                     std::vector<std::string> warnings;
+                     auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
+                         if (!c.loadRelated) return nullptr;
+                         return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
+                     };
+                     auto m = Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                              lookup, e, &warnings);
+                     for (const auto& w : warnings)
+                         log::warning("Material " + c.path + " in " + c.origin + ": " + w);
+                     return m;
+                 }});
+    t.push_back({typeid(ObjectTemplate), "object template", {".prefab"}, true,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+                     return ObjectTemplate::parse(c.name, bytesToString(b), c.origin + "/" + c.path, e);
+                 }});
+    t.push_back({typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+                     if (extensionOf(c.path) == ".obj")
+                         return Mesh::parseObj(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e);
+                     return Mesh::parseGltf(c.name, b, c.readRelative, e);
+                 }});
+    t.push_back({typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,
+                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string*) -> std::shared_ptr<Asset> {
+                     return std::make_shared<TextAsset>(c.name, std::vector<std::uint8_t>(b.begin(), b.end()));
+                 }});
+    return t;
+}
+
+const std::vector<TypeInfo>& types() {
+    static const std::vector<TypeInfo> t = makeTypes();
+    return t;
+}
+
+struct Tracked {
+    std::shared_ptr<Asset> asset;
+    const void* owner;
+};
+
+std::unordered_map<Asset*, Tracked>& registry() {
+    static std::unordered_map<Asset*, Tracked> r;
+    return r;
+}
+
+std::atomic<int> decodeThreadSetting{0};
+
+}  // namespace
+
+const TypeInfo* typeInfo(std::type_index type) {
+    for (const auto& t : types())
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+const TypeInfo* typeForExtension(std::string_view ext) {
+    for (const auto& t : types())
+        if (t.type != std::type_index(typeid(Sprite)) && acceptsExtension(t, ext)) return &t;
+    return nullptr;
+}
+
+bool acceptsExtension(const TypeInfo& info, std::string_view ext) {
+    return std::find(info.extensions.begin(), info.extensions.end(), ext) != info.extensions.end();
+}
+
+std::string labelOf(std::type_index type) {
+    if (const TypeInfo* t = typeInfo(type)) return t->label;
+    return "asset";
+}
+
+std::string normalizePath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out.push_back(c);
+    }
+    while (out.size() >= 2 && out[0] == '.' && out[1] == '/') out.erase(0, 2);
+    return out;
+}
+
+std::string extensionOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(path.substr(dot));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string stemOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = file.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+    return std::string(file);
+}
+
+std::string folderOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string joinRelative(std::string_view folder, std::string_view rel) {
+    std::vector<std::string> parts;
+    auto push = [&](std::string_view s) {
+        std::size_t i = 0;
+        while (i <= s.size()) {
+            std::size_t j = s.find('/', i);
+            if (j == std::string_view::npos) j = s.size();
+            std::string_view p = s.substr(i, j - i);
+            if (p == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!p.empty() && p != ".") {
+                parts.emplace_back(p);
+            }
+            i = j + 1;
+        }
+    };
+    push(normalizePath(folder));
+    push(normalizePath(rel));
+    std::string out;
+    for (const auto& p : parts) {
+        if (!out.empty()) out += '/';
+        out += p;
+    }
+    return out;
+}
+
+void parallelFor(std::size_t count, const std::function<void(std::size_t)>& fn) {
+    const std::size_t threads = std::min<std::size_t>(count, static_cast<std::size_t>(Assets::decodeThreads()));
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) fn(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) fn(i);
+    };
+    std::vector<std::jthread> pool;
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+}
+
+void track(const std::shared_ptr<Asset>& asset, const void* owner) {
+    if (asset) registry()[asset.get()] = Tracked{asset, owner};
+}
+
+void releaseOwned(const void* owner, bool unloadThem) {
+    auto& r = registry();
+    std::vector<std::shared_ptr<Asset>> owned;
+    for (auto it = r.begin(); it != r.end();) {
+        if (it->second.owner != owner) {
+            ++it;
+            continue;
+        }
+        if (unloadThem) {
+            owned.push_back(std::move(it->second.asset));
+            it = r.erase(it);
+        } else {
+            it->second.owner = nullptr;
+            ++it;
+        }
+    }
+    // Hooks run after the registry is consistent: an onUnload may call back in.
+    for (auto& a : owned) a->unload();
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "file not found";
+        return std::nullopt;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        if (error) *error = "cannot read the file";
+        return std::nullopt;
+    }
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        if (error) *error = "cannot read the file";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace engine::assets_detail
+
+namespace engine {
+
+int Assets::decodeThreads() {
+    const int n = assets_detail::decodeThreadSetting.load();
+    if (n > 0) return n;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void Assets::setDecodeThreads(int n) { assets_detail::decodeThreadSetting = std::max(n, 0); }
+
+std::size_t Assets::loadedCount() { return assets_detail::registry().size(); }
+
+int Assets::releaseUnused() {
+    auto& r = assets_detail::registry();
+    int released = 0;
+    // Releasing a sprite or material can leave its texture unreferenced: repeat
+    // until a pass frees nothing.
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<std::shared_ptr<Asset>> unused;
+        for (auto it = r.begin(); it != r.end();) {
+            if (it->second.asset.use_count() == 1) {
+                unused.push_back(std::move(it->second.asset));
+                it = r.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& a : unused) {
+            a->unload();
+            ++released;
+            again = true;
+        }
+    }
+    return released;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// A 2D texture decoded to RGBA8 pixels in main memory. The renderer uploads the
+// pixels itself: it caches its device copy by (id(), revision()) and frees it from
+// the asset's onUnload hook, so this class stays free of GPU code.
+//
+// Rows are stored bottom row first (OpenGL's order), so pixel (x, y) with y = 0 is
+// the bottom-left texel, the same origin as screen coordinates.
+
+#include "platform/engine/asset.h"
+#include "platform/engine/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class WrapMode { Repeat, Clamp, Mirror };
+enum class FilterMode { Point, Bilinear, Trilinear };
+
+class Texture : public Asset {
+public:
+    // An image of width x height texels, rgba8 bottom row first; pixels of the
+    // wrong size (or none) give a transparent black texture of that size.
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba8 = {});
+
+    // Decodes a PNG or JPEG image (told apart by its signature). Null, and `error`
+    // filled, when the bytes are not a complete image of either kind.
+    static std::shared_ptr<Texture> decode(std::string name, std::span<const std::uint8_t> bytes,
+                                           std::string* error = nullptr);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Unique per texture object, never reused; revision() grows with each change of
+    // the pixels, so a device copy keyed by both is never stale.
+    std::uint64_t id() const { return id_; }
+    std::uint64_t revision() const { return revision_; }
+
+    // RGBA8, bottom row first; empty once unloaded or made non-readable.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    void setPixels(std::vector<std::uint8_t> rgba8);
+    void setPixel(int x, int y, Color c);
+
+    // The colour of texel (x, y), components 0..1. Coordinates outside the image
+    // follow the wrap mode. A texture that is not readable gives Color::clear() and
+    // one error line.
+    Color getPixel(int x, int y) const;
+    // Sample at normalised (u, v), bilinear, wrap mode applied.
+    Color getPixelBilinear(float u, float v) const;
+
+    // Readable textures keep their pixels for getPixel; a renderer may call
+    // makeNonReadable() after uploading to drop the main-memory copy.
+    bool isReadable() const { return readable_ && !pixels_.empty(); }
+    void makeNonReadable();
+
+    WrapMode wrapMode = WrapMode::Clamp;
+    FilterMode filterMode = FilterMode::Bilinear;
+
+protected:
+    void releaseData() override;
+
+private:
+    int wrapCoord(int v, int size) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t id_;
+    std::uint64_t revision_ = 1;
+    bool readable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "asset_test_util.h"
+
+#include <zip.h>
+
+#include <thread>
+
+using namespace engine;
+using namespace assets_test;
+
+namespace {
+
+class ArchiveTest : public AssetTest {
+protected:
+    // faces/POI1_1_1.jpg, red.png, notes.txt, faces\POI1_2_1.jpg (a Windows path)
+    std::string makePack() {
+        const std::string path = dir / "pack";
+        EXPECT_TRUE(assets::writeArchive(path, {
+            {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {200, 0, 0, 255})},
+            {"red.png", solidPng(4, 2, {255, 0, 0, 255})},
+            {"notes.txt", textBytes("hello")},
+            {"faces/POI1_2_1.jpg", solidJpeg(8, 8, {0, 0, 200, 255})},
+        }));
+        return path;
+    }
+};
+
+TEST_F(ArchiveTest, FindsAnAssetByPathOrFileNameWithOrWithoutExtension) {
+    auto archive = AssetArchive::open(makePack());
+    ASSERT_TRUE(archive);
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"red", "red"}, Case{"red.png", "red"}, Case{"faces/POI1_1_1", "POI1_1_1"},
+                          Case{"faces/POI1_1_1.jpg", "POI1_1_1"}, Case{"faces\\POI1_2_1.jpg", "POI1_2_1"},
+                          Case{"POI1_2_1", "POI1_2_1"}, Case{"POI1_2_1.jpg", "POI1_2_1"}}) {
+        auto tex = archive->loadAsset<Texture>(c.name);
+        ASSERT_TRUE(tex) << c.name;
+        EXPECT_EQ(tex->name(), c.expected) << c.name;
+    }
+    EXPECT_EQ(logs.errors(), 0) << logs.all();
+    // Same entry and type: the same asset, not a second copy.
+    EXPECT_EQ(archive->loadAsset<Texture>("red").get(), archive->loadAsset<Texture>("red.png").get());
+    // An entry of another type's extension is not a texture.
+    EXPECT_FALSE(archive->loadAsset<Texture>("notes"));
+    EXPECT_TRUE(archive->loadAsset<TextAsset>("notes"));
+}
+
+TEST_F(ArchiveTest, OpeningAnOpenFileGivesTheOpenArchive) {
+    const std::string path = makePack();
+    auto a = AssetArchive::open(path);
+    auto b = AssetArchive::open(dir.path() + "/./pack");
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(AssetArchive::openArchives().size(), 1u);
+    a->unload(false);
+    EXPECT_TRUE(AssetArchive::openArchives().empty());
+    EXPECT_FALSE(AssetArchive::findOpen(path));
+}
+
+TEST_F(ArchiveTest, UnloadWithAssetsMakesReferencesReadNullWithoutKeepsThem) {
+    for (bool withAssets : {true, false}) {
+        auto archive = AssetArchive::open(makePack());
+        ASSERT_TRUE(archive);
+        AssetRef<Texture> tex = archive->loadAsset<Texture>("red");
+        AssetRef<Sprite> sprite = archive->loadAsset<Sprite>("red");
+        AssetRef<AssetArchive> archiveRef(archive);
+        ASSERT_TRUE(tex && sprite);
+        archive->unload(withAssets);
+        EXPECT_FALSE(archiveRef);
+        EXPECT_EQ(static_cast<bool>(tex), !withAssets) << withAssets;
+        EXPECT_EQ(static_cast<bool>(sprite), !withAssets) << withAssets;
+        if (!withAssets) {
+            EXPECT_FLOAT_EQ(tex->getPixel(0, 0).r, 1.0f);
+            EXPECT_EQ(sprite->texture(), tex.get());
+        }
+        // The closed archive loads nothing more, with one line saying so.
+        const int before = logs.errors();
+        EXPECT_FALSE(archive->loadAsset<Texture>("red"));
+        EXPECT_EQ(logs.errors(), before + 1);
+    }
+}
+
+TEST_F(ArchiveTest, LoadAllGivesAssetsOfTheTypeInArchiveOrder) {
+    auto archive = AssetArchive::open(makePack());
+    ASSERT_TRUE(archive);
+    for (int threads : {1, 4}) {
+        Assets::setDecodeThreads(threads);
+        auto all = archive->loadAllAssets<Texture>();
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0]->name(), "POI1_1_1");
+        EXPECT_EQ(all[1]->name(), "red");
+        EXPECT_EQ(all[2]->name(), "POI1_2_1");
+        EXPECT_GT(all[0]->getPixel(3, 3).r, 0.7f);
+        EXPECT_GT(all[2]->getPixel(3, 3).b, 0.7f);
+    }
+    Assets::setDecodeThreads(0);
+    EXPECT_EQ(archive->loadAllAssets<Sprite>().size(), 3u);
+    EXPECT_EQ(archive->loadAllAssets<TextAsset>().size(), 1u);
+    EXPECT_TRUE(archive->loadAllAssets<AudioClip>().empty());
+}
+
+TEST_F(ArchiveTest, ReleaseUnusedFreesOnlyWhatNothingHolds) {
+    auto archive = AssetArchive::open(makePack());
+    ASSERT_TRUE(archive);
+    AssetRef<Sprite> kept = archive->loadAsset<Sprite>("red");
+    AssetRef<Texture> dropped = archive->loadAsset<Texture>("POI1_1_1");
+    Texture* droppedRaw = dropped.get();
+    dropped.reset();
+    archive->loadAsset<TextAsset>("notes");
+    archive->unload(false);
+    Assets::releaseUnused();
+    // The sprite keeps its texture alive; the unheld texture and text are gone.
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(kept->texture());
+    EXPECT_EQ(Assets::loadedCount(), 2u);
+    kept.reset();
+    Assets::releaseUnused();
+    EXPECT_EQ(Assets::loadedCount(), 0u);
+    (void)droppedRaw;
+}
+
+TEST_F(ArchiveTest, BackgroundOpenDeliversOnTheMainThread) {
+    const std::string path = makePack();
+    std::shared_ptr<AssetArchive> delivered;
+    int calls = 0;
+    auto request = AssetArchive::openInBackground(path, [&](const std::shared_ptr<AssetArchive>& a) {
+        delivered = a;
+        ++calls;
+    });
+    while (!request->isDone()) std::this_thread::yield();
+    Assets::poll();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(request->archive().get(), delivered.get());
+    EXPECT_EQ(AssetArchive::findOpen(path).get(), delivered.get());
+    EXPECT_TRUE(delivered->loadAsset<Texture>("red"));
+
+    // A missing file: done, no archive, one line, callback with null.
+    calls = 0;
+    auto missing = AssetArchive::openInBackground(dir / "nothing", [&](const std::shared_ptr<AssetArchive>& a) {
+        calls += a ? 100 : 1;
+    });
+    missing->wait();
+    EXPECT_TRUE(missing->isDone());
+    EXPECT_FALSE(missing->archive());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(logs.errors(), 1) << logs.all();
+}
+
+TEST_F(ArchiveTest, PollRunsCallbacksOfRequestsNobodyHolds) {
+    int calls = 0;
+    AssetArchive::openInBackground(makePack(), [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
+    for (int i = 0; i < 2000 && calls == 0; ++i) {
+        Assets::poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ArchiveTest, BadInputLogsOneLineAndGivesNothing) {
+    const std::string pack = makePack();
+    writeText(dir / "corrupt.zip", "PK\x03\x04 this is not really a zip file");
+    Bytes truncated;
+    {
+        std::ifstream in(pack, std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        truncated.resize(truncated.size() / 2);
+    }
+    writeFile(dir / "cut", truncated);
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const std::vector<Case> cases = {
+        {"missing archive", [&] { return !AssetArchive::open(dir / "absent"); }},
+        {"corrupt zip", [&] { return !AssetArchive::open(dir / "corrupt"); }},
+        {"truncated zip", [&] { return !AssetArchive::open(dir / "cut"); }},
+        {"missing entry", [&] { return !AssetArchive::open(pack)->loadAsset<Texture>("blue"); }},
+        {"wrong type", [&] { return !AssetArchive::open(pack)->loadAsset<Material>("red"); }},
+    };
+    for (const auto& c : cases) {
+        log::clearCapture();
+        EXPECT_TRUE(c.run()) << c.what;
+        EXPECT_EQ(logs.errors(), 1) << c.what << "\n" << logs.all();
+    }
+}
+
+TEST_F(ArchiveTest, BrokenEntryDataIsLoggedAndSkippedByLoadAll) {
+    const std::string path = dir / "mixed";
+    Bytes jpeg = solidJpeg(16, 16, {0, 255, 0, 255});
+    Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    ASSERT_TRUE(assets::writeArchive(path, {{"a.jpg", jpeg}, {"b.jpg", cut}, {"c.png", Bytes{1, 2, 3}}}));
+    auto archive = AssetArchive::open(path);
+    ASSERT_TRUE(archive);
+    auto all = archive->loadAllAssets<Texture>();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->name(), "a");
+    EXPECT_EQ(logs.errors(), 2) << logs.all();
+    EXPECT_TRUE(logs.all().find("'b.jpg'") != std::string::npos);
+}
+
+TEST_F(ArchiveTest, WrittenArchivesStoreJpegEntriesAndDeflateText) {
+    const std::string path = dir / "written.zip";
+    ASSERT_TRUE(assets::writeArchive(path, {{"x.jpg", solidJpeg(4, 4, {1, 2, 3, 255})},
+                                            {"doc.xml", textBytes(std::string(500, 'a'))}}));
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    ASSERT_TRUE(z);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "x.jpg", 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+    ASSERT_EQ(zip_stat(z, "doc.xml", 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    zip_discard(z);
+    // Names that would escape a folder when unpacked are refused.
+    EXPECT_FALSE(assets::writeArchive(dir / "bad.zip", {{"../x.txt", textBytes("x")}}));
+    EXPECT_FALSE(fs::exists(dir / "bad.zip"));
+}
+
+TEST_F(ArchiveTest, ResolverFindsArchiveContentAndResourceReferences) {
+    assets::install();
+    Settings::set("content_dir", dir.path());
+    ASSERT_TRUE(assets::writeArchive(dir / "image/poster", {{"ui/poster.png", solidPng(2, 2, {0, 255, 0, 255})}}));
+    writeFile(dir / "ui/back.png", solidPng(3, 1, {9, 9, 9, 255}));
+    auto viaArchive = std::dynamic_pointer_cast<Sprite>(resolveAsset("archive:image/poster/ui/poster", typeid(Sprite)));
+    ASSERT_TRUE(viaArchive);
+    EXPECT_EQ(viaArchive->rect().width, 2);
+    auto viaContent = std::dynamic_pointer_cast<Texture>(resolveAsset("content:ui/back.png", typeid(Texture)));
+    ASSERT_TRUE(viaContent);
+    EXPECT_EQ(viaContent->width(), 3);
+    EXPECT_EQ(resolveAsset("content:ui\\back", typeid(Texture)).get(), viaContent.get());
+    EXPECT_EQ(logs.errors(), 0) << logs.all();
+    EXPECT_FALSE(resolveAsset("archive:image/nothing/x", typeid(Texture)));
+    EXPECT_FALSE(resolveAsset("http://x", typeid(Texture)));
+    EXPECT_EQ(logs.errors(), 2) << logs.all();
+}
+
+}  // namespace
