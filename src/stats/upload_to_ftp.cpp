@@ -1,0 +1,122 @@
+#include "stats/upload_to_ftp.h"
+
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/settings.h"
+#include "platform/net/ftp_upload.h"
+#include "stats/stats_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+engine::Ref<upload_to_ftp> upload_to_ftp::instance;
+
+namespace {
+
+constexpr long kDefaultStageTimeout = 5;
+
+std::string setting(const char* key, const char* env, const std::string& fallback) {
+    const auto v = engine::Settings::get(key, env);
+    return v && !v->empty() ? *v : fallback;
+}
+
+bool networkAllows(bool allowCarrier) {
+    switch (engine::Input::reachability()) {
+        case engine::NetworkReachability::ViaLocalAreaNetwork: return true;
+        case engine::NetworkReachability::ViaCarrierDataNetwork: return allowCarrier;
+        case engine::NetworkReachability::NotReachable: return false;
+    }
+    return false;
+}
+
+// Transport options shared by every upload of the run.
+bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
+    const std::string tls = setting("ftp_tls", "VESTIGE_FTP_TLS", "");
+    if (!engine::net::parseFtpSecurity(tls, target.security)) {
+        // Sending in the clear when encryption was asked for would expose the
+        // password; refuse instead.
+        error = "unknown ftp_tls value \"" + tls + "\" (expected on or off)";
+        return false;
+    }
+    target.caFile = setting("ftp_ca_file", "VESTIGE_FTP_CA_FILE", "");
+    const std::string timeout = setting("ftp_timeout", "VESTIGE_FTP_TIMEOUT", "");
+    target.stageTimeoutSeconds = kDefaultStageTimeout;
+    if (!timeout.empty()) {
+        try {
+            size_t used = 0;
+            const long seconds = std::stol(timeout, &used);
+            if (used != timeout.size() || seconds <= 0) throw std::invalid_argument(timeout);
+            target.stageTimeoutSeconds = seconds;
+        } catch (const std::exception&) {
+            engine::log::warning("Setting ftp_timeout \"" + timeout + "\" is not a number of seconds; using " +
+                                 std::to_string(kDefaultStageTimeout));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string upload_to_ftp::server() const { return setting("ftp_server", "VESTIGE_FTP_SERVER", FTPServer); }
+std::string upload_to_ftp::path() const { return setting("ftp_path", "VESTIGE_FTP_PATH", FTPPath); }
+std::string upload_to_ftp::userName() const { return setting("ftp_user", "VESTIGE_FTP_USER", FTPUserName); }
+std::string upload_to_ftp::password() const {
+    return setting("ftp_password", "VESTIGE_FTP_PASSWORD", FTPPassword);
+}
+
+void upload_to_ftp::onCreate() {
+    if (instance && instance.get() != this) {
+        engine::destroy(&object());
+        return;
+    }
+    instance = this;
+}
+
+void upload_to_ftp::onFirstFrame() {
+    if (!autoRepeat) return;
+    const float period = static_cast<float>(waitingTime);
+    invokeRepeating([this] { UploadStatFiles(); }, period, period);
+}
+
+void upload_to_ftp::UploadStatFiles() { SendFileList(stats::listStatFiles(engine::Settings::dataDir())); }
+
+void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
+    engine::log::info("try to connect");
+    if (!checkNetwork) return;
+    if (!networkAllows(allowCarrierDataNetwork)) {
+        engine::log::info("No internet :(");
+        return;
+    }
+    const std::string host = server(), user = userName(), secret = password(), folder = path();
+    for (const auto& file : files) {
+        engine::log::info("Upload " + file);
+        if (!UploadFile(file, host, user, secret, folder)) return;
+    }
+}
+
+bool upload_to_ftp::UploadFile(const std::string& filename, const std::string& server,
+                               const std::string& username, const std::string& password,
+                               const std::string& initialPath) {
+    engine::net::FtpTarget target;
+    target.server = server;
+    target.folder = initialPath;
+    target.user = username;
+    target.password = password;
+    std::string error;
+    if (server.empty()) {
+        error = "no FTP server configured (setting ftp_server or VESTIGE_FTP_SERVER)";
+    } else if (transportSettings(target, error)) {
+        const engine::net::FtpResult result = engine::net::uploadFile(filename, target);
+        if (result.ok) {
+            std::error_code ec;
+            if (!std::filesystem::remove(filename, ec) && ec)
+                engine::log::warning("Cannot delete sent statistics file " + filename + ": " + ec.message());
+            engine::log::info("Upload successful.");
+            return true;
+        }
+        error = result.error;
+    }
+    engine::log::error("Error uploading file: " + error);
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Sends the statistics files of the persistent data folder to an FTP server,
+// every `waitingTime` seconds and on request, and deletes each file once it has
+// been sent. Files that could not be sent stay for a later attempt.
+//
+// Where to send is a deployment matter: the settings file or the environment
+// (ftp_server / VESTIGE_FTP_SERVER, ftp_path / VESTIGE_FTP_PATH, ftp_user /
+// VESTIGE_FTP_USER, ftp_password / VESTIGE_FTP_PASSWORD) override the fields a
+// scene sets, so no password needs to live in content. See docs/settings.md.
+
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+
+#include <string>
+#include <vector>
+
+class upload_to_ftp : public engine::Behaviour {
+public:
+    static engine::Ref<upload_to_ftp> instance;
+
+    std::string FTPServer;
+    std::string FTPPath = "./";
+    std::string FTPUserName;
+    std::string FTPPassword;
+    // False: no upload is ever attempted.
+    bool checkNetwork = true;
+    // Also send over mobile data, not only over Wi-Fi or a wired network.
+    bool allowCarrierDataNetwork = false;
+    bool autoRepeat = true;
+    // Seconds before the first periodic attempt and between attempts.
+    int waitingTime = 10;
+
+    // Sends every "*.stat" file of the data folder now.
+    void UploadStatFiles();
+    // Sends the given files in order; the first failure ends the attempt.
+    void SendFileList(const std::vector<std::string>& files);
+    // Sends one file to ftp://server/<initialPath joined with its name> and
+    // deletes it locally once sent. Transport options (TLS, timeouts) come
+    // from the deployment settings.
+    static bool UploadFile(const std::string& filename, const std::string& server,
+                           const std::string& username, const std::string& password,
+                           const std::string& initialPath);
+
+    // The values an upload uses: the deployment settings where given, else the
+    // scene's fields.
+    std::string server() const;
+    std::string path() const;
+    std::string userName() const;
+    std::string password() const;
+
+    void onCreate() override;
+    void onFirstFrame() override;
+};

@@ -1,0 +1,127 @@
+#include "stats/stats_manager.h"
+
+#include "platform/ui/text.h"
+#include "stats/stats_console.h"
+#include "stats_test_support.h"
+
+#include <filesystem>
+
+namespace {
+
+using vestige::testing::readFile;
+using vestige::testing::writeFile;
+
+class StatsManagerTest : public vestige::testing::StatsComponentTest {
+protected:
+    StatsManager* makeRecorder(const char* name = "Stats") {
+        return engine::SceneObject::create(name)->addComponent<StatsManager>();
+    }
+    std::string expectedPath(const char* stamp = "2024_03_09_14_05_33") const {
+        return data.path() + "/" + engine::Input::deviceId() + "_" + stamp + ".stat";
+    }
+};
+
+TEST_F(StatsManagerTest, FirstVisitFileByteForByte) {
+    // The first scene creates the recorder; the store's initial tags are set
+    // without records, then its first frame adds the device tag and the
+    // visitor picks English.
+    StatsManager* recorder = makeRecorder();
+    ASSERT_EQ(StatsManager::instance.get(), recorder);
+    advanceClock(1);
+    StatsManager::instance->addTagStats("tablette");
+    advanceClock(4);
+    StatsManager::instance->addTagStats("langue", "EN");
+    ASSERT_TRUE(recorder->Save());
+
+    EXPECT_EQ(recorder->path(), expectedPath());
+    EXPECT_EQ(readFile(expectedPath()),
+              "\xEF\xBB\xBF"
+              "Statistiques 03/09/2024 14:05:33\n"
+              "tablette 03/09/2024 14:05:34\n"
+              "langue_EN 03/09/2024 14:05:38\n");
+}
+
+TEST_F(StatsManagerTest, EveryHandedChangeIsARecordInOrder) {
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("mode", "ludique");
+    recorder->addTagStats("mode", "ludique");  // unchanged value: still recorded
+    recorder->addTagStats("REMOVED", "siege");
+    recorder->addTagStats("poi3_visited");
+    const std::vector<std::string> expected{
+        "Statistiques 03/09/2024 14:05:33", "mode_ludique 03/09/2024 14:05:33",
+        "mode_ludique 03/09/2024 14:05:33", "REMOVED_siege 03/09/2024 14:05:33",
+        "poi3_visited 03/09/2024 14:05:33"};
+    EXPECT_EQ(recorder->stats(), expected);
+    // Nothing is written before a save.
+    EXPECT_FALSE(std::filesystem::exists(recorder->path()));
+}
+
+TEST_F(StatsManagerTest, SecondRecorderRemovesItselfAndFirstSurvivesLoads) {
+    StatsManager* first = makeRecorder("First");
+    EXPECT_TRUE(first->object().keptAcrossLoads());
+    StatsManager* second = makeRecorder("Second");
+    engine::Ref<engine::SceneObject> secondObject(&second->object());
+    EXPECT_EQ(StatsManager::instance.get(), first);
+    eng().frame(0.02f);
+    EXPECT_FALSE(secondObject);
+    EXPECT_EQ(StatsManager::instance.get(), first);
+}
+
+TEST_F(StatsManagerTest, QuittingSavesTheFile) {
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("langue", "DE");
+    eng().quit();
+    EXPECT_EQ(readFile(expectedPath()),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\nlangue_DE 03/09/2024 14:05:33\n");
+}
+
+TEST_F(StatsManagerTest, InitStartsANewFileAndLeavesTheSavedOne) {
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("a");
+    ASSERT_TRUE(recorder->Save());
+    advanceClock(20);
+    recorder->init();
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_53"));
+    EXPECT_EQ(recorder->stats(), std::vector<std::string>{"Statistiques 03/09/2024 14:05:53"});
+    EXPECT_TRUE(std::filesystem::exists(expectedPath()));
+    EXPECT_FALSE(std::filesystem::exists(expectedPath("2024_03_09_14_05_53")));
+}
+
+TEST_F(StatsManagerTest, SaveAndShowPutsTheFileTextOnTheConsole) {
+    engine::SceneObject* consoleObject = engine::SceneObject::createUI("Console");
+    auto* text = consoleObject->addComponent<engine::Text>();
+    consoleObject->addComponent<StatsConsole>();
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("langue", "FR");
+
+    recorder->saveAndShowStats();
+    EXPECT_EQ(text->text, "Statistiques 03/09/2024 14:05:33\nlangue_FR 03/09/2024 14:05:33\n");
+    EXPECT_TRUE(std::filesystem::exists(recorder->path()));
+}
+
+TEST_F(StatsManagerTest, SaveAndShowWithoutConsoleStillSaves) {
+    StatsManager* recorder = makeRecorder();
+    recorder->saveAndShowStats();
+    EXPECT_TRUE(std::filesystem::exists(recorder->path()));
+    EXPECT_TRUE(logged("No statistics console"));
+}
+
+TEST_F(StatsManagerTest, FailedSaveIsLoggedAndKeepsTheRecord) {
+    writeFile(data.file("blocked"), "a file where the folder should be");
+    engine::Settings::set("data_dir", data.file("blocked"));
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("x");
+    EXPECT_FALSE(recorder->Save());
+    EXPECT_TRUE(logged("Cannot save statistics file"));
+    EXPECT_EQ(recorder->stats().size(), 2u);
+}
+
+TEST_F(StatsManagerTest, UnfinishedSavesOfAnEarlierRunAreSwept) {
+    writeFile(data.file("old_2024_01_01_00_00_00.stat"), "kept");
+    writeFile(data.file("old_2024_01_01_00_00_00.stat.tmpQw3rTy"), "half");
+    makeRecorder();
+    EXPECT_TRUE(std::filesystem::exists(data.file("old_2024_01_01_00_00_00.stat")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("old_2024_01_01_00_00_00.stat.tmpQw3rTy")));
+}
+
+}  // namespace

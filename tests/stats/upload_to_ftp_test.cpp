@@ -1,0 +1,303 @@
+#include "stats/upload_to_ftp.h"
+
+#include "ftp_test_server.h"
+#include "stats/stats_manager.h"
+#include "stats_test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::NetworkReachability;
+using vestige::testing::FtpServerOptions;
+using vestige::testing::FtpTestServer;
+using vestige::testing::readFile;
+using vestige::testing::writeFile;
+
+constexpr const char* kFileA = "dev_2024_03_09_10_00_00.stat";
+constexpr const char* kFileB = "dev_2024_03_09_11_00_00.stat";
+const std::string kBytesA = "\xEF\xBB\xBFStatistiques 03/09/2024 10:00:00\nlangue_EN 03/09/2024 10:00:01\n";
+const std::string kBytesB = "\xEF\xBB\xBFStatistiques 03/09/2024 11:00:00\ncasque 03/09/2024 11:00:02\n";
+
+class UploadToFtpTest : public vestige::testing::StatsComponentTest {
+protected:
+    void SetUp() override {
+        StatsComponentTest::SetUp();
+        engine::Settings::set("ftp_timeout", "1");
+        engine::Input::state().reachability = NetworkReachability::ViaLocalAreaNetwork;
+    }
+
+    upload_to_ftp* makeUploader(const char* name = "Uploader") {
+        auto* u = engine::SceneObject::create(name)->addComponent<upload_to_ftp>();
+        return u;
+    }
+    // Points the deployment settings at `server` (as an operator would).
+    void useServer(const FtpTestServer& server) {
+        engine::Settings::set("ftp_server", server.server());
+        engine::Settings::set("ftp_user", server.options().user);
+        engine::Settings::set("ftp_password", server.options().password);
+    }
+    void writeTwoFiles() {
+        writeFile(data.file(kFileA), kBytesA);
+        writeFile(data.file(kFileB), kBytesB);
+    }
+    bool local(const char* name) const { return std::filesystem::exists(data.file(name)); }
+};
+
+TEST_F(UploadToFtpTest, SendsEveryStatFileByteForByteAndDeletesIt) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    writeTwoFiles();
+    // Neither a temporary of an unfinished save nor another file goes out.
+    writeFile(data.file(std::string(kFileA) + ".tmpAb12Cd"), "half a save");
+    writeFile(data.file("notes.txt"), "not statistics");
+
+    makeUploader()->UploadStatFiles();
+
+    EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
+    EXPECT_EQ(readFile(server.root() + "/" + kFileB), kBytesB);
+    EXPECT_FALSE(local(kFileA));
+    EXPECT_FALSE(local(kFileB));
+    EXPECT_TRUE(local("notes.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(server.root()), {}), 2);
+
+    const auto& lines = engine::log::captured();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, "try to connect");
+    EXPECT_EQ(lines[1].text, "Upload " + data.file(kFileA));
+    EXPECT_EQ(lines[2].text, "Upload successful.");
+    EXPECT_EQ(lines[3].text, "Upload " + data.file(kFileB));
+    EXPECT_EQ(lines[4].text, "Upload successful.");
+    expectNeverLogged(server.options().password);
+}
+
+TEST_F(UploadToFtpTest, NetworkRulesDecideWhetherToSend) {
+    struct Case {
+        bool checkNetwork;
+        bool allowCarrier;
+        NetworkReachability reach;
+        bool sends;
+        bool noInternetLine;
+    };
+    const Case cases[] = {
+        {false, false, NetworkReachability::ViaLocalAreaNetwork, false, false},
+        {false, true, NetworkReachability::ViaCarrierDataNetwork, false, false},
+        {true, false, NetworkReachability::NotReachable, false, true},
+        {true, true, NetworkReachability::NotReachable, false, true},
+        {true, false, NetworkReachability::ViaCarrierDataNetwork, false, true},
+        {true, true, NetworkReachability::ViaCarrierDataNetwork, true, false},
+        {true, false, NetworkReachability::ViaLocalAreaNetwork, true, false},
+        {true, true, NetworkReachability::ViaLocalAreaNetwork, true, false},
+    };
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    upload_to_ftp* uploader = makeUploader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "checkNetwork " << c.checkNetwork << ", carrier allowed "
+                                          << c.allowCarrier << ", reachability " << int(c.reach));
+        engine::log::clearCapture();
+        writeFile(data.file(kFileA), kBytesA);
+        std::filesystem::remove(server.root() + "/" + kFileA);
+        uploader->checkNetwork = c.checkNetwork;
+        uploader->allowCarrierDataNetwork = c.allowCarrier;
+        engine::Input::state().reachability = c.reach;
+
+        uploader->UploadStatFiles();
+
+        ASSERT_FALSE(engine::log::captured().empty());
+        EXPECT_EQ(engine::log::captured()[0].text, "try to connect");
+        EXPECT_EQ(logged("No internet :("), c.noInternetLine);
+        EXPECT_EQ(countStartingWith("Upload " + data.path()), c.sends ? 1 : 0);
+        EXPECT_EQ(local(kFileA), !c.sends);
+        EXPECT_EQ(std::filesystem::exists(server.root() + "/" + kFileA), c.sends);
+    }
+}
+
+// Each failure keeps every file, logs the error without the password, stops
+// at the first file, and the next attempt to a working server sends them all.
+TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool wrongPassword;
+        bool serverDown;
+    };
+    const Case cases[] = {
+        {"wrong password", "normal", true, false},
+        {"server down", "normal", false, true},
+        {"STOR refused", "refuse", false, false},
+        {"transfer stalls", "stall", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::clearCapture();
+        writeTwoFiles();
+        FtpServerOptions options;
+        options.mode = c.mode;
+        FtpTestServer failing(options);
+        ASSERT_TRUE(failing.running()) << failing.error();
+        useServer(failing);
+        if (c.wrongPassword) engine::Settings::set("ftp_password", "wrong-" + options.password);
+        if (c.serverDown) failing.stop();
+
+        upload_to_ftp* uploader = makeUploader();
+        uploader->UploadStatFiles();
+
+        EXPECT_TRUE(local(kFileA));
+        EXPECT_TRUE(local(kFileB));
+        EXPECT_EQ(readFile(data.file(kFileA)), kBytesA);
+        EXPECT_EQ(countStartingWith("Upload " + data.path()), 1) << "the second file must not be tried";
+        EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
+        for (const auto& l : engine::log::captured())
+            if (l.text.rfind("Error uploading file: ", 0) == 0) EXPECT_EQ(l.level, engine::log::Level::Error);
+        EXPECT_FALSE(logged("Upload successful."));
+        expectNeverLogged(options.password);
+
+        FtpTestServer working;
+        ASSERT_TRUE(working.running()) << working.error();
+        useServer(working);
+        uploader->UploadStatFiles();
+        EXPECT_EQ(readFile(working.root() + "/" + kFileA), kBytesA);
+        EXPECT_EQ(readFile(working.root() + "/" + kFileB), kBytesB);
+        EXPECT_FALSE(local(kFileA));
+        EXPECT_FALSE(local(kFileB));
+        engine::destroyNow(&uploader->object());
+    }
+}
+
+TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    std::filesystem::create_directories(server.root() + "/incoming");
+    upload_to_ftp* uploader = makeUploader();
+    uploader->FTPServer = "127.0.0.1:1";
+    uploader->FTPUserName = "scene-user";
+    uploader->FTPPassword = "scene-password";
+    uploader->FTPPath = "./";
+
+    // From the environment...
+    setenv("VESTIGE_FTP_SERVER", server.server().c_str(), 1);
+    setenv("VESTIGE_FTP_USER", server.options().user.c_str(), 1);
+    setenv("VESTIGE_FTP_PASSWORD", server.options().password.c_str(), 1);
+    setenv("VESTIGE_FTP_PATH", "incoming", 1);
+    writeFile(data.file(kFileA), kBytesA);
+    uploader->UploadStatFiles();
+    for (const char* v : {"VESTIGE_FTP_SERVER", "VESTIGE_FTP_USER", "VESTIGE_FTP_PASSWORD", "VESTIGE_FTP_PATH"})
+        unsetenv(v);
+    EXPECT_EQ(readFile(server.root() + "/incoming/" + kFileA), kBytesA);
+
+    // ...and from the settings file, which loses to the environment.
+    const std::string settingsFile = data.file("site.conf");
+    writeFile(settingsFile, "# site\nftp_server = " + server.server() + "\nftp_user = " +
+                                server.options().user + "\nftp_password = " + server.options().password +
+                                "\n");
+    ASSERT_TRUE(engine::Settings::loadFile(settingsFile));
+    writeFile(data.file(kFileB), kBytesB);
+    uploader->UploadStatFiles();
+    EXPECT_EQ(readFile(server.root() + "/" + kFileB), kBytesB);
+    expectNeverLogged(server.options().password);
+    expectNeverLogged("scene-password");
+}
+
+TEST_F(UploadToFtpTest, SceneValuesServeWhenNoSettingIsGiven) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    upload_to_ftp* uploader = makeUploader();
+    uploader->FTPServer = server.server();
+    uploader->FTPUserName = server.options().user;
+    uploader->FTPPassword = server.options().password;
+    writeFile(data.file(kFileA), kBytesA);
+    uploader->UploadStatFiles();
+    EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
+}
+
+TEST_F(UploadToFtpTest, WithoutServerNothingIsSentAndTheReasonIsLogged) {
+    writeFile(data.file(kFileA), kBytesA);
+    makeUploader()->UploadStatFiles();
+    EXPECT_TRUE(local(kFileA));
+    EXPECT_TRUE(logged("Error uploading file: no FTP server configured"));
+}
+
+TEST_F(UploadToFtpTest, TlsSettingEncryptsOrRefuses) {
+    FtpServerOptions options;
+    options.tls = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    writeFile(data.file(kFileA), kBytesA);
+    upload_to_ftp* uploader = makeUploader();
+
+    // Plain FTP to a server that demands TLS: refused, file kept.
+    uploader->UploadStatFiles();
+    EXPECT_TRUE(local(kFileA));
+
+    // A value that is neither on nor off never falls back to plain FTP.
+    engine::log::clearCapture();
+    engine::Settings::set("ftp_tls", "perhaps");
+    uploader->UploadStatFiles();
+    EXPECT_TRUE(local(kFileA));
+    EXPECT_TRUE(logged("Error uploading file: unknown ftp_tls value"));
+
+    engine::Settings::set("ftp_tls", "on");
+    engine::Settings::set("ftp_ca_file", server.caFile());
+    uploader->UploadStatFiles();
+    EXPECT_FALSE(local(kFileA));
+    EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
+    expectNeverLogged(options.password);
+}
+
+TEST_F(UploadToFtpTest, RepeatsEveryWaitingTimeFromTheFirstFrame) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    upload_to_ftp* uploader = makeUploader();
+    uploader->waitingTime = 10;
+    run(9.5f);
+    EXPECT_EQ(countLogged("try to connect"), 0);
+    run(1.0f);
+    EXPECT_EQ(countLogged("try to connect"), 1);
+    run(10.0f);
+    EXPECT_EQ(countLogged("try to connect"), 2);
+
+    engine::log::clearCapture();
+    upload_to_ftp* manual = makeUploader("Second");  // removes itself: one uploader
+    engine::Ref<engine::SceneObject> second(&manual->object());
+    run(0.5f);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(upload_to_ftp::instance.get(), uploader);
+}
+
+TEST_F(UploadToFtpTest, NoRepeatWithoutAutoRepeat) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    upload_to_ftp* uploader = makeUploader();
+    uploader->autoRepeat = false;
+    run(30.0f);
+    EXPECT_EQ(countLogged("try to connect"), 0);
+}
+
+// What the stillness watcher does when the tablet is put down: save, upload,
+// start a new file.
+TEST_F(UploadToFtpTest, RestCycleSendsTheFinishedFileAndStartsANewOne) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    auto* recorder = engine::SceneObject::create("Stats")->addComponent<StatsManager>();
+    makeUploader();
+    recorder->addTagStats("langue", "EN");
+    const std::string finished = recorder->path();
+    const std::string name = std::filesystem::path(finished).filename().string();
+
+    advanceClock(15);
+    StatsManager::instance->Save();
+    upload_to_ftp::instance->UploadStatFiles();
+    StatsManager::instance->init();
+
+    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_EQ(readFile(server.root() + "/" + name),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\nlangue_EN 03/09/2024 14:05:33\n");
+    EXPECT_NE(recorder->path(), finished);
+    EXPECT_EQ(recorder->stats(), std::vector<std::string>{"Statistiques 03/09/2024 14:05:48"});
+}
+
+}  // namespace
