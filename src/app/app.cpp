@@ -1,0 +1,115 @@
+#include "app/app.h"
+
+#include "content/register_content_types.h"
+#include "core/register_core_types.h"
+#include "core/tag_manager.h"
+#include "platform/assets/assets.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/scenes.h"
+#include "platform/engine/settings.h"
+#include "platform/headless/harness.h"
+#include "platform/headless/tour.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/rect_transform_utility.h"
+#include "platform/ui/register_ui_types.h"
+#include "platform/ui/text.h"
+#include "stats/register_stats_types.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace vestige {
+
+bool configure(const StartOptions& o) {
+    using engine::Settings;
+    if (!o.settingsFile.empty() && !Settings::loadFile(o.settingsFile)) return false;
+    if (!o.contentDir.empty()) Settings::set("content_dir", o.contentDir);
+    if (!o.dataDir.empty()) Settings::set("data_dir", o.dataDir);
+    const std::string content = Settings::contentDir();
+    std::error_code ec;
+    if (content.empty() || !std::filesystem::is_directory(content, ec)) {
+        engine::log::error("No content folder: give --content DIR (or content_dir in the settings file)");
+        return false;
+    }
+    const std::string data = Settings::dataDir();
+    std::filesystem::create_directories(data, ec);
+    if (ec) engine::log::error("Cannot create the data folder " + data + ": " + ec.message());
+    else engine::log::openFile(data + "/vestige.log");
+    engine::Scenes::setFolder(content + "/scenes");
+    engine::assets::install();
+    return true;
+}
+
+void registerAllTypes() {
+    engine::registerEngineTypes();
+    engine::registerUiTypes();
+    registerCoreTypes();
+    registerContentTypes();
+    registerStatsTypes();
+}
+
+std::string firstScene(const StartOptions& o) {
+    if (!o.scene.empty()) return o.scene;
+    std::ifstream list(engine::Settings::contentDir() + "/scenes/scenes.txt");
+    std::string line;
+    while (list && std::getline(list, line)) {
+        line.erase(0, line.find_first_not_of(" \t\r"));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (!line.empty() && line[0] != '#') return line;
+    }
+    return "SCENE_ACCUEIL";
+}
+
+void addTourCommands() {
+    using engine::Tour;
+    engine::testing::Harness::screenPointOf() = [](engine::SceneObject& o) -> std::optional<engine::Vec2> {
+        return engine::ui::screenCenterOf(o);
+    };
+    auto hasTag = [](const std::vector<std::string>& a) {
+        auto* store = Kovra::TagManager::instance.get();
+        if (!store) return false;
+        if (a[0] == "-") return store->ContainTag(a[1]);
+        return store->tagDictionary().ContainsKey(a[0]) && store->GetTag(a[0]) == a[1];
+    };
+    Tour::addCommand("expect-tag", [hasTag](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2) return err = "expect-tag KEY VALUE (KEY - for a keyless tag)", false;
+        if (hasTag(a)) return true;
+        auto* store = Kovra::TagManager::instance.get();
+        err = "expected tag " + a[0] + " " + a[1] +
+              (store && a[0] != "-" ? ", found \"" + store->GetTag(a[0]) + "\"" : std::string());
+        return false;
+    });
+    Tour::addCommand("expect-no-tag", [hasTag](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2) return err = "expect-no-tag KEY VALUE", false;
+        if (!hasTag(a)) return true;
+        err = "unexpected tag " + a[0] + " " + a[1];
+        return false;
+    });
+    Tour::addCommand("expect-text", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2) return err = "expect-text PATH \"text\"", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        if (!o) return err = "no object at " + a[0], false;
+        std::string shown;
+        if (auto* t = o->getComponent<engine::Text>()) shown = t->text;
+        else if (auto* r = o->getComponent<engine::RichText>()) shown = r->text;
+        else return err = a[0] + " has no text", false;
+        if (shown == a[1]) return true;
+        err = a[0] + " shows \"" + shown + "\", expected \"" + a[1] + "\"";
+        return false;
+    });
+    Tour::addCommand("expect-trigger", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2) return err = "expect-trigger PATH TRIGGER", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        auto* anim = o ? o->getComponent<engine::Animator>() : nullptr;
+        if (!anim) return err = "no animator at " + a[0], false;
+        const auto& fired = anim->firedTriggers();
+        if (std::find(fired.begin(), fired.end(), a[1]) != fired.end()) return true;
+        err = "the animator at " + a[0] + " has not fired " + a[1];
+        return false;
+    });
+}
+
+}  // namespace vestige

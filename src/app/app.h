@@ -1,0 +1,30 @@
+#pragma once
+// Start-up shared by every way of running the guide: settings, folders, the log
+// file, the component types, the asset resolver and the first scene.
+
+#include <string>
+
+namespace vestige {
+
+struct StartOptions {
+    std::string contentDir;
+    std::string dataDir;
+    std::string settingsFile;
+    std::string scene;  // empty: the content's first scene
+};
+
+// Applies the options to the settings and prepares the folders; false (with a
+// log line) when the content folder is missing.
+bool configure(const StartOptions& options);
+
+// Registers every component type of the engine and the app.
+void registerAllTypes();
+
+// The scene the content opens with: --scene, else the first name listed in
+// scenes/scenes.txt of the content folder, else "SCENE_ACCUEIL".
+std::string firstScene(const StartOptions& options);
+
+// Tour lines that read the app's state (tags, texts, animator triggers).
+void addTourCommands();
+
+}  // namespace vestige

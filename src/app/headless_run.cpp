@@ -1,0 +1,35 @@
+#include "app/backends.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scenes.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/headless/tour.h"
+
+#include <iostream>
+
+namespace vestige {
+
+int runTourHeadless(const StartOptions& options, const std::string& script) {
+    registerAllTypes();
+    addTourCommands();
+    engine::log::startCapture();  // expect-log reads the captured lines
+    engine::Tour::installHeadlessSensors();
+    engine::Engine eng;
+    engine::ScriptedInput input;
+    eng.pollInput = [&] { input.apply(eng.input()); };
+    engine::Tour::Host host;
+    host.input = &input;
+    host.frames = [&](int n) {
+        for (int i = 0; i < n && !eng.quitRequested(); ++i) eng.frame(1.0f / 60);
+    };
+    const std::string first = firstScene(options);
+    if (!eng.loadSceneNow(first)) return 2;
+    eng.frame(1.0f / 60);
+    const bool ok = engine::Tour::runFile(script, host);
+    eng.quit();
+    if (ok) engine::log::info("Tour finished: " + script);
+    return ok ? 0 : 1;
+}
+
+}  // namespace vestige

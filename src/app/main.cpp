@@ -1,0 +1,87 @@
+// The vestige command line:
+//   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen]
+//   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] SCRIPT
+//   vestige demo [--headless]       the demo site shipped with the sources
+#include "app/app.h"
+#include "app/backends.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+void addCommon(CLI::App& cmd, vestige::StartOptions& o) {
+    cmd.add_option("--content", o.contentDir, "Content folder (read-only)");
+    cmd.add_option("--data-dir", o.dataDir, "Folder for statistics and the log file");
+    cmd.add_option("--settings", o.settingsFile, "Deployment settings file (key = value lines)");
+}
+
+// The demo site next to the executable's build tree or the sources.
+std::string demoContent() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if (fs::is_directory(p / "site/demo-content/scenes", ec)) return (p / "site/demo-content").string();
+        if (fs::is_directory(p / "site/demo/scenes", ec)) return (p / "site/demo").string();
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"vestige: a visitor guide for a heritage site"};
+    app.require_subcommand(1);
+
+    vestige::StartOptions runOpts;
+    bool fullscreen = false;
+    auto* run = app.add_subcommand("run", "Open the guide on a content folder");
+    addCommon(*run, runOpts);
+    run->add_option("--scene", runOpts.scene, "Scene to open first");
+    run->add_flag("--fullscreen", fullscreen, "Full screen window");
+
+    vestige::StartOptions tourOpts;
+    std::string script;
+    bool window = false;
+    auto* tour = app.add_subcommand("tour", "Play a tour script and print its log");
+    addCommon(*tour, tourOpts);
+    tour->add_option("--scene", tourOpts.scene, "Scene to open before the script runs");
+    tour->add_flag("--window", window, "Play it in a real window (screenshots work)");
+    tour->add_option("script", script, "Tour script")->required();
+
+    bool headless = false;
+    vestige::StartOptions demoOpts;
+    auto* demo = app.add_subcommand("demo", "Open the demo site (a headless tour when there is no display)");
+    demo->add_option("--data-dir", demoOpts.dataDir, "Folder for statistics and the log file");
+    demo->add_flag("--headless", headless, "Play the demo tour headless");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*run) {
+        if (!vestige::configure(runOpts)) return 2;
+        return vestige::runWindowed(runOpts, fullscreen);
+    }
+    if (*tour) {
+        if (!vestige::configure(tourOpts)) return 2;
+        return window ? vestige::runTourWindowed(tourOpts, script) : vestige::runTourHeadless(tourOpts, script);
+    }
+    demoOpts.contentDir = demoContent();
+    if (demoOpts.contentDir.empty()) {
+        engine::log::error("The demo site was not found next to this program");
+        return 2;
+    }
+    if (!vestige::configure(demoOpts)) return 2;
+    const std::string demoTour = demoOpts.contentDir + "/tours/first-visit.tour";
+    if (headless || !vestige::displayAvailable()) {
+        if (!headless) std::cerr << "No display: playing the demo tour headless instead.\n";
+        return vestige::runTourHeadless(demoOpts, demoTour);
+    }
+    return vestige::runWindowed(demoOpts, false);
+}
