@@ -152,7 +152,9 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
         EXPECT_EQ(countStartingWith("Upload " + data.path()), 1) << "the second file must not be tried";
         EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
         for (const auto& l : engine::log::captured())
-            if (l.text.rfind("Error uploading file: ", 0) == 0) EXPECT_EQ(l.level, engine::log::Level::Error);
+            if (l.text.rfind("Error uploading file: ", 0) == 0) {
+                EXPECT_EQ(l.level, engine::log::Level::Error);
+            }
         EXPECT_FALSE(logged("Upload successful."));
         expectNeverLogged(options.password);
 
