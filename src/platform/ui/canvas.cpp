@@ -1,0 +1,105 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/layout.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Vec2 screenSize() {
+    if (!Engine::exists()) return {1920, 1080};
+    return {static_cast<float>(Screen::currentWidth()), static_cast<float>(Screen::currentHeight())};
+}
+}  // namespace
+
+void Canvas::onEnable() { refresh(); }
+
+void Canvas::onLateFrame() {
+    if (isRootCanvas()) refresh();
+}
+
+bool Canvas::isRootCanvas() const {
+    for (SceneObject* o = object().parent(); o; o = o->parent())
+        for (auto* c : o->getComponents<Canvas>())
+            if (c->enabled()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (SceneObject* o = object().parent(); o; o = o->parent())
+        for (auto* c : o->getComponents<Canvas>())
+            if (c->enabled()) root = c;
+    return root;
+}
+
+int Canvas::effectiveSortOrder() {
+    if (isRootCanvas() || overrideSorting) return sortOrder;
+    for (SceneObject* o = object().parent(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled())
+            if (c->isRootCanvas() || c->overrideSorting) return c->sortOrder;
+    return sortOrder;
+}
+
+bool Canvas::isScreenOverlay() const {
+    if (renderMode == RenderMode::Overlay) return true;
+    return renderMode == RenderMode::Camera && !worldCamera;
+}
+
+Camera* Canvas::eventCamera() const {
+    if (isScreenOverlay()) return nullptr;
+    if (worldCamera) return worldCamera.get();
+    return Camera::main();
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::World) return 1;
+    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
+    const Vec2 screen = screenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float logW = std::log2(screen.x / referenceResolution.x);
+    const float logH = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(lerp(logW, logH, clamp01(matchWidthOrHeight)));
+}
+
+void Canvas::refresh() {
+    RectTransform* rt = object().rectTransform();
+    if (!rt) rt = &object().makeRect();
+    if (isRootCanvas() && renderMode != RenderMode::World) {
+        const Vec2 screen = screenSize();
+        const float s = scaleFactor();
+        const Vec2 size = screen / s;
+        rt->pivot = {0.5f, 0.5f};
+        rt->setDrivenSize(size);
+        if (isScreenOverlay()) {
+            rt->setLocalRotation(Quat::identity());
+            rt->setLocalScale({s, s, s});
+            rt->setLocalPosition({screen.x / 2, screen.y / 2, 0});
+        } else {
+            // In front of the camera, filling its view at the plane distance.
+            Camera* cam = worldCamera.get();
+            const Transform& ct = cam->transform();
+            const float worldHeight = 2 * planeDistance * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
+            const float k = size.y > 0 ? worldHeight / size.y : 1;
+            rt->setLocalScale({k, k, k});
+            rt->setLocalRotation(ct.rotation());
+            rt->setLocalPosition(ct.position() + ct.forward() * planeDistance);
+        }
+    } else if (rt->isDriven() && renderMode == RenderMode::World) {
+        rt->clearDrivenSize();
+    }
+    LayoutRebuilder::forceRebuildLayoutImmediate(*rt);
+}
+
+void Canvas::refreshAll() {
+    if (!Engine::exists()) return;
+    for (Canvas* c : SceneObject::findObjectsOfType<Canvas>())
+        if (c->enabled() && c->isRootCanvas()) c->refresh();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "platform/assets/sprite.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+
+Canvas* Graphic::canvas() const {
+    Canvas* found = nullptr;
+    for (SceneObject* o = &object(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) found = c;
+    return found;
+}
+
+float Graphic::visibleAlpha() const { return color.a * CanvasGroup::groupAlpha(object()); }
+
+bool Graphic::containsLocalPoint(Vec2 local) const {
+    RectTransform* rt = object().rectTransform();
+    return rt && rt->rect().contains(local);
+}
+
+Vec2 Image::nativeSize() const {
+    Sprite* s = sprite.get();
+    return s ? s->rect().size() : Vec2{};
+}
+
+void Image::setNativeSize() {
+    RectTransform* rt = object().rectTransform();
+    Sprite* s = sprite.get();
+    if (!rt || !s) return;
+    const Vec2 size = s->rect().size();
+    rt->anchorMax = rt->anchorMin;
+    rt->sizeDelta = size;
+}
+
+Rect Image::drawRect() const {
+    RectTransform* rt = object().rectTransform();
+    if (!rt) return {};
+    Rect r = rt->rect();
+    const Vec2 n = nativeSize();
+    if (!preserveAspect || n.x <= 0 || n.y <= 0 || r.width <= 0 || r.height <= 0) return r;
+    const float spriteRatio = n.x / n.y;
+    const float rectRatio = r.width / r.height;
+    RectTransform& t = *rt;
+    if (spriteRatio > rectRatio) {
+        const float h = r.width / spriteRatio;
+        r.y += (r.height - h) * t.pivot.y;
+        r.height = h;
+    } else {
+        const float w = r.height * spriteRatio;
+        r.x += (r.width - w) * t.pivot.x;
+        r.width = w;
+    }
+    return r;
+}
+
+}  // namespace engine

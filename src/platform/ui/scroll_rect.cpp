@@ -1,0 +1,240 @@
+#include "platform/ui/scroll_rect.h"
+
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/rect_transform_utility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+float& axisRef(Vec2& v, int a) { return a == 0 ? v.x : v.y; }
+float axisOf(Vec2 v, int a) { return a == 0 ? v.x : v.y; }
+
+// Critically damped spring towards target (the elastic pull-back).
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    float out = target + (change + temp) * e;
+    if ((target - current > 0) == (out > target)) {
+        out = target;
+        velocity = dt > 0 ? (out - target) / dt : 0;
+    }
+    return out;
+}
+
+// How far an elastic view lets the content go past its edge for a pull of
+// `over`: less and less the further it is pulled.
+float rubberDelta(float over, float viewSize) {
+    if (viewSize <= 0) return 0;
+    return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.0f : 1.0f);
+}
+
+}  // namespace
+
+RectTransform* ScrollRect::viewRect() const {
+    if (RectTransform* v = viewport.get()) return v;
+    return object().rectTransform();
+}
+
+Rect ScrollRect::viewBounds() const {
+    RectTransform* v = viewRect();
+    return v ? v->rect() : Rect{};
+}
+
+Rect ScrollRect::contentBoundsInView() const {
+    RectTransform* c = content.get();
+    RectTransform* v = viewRect();
+    if (!c || !v) return {};
+    Vec3 corners[4];
+    c->worldCorners(corners);
+    const Mat4 toView = v->worldToLocalMatrix();
+    Vec2 mn{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vec2 mx{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (const Vec3& w : corners) {
+        const Vec2 p = toView.transformPoint(w).xy();
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+    }
+    Rect b{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+    // Content smaller than the view behaves as if it filled the view, placed
+    // by its pivot, so a short list stays where its pivot puts it.
+    const Rect vb = viewBounds();
+    const Vec2 pivot = c->pivot;
+    if (vb.width > b.width) {
+        const float excess = vb.width - b.width;
+        b.x -= excess * pivot.x;
+        b.width = vb.width;
+    }
+    if (vb.height > b.height) {
+        const float excess = vb.height - b.height;
+        b.y -= excess * pivot.y;
+        b.height = vb.height;
+    }
+    return b;
+}
+
+Vec2 ScrollRect::calculateOffset(Vec2 delta) const {
+    Vec2 offset{};
+    if (movementType == MovementType::Unrestricted) return offset;
+    const Rect cb = contentBoundsInView();
+    const Rect vb = viewBounds();
+    for (int a = 0; a < 2; ++a) {
+        if (!(a == 0 ? horizontal : vertical)) continue;
+        const float mn = axisOf(cb.min(), a) + axisOf(delta, a);
+        const float mx = axisOf(cb.max(), a) + axisOf(delta, a);
+        const float maxOffset = axisOf(vb.max(), a) - mx;
+        const float minOffset = axisOf(vb.min(), a) - mn;
+        if (minOffset < -0.001f) axisRef(offset, a) = minOffset;
+        else if (maxOffset > 0.001f) axisRef(offset, a) = maxOffset;
+    }
+    return offset;
+}
+
+void ScrollRect::setContentAnchoredPosition(Vec2 p) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    if (!horizontal) p.x = c->anchoredPosition.x;
+    if (!vertical) p.y = c->anchoredPosition.y;
+    if (p == c->anchoredPosition) return;
+    c->anchoredPosition = p;
+    const Vec2 n = normalizedPosition();
+    if (horizontal) onHorizontalChanged.invoke(n.x);
+    if (vertical) onVerticalChanged.invoke(n.y);
+}
+
+Vec2 ScrollRect::normalizedPosition() {
+    const Rect cb = contentBoundsInView();
+    const Rect vb = viewBounds();
+    Vec2 out{};
+    for (int a = 0; a < 2; ++a) {
+        const float hidden = axisOf(cb.size(), a) - axisOf(vb.size(), a);
+        const float shift = axisOf(vb.min(), a) - axisOf(cb.min(), a);
+        axisRef(out, a) = hidden <= 0.001f ? (shift > 0.001f ? 1.0f : 0.0f) : shift / hidden;
+    }
+    return out;
+}
+
+void ScrollRect::setNormalizedPosition(Vec2 p) {
+    setHorizontalNormalizedPosition(p.x);
+    setVerticalNormalizedPosition(p.y);
+}
+
+void ScrollRect::setHorizontalNormalizedPosition(float x) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    const Rect cb = contentBoundsInView();
+    const Rect vb = viewBounds();
+    const float hidden = cb.width - vb.width;
+    const float wantedMin = vb.x - x * hidden;
+    Vec2 pos = c->anchoredPosition;
+    pos.x += wantedMin - cb.x;
+    const bool h = horizontal;
+    horizontal = true;
+    setContentAnchoredPosition(pos);
+    horizontal = h;
+}
+
+void ScrollRect::setVerticalNormalizedPosition(float y) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    const Rect cb = contentBoundsInView();
+    const Rect vb = viewBounds();
+    const float hidden = cb.height - vb.height;
+    const float wantedMin = vb.y - y * hidden;
+    Vec2 pos = c->anchoredPosition;
+    pos.y += wantedMin - cb.y;
+    const bool v = vertical;
+    vertical = true;
+    setContentAnchoredPosition(pos);
+    vertical = v;
+}
+
+bool ScrollRect::pointerToView(Vec2 screen, Vec2& out) const {
+    RectTransform* v = viewRect();
+    return v && RectTransformUtility::screenPointToLocalPointInRectangle(*v, screen, ui::eventCameraOf(object()), out);
+}
+
+void ScrollRect::onPress(PointerEvent&) { velocity = {}; }
+
+void ScrollRect::onDragBegin(PointerEvent& e) {
+    if (!content || blocked) return;
+    if (!pointerToView(e.position, pointerStart_)) return;
+    contentStart_ = content->anchoredPosition;
+    dragging_ = true;
+}
+
+void ScrollRect::onDragMove(PointerEvent& e) {
+    if (!dragging_ || !content || blocked) return;
+    Vec2 local;
+    if (!pointerToView(e.position, local)) return;
+    Vec2 pos = contentStart_ + (local - pointerStart_);
+    const Vec2 offset = calculateOffset(pos - content->anchoredPosition);
+    pos += offset;
+    if (movementType == MovementType::Elastic) {
+        const Rect vb = viewBounds();
+        if (offset.x != 0) pos.x -= rubberDelta(offset.x, vb.width);
+        if (offset.y != 0) pos.y -= rubberDelta(offset.y, vb.height);
+    }
+    setContentAnchoredPosition(pos);
+}
+
+void ScrollRect::onDragEnd(PointerEvent&) { dragging_ = false; }
+
+void ScrollRect::onDisable() {
+    dragging_ = false;
+    velocity = {};
+    hasPrev_ = false;
+}
+
+void ScrollRect::onLateFrame() {
+    RectTransform* c = content.get();
+    if (!c) return;
+    const float dt = Time::unscaledDeltaTime();
+    if (blocked || dt <= 0) {
+        prevPosition_ = c->anchoredPosition;
+        hasPrev_ = true;
+        return;
+    }
+    const Vec2 offset = calculateOffset({});
+    if (!dragging_ && (offset != Vec2{} || velocity != Vec2{})) {
+        Vec2 pos = c->anchoredPosition;
+        for (int a = 0; a < 2; ++a) {
+            float& v = axisRef(velocity, a);
+            if (movementType == MovementType::Elastic && axisOf(offset, a) != 0) {
+                float speed = v;
+                axisRef(pos, a) = smoothDamp(axisOf(pos, a), axisOf(pos, a) + axisOf(offset, a), speed, elasticity, dt);
+                if (std::fabs(speed) < 1) speed = 0;
+                v = speed;
+            } else if (inertia) {
+                v *= std::pow(decelerationRate, dt);
+                if (std::fabs(v) < 1) v = 0;
+                axisRef(pos, a) += v * dt;
+            } else {
+                v = 0;
+            }
+        }
+        if (movementType == MovementType::Clamped) pos += calculateOffset(pos - c->anchoredPosition);
+        setContentAnchoredPosition(pos);
+    }
+    if (dragging_ && inertia && hasPrev_) {
+        const Vec2 fresh = (c->anchoredPosition - prevPosition_) / dt;
+        velocity = Vec2::lerp(velocity, fresh, std::min(1.0f, dt * 10));
+    }
+    if (!horizontal) velocity.x = 0;
+    if (!vertical) velocity.y = 0;
+    prevPosition_ = c->anchoredPosition;
+    hasPrev_ = true;
+}
+
+}  // namespace engine

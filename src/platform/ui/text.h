@@ -1,0 +1,48 @@
+#pragma once
+// Text labels: the plain UI text and the rich-text label (markup such as
+// <b>, <color=#...>, <size=...> is kept in `text` and interpreted by the
+// renderer). Both take pointer hits over their rectangle like any graphic.
+
+#include "platform/ui/graphic.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextAlignment {
+    TopLeft, Top, TopRight,
+    Left, Center, Right,
+    BottomLeft, Bottom, BottomRight,
+    Justified,  // left aligned, lines stretched to the width (rich text)
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font;  // font family name; empty: the default UI font
+    float fontSize = 14;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    bool wrap = true;          // wrap lines at the rectangle's width
+    bool supportRichText = true;
+    float lineSpacing = 1;
+};
+
+class RichText : public Graphic {
+public:
+    std::string text;
+    std::string font;
+    float fontSize = 36;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    bool enableWordWrapping = true;
+    bool richText = true;
+    // Materials that every label of the same font shares (outline, glow);
+    // changing one changes them all, which is why they are shared references.
+    AssetRef<Material> fontSharedMaterial;
+    std::vector<AssetRef<Material>> fontSharedMaterials;
+    // Set by the renderer once it has laid the text out (0 until then):
+    // what layout code may read to size panels to their text.
+    Vec2 preferredSize{};
+};
+
+}  // namespace engine
