@@ -29,10 +29,13 @@ in vec2 vUv;
 in vec4 vColor;
 in float vMode;
 uniform sampler2D uTex;
+uniform sampler2D uTex2;
+uniform float uBlend2;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
-    if (vMode > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+    if (vMode > 1.5) t = mix(t, texture(uTex2, vUv), clamp(uBlend2, 0.0, 1.0));
+    else if (vMode > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     fragColor = t * vColor;
     // Masks write the stencil only where their picture is visible.
     if (fragColor.a < 0.002) discard;
@@ -45,6 +48,7 @@ QuadBatch::QuadBatch() {
     if (!program_.build("ui", kVertex, kFragment)) return;
     program_.use();
     glUniform1i(program_.uniform("uTex"), 0);
+    glUniform1i(program_.uniform("uTex2"), 1);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -94,6 +98,14 @@ void QuadBatch::setTexture(GLuint texture) {
     texture_ = texture;
 }
 
+void QuadBatch::setSecondTexture(GLuint texture, float blend) {
+    if (texture == 0) texture = white_;
+    if (texture == texture2_ && blend == blend2_) return;
+    flush();
+    texture2_ = texture;
+    blend2_ = blend;
+}
+
 void QuadBatch::quad(const float c[4][3], float u0, float v0, float u1, float v1, const float rgba[4],
                      float mode) {
     auto vert = [&](int i, float u, float v) {
@@ -114,6 +126,9 @@ void QuadBatch::flush() {
     }
     program_.use();
     glUniformMatrix4fv(program_.uniform("uMvp"), 1, GL_FALSE, mvp_);
+    glUniform1f(program_.uniform("uBlend2"), blend2_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture2_ ? texture2_ : white_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);

@@ -15,7 +15,8 @@ struct BatchVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
-    float mode;  // 0: texture colour, 1: glyph coverage in the red channel
+    float mode;  // 0: texture colour, 1: glyph coverage in the red channel,
+                 // 2: texture cross-faded to the second texture
 };
 
 class QuadBatch {
@@ -32,6 +33,8 @@ public:
     void setMatrix(const float mvp[16]);
     // A texture of 0 samples a white texel.
     void setTexture(GLuint texture);
+    // The texture mode-2 vertices fade to, and how far (0..1).
+    void setSecondTexture(GLuint texture, float blend);
     // Two triangles from four corners given counter-clockwise from bottom-left
     // (bl, br, tr, tl), with uvs (u0, v0) at bl and (u1, v1) at tr.
     void quad(const float corners[4][3], float u0, float v0, float u1, float v1, const float rgba[4],
@@ -49,6 +52,8 @@ private:
     ShaderProgram program_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLuint texture_ = 0;
+    GLuint texture2_ = 0;
+    float blend2_ = 0;
     float mvp_[16]{};
     std::vector<BatchVertex> vertices_;
     size_t capacity_ = 0;

@@ -1,0 +1,72 @@
+#pragma once
+// Turns SDL events into the engine's input state, frame by frame:
+// - touch screens: each finger a touch (ids from 0, reused; pressure; phases
+//   Began → Moved/Stationary → Ended; movement since the last frame);
+// - the left mouse button: finger 0, with the click count SDL reports as the
+//   tap count and full pressure;
+// - ctrl + left drag: two fingers mirrored about the window centre (a pinch);
+// - the mouse wheel: a short two-finger pinch around the pointer;
+// - arrow keys: turn the simulated gyroscope attitude (yaw left/right, pitch
+//   up/down) at 90°/s; real sensors replace it when the machine has them;
+// - battery level and state from SDL's power information, every few seconds.
+// Positions are framebuffer pixels, origin bottom-left.
+
+#include "platform/engine/input.h"
+
+#include <cstdint>
+#include <map>
+
+union SDL_Event;
+
+namespace engine::desktop {
+
+class InputMapper {
+public:
+    InputMapper();
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+
+    // Sizes used to turn window coordinates into framebuffer pixels.
+    void setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+
+    // Ends the previous frame's phases: ended touches go, the others become
+    // stationary, movement and per-frame mouse flags reset.
+    void beginFrame(InputState& s);
+    void handle(const SDL_Event& e, InputState& s);
+    // Applies held keys, the wheel pinch and the power state for `dt` seconds.
+    void endFrame(InputState& s, float dt);
+
+    // Number of SDL sensors opened (gyroscope, accelerometer).
+    int sensorsOpen() const;
+
+private:
+    Vec2 toPixels(float windowX, float windowY) const;
+    Touch* find(InputState& s, int fingerId);
+    int freeFingerId(const InputState& s, int from) const;
+    void press(InputState& s, int fingerId, Vec2 p, int tapCount, float pressure);
+    void move(InputState& s, int fingerId, Vec2 p, float pressure);
+    void release(InputState& s, int fingerId, Vec2 p);
+
+    int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
+    std::map<std::int64_t, int> sdlFingers_;  // SDL finger id → touch finger id
+    bool mouseTouch_ = false;
+    bool mousePinch_ = false;       // ctrl + drag
+    int mouseFinger_ = 0;
+    int mirrorFinger_ = 1;
+    // Wheel pinch
+    bool wheelPinch_ = false;
+    bool wheelJustBegan_ = false;
+    float wheelSpread_ = 0;         // pending change of finger distance (pixels)
+    float wheelIdle_ = 0;           // seconds since the last wheel step
+    int wheelFingers_[2] = {0, 1};
+    // Simulated gyroscope
+    float yaw_ = 0, pitch_ = 0;
+    bool realGyro_ = false;
+    Quat sensorAttitude_{};
+    float powerPoll_ = 1e9f;
+    struct Sensors;
+    Sensors* sensors_ = nullptr;
+};
+
+}  // namespace engine::desktop

@@ -1,0 +1,79 @@
+#pragma once
+// Draws the engine's world each frame: for every enabled camera (in depth
+// order) its sky material, the meshes by render queue and the world-space
+// canvases (the hotspot layer around the panorama camera); then the
+// screen-space canvases in sort order. Needs a current GL context.
+//
+// Device copies of textures and meshes are made on first use, kept by asset,
+// refreshed when a texture's revision changes and freed when the asset is
+// unloaded (or simply no longer exists).
+
+#include "platform/render/quad_batch.h"
+#include "platform/render/render_target.h"
+#include "platform/render/sky_renderer.h"
+#include "platform/render/text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Camera;
+class Material;
+class Texture;
+}  // namespace engine
+
+namespace engine::render {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int quads = 0;
+    int textures = 0;   // device textures held
+    int meshes = 0;     // device meshes held
+    int labels = 0;     // text labels drawn
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when a built-in program failed to build (the log says which).
+    bool valid() const;
+
+    // Draws the running world into the bound framebuffer of pixelWidth x
+    // pixelHeight. The engine's Screen should have the same size, which the
+    // canvases use for their layout.
+    void render(Engine& engine, int pixelWidth, int pixelHeight);
+    // Draws into the offscreen target (resized to the size), leaving it bound.
+    void renderOffscreen(Engine& engine, RenderTarget& target);
+
+    // The last rendered frame (bound framebuffer), RGBA8 bottom row first.
+    std::vector<std::uint8_t> readFrame() const;
+    // Writes the last rendered frame as PNG. False and a log line on failure.
+    bool screenshot(const std::string& path) const;
+
+    int frameWidth() const { return width_; }
+    int frameHeight() const { return height_; }
+    const FrameStats& stats() const { return stats_; }
+    SkyRenderer& sky() { return *sky_; }
+    text::FontLibrary& fonts();
+
+    // Frees every device copy (textures, meshes, sky faces).
+    void releaseAll();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<SkyRenderer> sky_;
+    std::unique_ptr<QuadBatch> batch_;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine::render
