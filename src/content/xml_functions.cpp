@@ -1,5 +1,6 @@
 #include "content/xml_functions.h"
 
+#include "core/data360_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 
@@ -59,9 +60,10 @@ bool readWholeFile(const std::string& location, std::string& text, std::string& 
     return true;
 }
 
-// Where a failed read is remembered for the operator screen; the log always
-// gets the line, the shared state text only once the hub exists.
+// A failed read is logged and also kept in the hub's state text, where the
+// errors of a whole visit accumulate for whoever maintains the content.
 void reportReadError(const std::string& error) {
+    if (Data360Manager* hub = Data360Manager::instance.get()) hub->state += error + "\n";  // one error per line
     engine::log::info(error);
 }
 

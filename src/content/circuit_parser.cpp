@@ -1,0 +1,94 @@
+#include "content/circuit_parser.h"
+
+#include "content/data_records.h"
+#include "core/data360_manager.h"
+#include "platform/engine/log.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr const char* kCircuitFile = "circuit.xml";
+
+bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out) {
+    const auto text = e.attribute(name);
+    std::int32_t value = 0;
+    if (text) {
+        const char* end = text->data() + text->size();
+        const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+        if (ec == std::errc() && ptr == end) {
+            out = value;
+            return true;
+        }
+    }
+    engine::log::warning(std::string("circuit.xml: <") + e.name() + "> needs a whole number in '" + name +
+                         "', got '" + text.value_or("") + "'; element skipped");
+    return false;
+}
+
+// The legacy picto's medium is attached by the media panels; its file is set
+// as soon as the picto record carries one.
+template <class P>
+void setMediaPath(P& picto, const std::string& file) {
+    if constexpr (requires { picto.media.mediaPath = file; }) picto.media.mediaPath = file;
+}
+
+}  // namespace
+
+void CircuitParser::onFirstFrame() { parseAndInstall(); }
+
+void CircuitParser::parseAndInstall() {
+    circuitDoc = Kovra::XMLfunctions::getXDocumentAtPath(kCircuitFile);
+    const Kovra::XElement root = Kovra::XElement::root(circuitDoc);
+    if (!root) return;  // the reader has said why; nothing is installed
+
+    for (const Kovra::XElement& map : root.elements()) {
+        if (map.name() != "map") continue;
+        for (const Kovra::XElement& poi : map.elements()) {
+            if (poi.name() != "poi") continue;
+            std::int32_t id = 0;
+            if (!attributeInt(poi, "id", id)) continue;
+            poiIndex = id - 1;
+            // Videos follow the audio entries of the same POI; a POI without
+            // audio starts its videos at the first position.
+            poiMediaIndex = -1;
+            for (const Kovra::XElement& media : poi.elements()) {
+                if (media.name() != "media") continue;
+                const std::string type = media.attribute("type").value_or("");
+                if (type == "audio") {
+                    for (const Kovra::XElement& medium : media.elements()) {
+                        std::int32_t mediumId = 0;
+                        if (!attributeInt(medium, "id", mediumId)) continue;
+                        poiMediaIndex = mediumId - 1;
+                        engine::log::info("poimediaindex " + std::to_string(poiMediaIndex));
+                        engine::log::info("poi index " + std::to_string(poiIndex));
+                        engine::log::info("value " + medium.attribute("name").value_or(""));
+                        const POICatalogue* catalogue = Data360Manager::POIData.get();
+                        engine::log::info(catalogue ? catalogue->name() : std::string("null"));
+                        install(poiIndex, poiMediaIndex, medium);
+                    }
+                } else if (type == "video") {
+                    for (const Kovra::XElement& medium : media.elements()) {
+                        std::int32_t mediumId = 0;
+                        if (!attributeInt(medium, "id", mediumId)) continue;
+                        videoIndex = mediumId + poiMediaIndex;
+                        install(poiIndex, videoIndex, medium);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CircuitParser::install(std::int32_t poi, std::int32_t picto, const Kovra::XElement& medium) {
+    POICatalogue* catalogue = Data360Manager::POIData.get();
+    if (!catalogue || poi < 0 || static_cast<std::size_t>(poi) >= catalogue->POIList.size()) return;
+    POI& record = catalogue->POIList[static_cast<std::size_t>(poi)];
+    if (record.epoques.empty()) return;
+    auto& pictos = record.epoques.front().pictoTransforms;
+    if (picto < 0 || static_cast<std::size_t>(picto) >= pictos.size()) return;
+    PictoOld& target = pictos[static_cast<std::size_t>(picto)];
+    // A missing attribute leaves what the catalogue had rather than blanking it.
+    if (const auto name = medium.attribute("name")) target.name = *name;
+    if (const auto file = medium.attribute("filename")) setMediaPath(target, *file);
+}

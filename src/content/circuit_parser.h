@@ -1,0 +1,25 @@
+#pragma once
+// Installs a circuit: copies the media names and file names of "circuit.xml"
+// into the POI catalogue of the legacy viewers (Data360Manager::POIData).
+// Nothing assigns that catalogue in the app, so at run time the installer
+// reads the file and changes nothing; a catalogue given to it is filled.
+
+#include "content/xml_functions.h"
+#include "platform/engine/component.h"
+
+#include <cstdint>
+#include <string>
+
+class CircuitParser : public engine::Behaviour {
+public:
+    Kovra::XDocument circuitDoc;
+    std::int32_t poiIndex = 0;
+    std::int32_t poiMediaIndex = 0;
+    std::int32_t videoIndex = 0;
+
+    void onFirstFrame() override;
+    void parseAndInstall();
+
+private:
+    void install(std::int32_t poi, std::int32_t picto, const Kovra::XElement& medium);
+};

@@ -1,0 +1,14 @@
+#include "content/french_to_english.h"
+
+#include "core/tag_manager.h"
+#include "platform/assets/sprite.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+void FrenchToEnglish::onFirstFrame() {
+    Kovra::TagManager* store = Kovra::TagManager::instance.get();
+    if (!store || !store->ContainTag("EN")) return;
+    if (auto* text = object().getComponent<engine::Text>()) text->text = texteInEnglish;
+    if (auto* image = object().getComponent<engine::Image>()) image->sprite = imageInEnglish;
+}

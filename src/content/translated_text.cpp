@@ -1,0 +1,24 @@
+#include "content/translated_text.h"
+
+#include "core/data360_manager.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/text.h"
+
+void TranslatedText::onFirstFrame() {
+    texte = object().getComponent<engine::Text>();
+    if (!texte) {
+        engine::log::info(object().name);
+        setEnabled(false);
+    }
+}
+
+void TranslatedText::onFrame() {
+    if (alwaysRefresh) refresh();
+}
+
+void TranslatedText::refresh() {
+    engine::Text* text = texte.get();
+    if (!text) return;
+    text->text = Data360Manager::langue == "EN" ? textEN : textFR;
+}

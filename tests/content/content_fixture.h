@@ -1,0 +1,60 @@
+#pragma once
+// A running engine with a tag store and a content folder of its own, for the
+// components that read content files and follow the tags.
+
+#include "core/data360_manager.h"
+#include "core/tag_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+class ContentScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("vestige_content_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::Settings::set("content_dir", dir_.string());
+        engine::log::startCapture();
+        engine::log::clearCapture();
+        Data360Manager::resetStatics();
+        engine_ = std::make_unique<engine::Engine>();
+        engine::SceneObject* managers = engine::SceneObject::create("Managers");
+        store_ = managers->addComponent<Kovra::TagManager>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        Kovra::TagManager::instance.reset();
+        Data360Manager::resetStatics();
+        engine::log::stopCapture();
+        engine::Settings::clear();
+        std::filesystem::remove_all(dir_);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir_ / rel).parent_path());
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) engine_->frame(1.0f / 60.0f);
+    }
+    int linesContaining(const std::string& fragment) const {
+        int n = 0;
+        for (const auto& line : engine::log::captured())
+            if (line.text.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    Kovra::TagManager* store_ = nullptr;
+};
