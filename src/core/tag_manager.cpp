@@ -4,6 +4,7 @@
 #include "core/tag_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "stats/stats_manager.h"
 
 #include <algorithm>
 
@@ -159,7 +160,7 @@ void TagManager::RemoveTagWithKey(const std::string& key) {
     if (!m_tagDictionary.erase(key)) return;
     // Only the key's watchers: the removed value is not announced.
     UpdateTag(key);
-    if (statsSink.addTagStatsKeyed) statsSink.addTagStatsKeyed("REMOVED", key);
+    RegisterStat("REMOVED", key);
 }
 
 void TagManager::RemoveTags(const std::vector<std::string>& list) {
@@ -222,10 +223,12 @@ void TagManager::refreshWatchers(const std::string* const* strings, std::size_t 
 
 void TagManager::RegisterStat(const std::string& tag) {
     if (statsSink.addTagStats) statsSink.addTagStats(tag);
+    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(tag);
 }
 
 void TagManager::RegisterStat(const std::string& key, const std::string& tag) {
     if (statsSink.addTagStatsKeyed) statsSink.addTagStatsKeyed(key, tag);
+    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(key, tag);
 }
 
 void TagManager::registerTagObject(TAGObject* tagObject) {

@@ -56,8 +56,9 @@ private:
     std::size_t holes_ = 0;
 };
 
-// Where the store hands its changes for the usage statistics. The recorder
-// installs itself while it lives; with no sink the records are simply skipped.
+// Where the store hands its changes for the usage statistics instead of the
+// recorder (StatsManager::instance): tests and tools install one to see the
+// records without writing files. Empty functions mean "use the recorder".
 struct TagStatsSink {
     std::function<void(const std::string& tag)> addTagStats;
     std::function<void(const std::string& key, const std::string& tag)> addTagStatsKeyed;
@@ -66,8 +67,7 @@ struct TagStatsSink {
 class TagManager : public engine::Behaviour {
 public:
     static engine::Ref<TagManager> instance;
-    // Installed by the statistics recorder (its `addTagStats` calls). Empty
-    // functions mean "no recorder".
+    // Replaces the statistics recorder while set (see TagStatsSink).
     static TagStatsSink statsSink;
 
     std::int32_t noneKeyInt = 0;

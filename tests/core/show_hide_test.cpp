@@ -1,0 +1,157 @@
+#include "core_test_support.h"
+
+#include "core/show_hide.h"
+#include "core/ui_switches.h"
+#include "core/looping_video_player.h"
+#include "platform/engine/camera.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+using coretest::CoreTest;
+
+namespace {
+
+class ShowHide : public CoreTest {
+protected:
+    showHide* load(const std::string& fields, const std::string& extra = "<Image/>") {
+        h().loadSceneText(R"(<scene name="Fade">
+          <object name="Tags"><TagManager/></object>
+          <object name="Panel">)" + extra + "<showHide " + fields + R"(/></object>
+        </scene>)");
+        h().frames(1);
+        return h().find("Panel")->getComponent<showHide>();
+    }
+    engine::Image& image() { return *h().find("Panel")->getComponent<engine::Image>(); }
+};
+
+}  // namespace
+
+TEST_F(ShowHide, FadesInOverItsDurationWhenAValueAppearsAndOutWhenItGoes) {
+    load(R"(tags="diapoOpen")");
+    EXPECT_EQ(image().color.a, 0);
+    store().AddTag("diapoState", "diapoOpen");
+    h().frames(9);  // 0.15 s at 60 Hz: half way
+    EXPECT_NEAR(image().color.a, 0.5f, 0.02f);
+    EXPECT_FALSE(image().raycastTarget) << "not a pointer target until fully shown";
+    h().frames(9);
+    EXPECT_FLOAT_EQ(image().color.a, 1);
+    EXPECT_TRUE(image().raycastTarget);
+
+    store().AddTag("diapoState", "diapoClosed");
+    h().frames(1);
+    EXPECT_FALSE(image().raycastTarget);
+    h().frames(18);
+    EXPECT_FLOAT_EQ(image().color.a, 0);
+
+    store().AddTag("diapoState", "diapoOpen");
+    h().frames(18);
+    // Removal by key refreshes the key's watchers only: the panel, which
+    // watches the value, stays as it was.
+    store().RemoveTagWithKey("diapoState");
+    h().frames(18);
+    EXPECT_FLOAT_EQ(image().color.a, 1);
+    store().AddTag("diapoOpen");
+    store().RemoveTag("diapoOpen");
+    h().frames(18);
+    EXPECT_FLOAT_EQ(image().color.a, 0);
+}
+
+TEST_F(ShowHide, KeysDoNotCount) {
+    load(R"(tags="diapoState")");
+    store().AddTag("diapoState", "diapoOpen");
+    h().frames(30);
+    EXPECT_EQ(image().color.a, 0);
+}
+
+TEST_F(ShowHide, InvertedWithTagPresentStartsTransparentAndFadesInWhenItGoes) {
+    load(R"(tags="FR" invert="true")");
+    EXPECT_EQ(image().color.a, 0);
+    store().AddTag("langue", "EN");
+    h().frames(9);
+    EXPECT_NEAR(image().color.a, 0.5f, 0.02f);
+}
+
+TEST_F(ShowHide, ShownFromTheStartFadesOutOverItsFullDuration) {
+    load(R"(tags="FR")");
+    EXPECT_EQ(image().color.a, 1);
+    store().AddTag("langue", "EN");
+    h().frames(9);
+    EXPECT_NEAR(image().color.a, 0.5f, 0.02f);
+}
+
+TEST_F(ShowHide, RefreshMidFadeReversesFromTheCurrentProgress) {
+    load(R"(tags="diapoOpen" duration="1")");
+    store().AddTag("diapoState", "diapoOpen");
+    h().frames(30);
+    const float mid = image().color.a;
+    EXPECT_NEAR(mid, 0.5f, 0.02f);
+    store().RemoveTag("diapoOpen");
+    h().frames(15);
+    EXPECT_NEAR(image().color.a, mid - 0.25f, 0.02f);
+}
+
+TEST_F(ShowHide, GroupAndTextFadeAndTheGroupBlocksOnlyWhenOpaque) {
+    load(R"(tags="diapoOpen")", R"(<CanvasGroup/><Text color="0.2 0.4 0.6 1"/>)");
+    auto* group = h().find("Panel")->getComponent<engine::CanvasGroup>();
+    auto* text = h().find("Panel")->getComponent<engine::Text>();
+    EXPECT_EQ(group->alpha(), 0);
+    EXPECT_FALSE(group->blocksRaycasts);
+    store().AddTag("diapoState", "diapoOpen");
+    h().frames(18);
+    EXPECT_FLOAT_EQ(group->alpha(), 1);
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    EXPECT_FLOAT_EQ(text->color.g, 0.4f) << "other channels stay";
+}
+
+TEST_F(ShowHide, WithoutRaycastRuleThePointerTargetIsLeftAlone) {
+    load(R"(tags="diapoOpen" disableRaycast="false")");
+    EXPECT_TRUE(image().raycastTarget);
+}
+
+TEST_F(ShowHide, DisableUIRemovesItsObjectAfterTheDelay) {
+    h().loadSceneText(R"(<scene name="Splash"><object name="Splash"><DisableUI timeToWaitBeforeDisable="0.5"/></object></scene>)");
+    h().seconds(0.4f);
+    EXPECT_NE(h().find("Splash"), nullptr);
+    h().seconds(0.2f);
+    EXPECT_EQ(h().find("Splash"), nullptr);
+}
+
+TEST_F(ShowHide, HideLoaderHidesChildImagesWhileLookingAtThePlayingVideo) {
+    h().loadSceneText(R"(<scene name="Video">
+      <object name="Camera"><Camera/><LoopingVideoPlayer clip="v.mp4"/></object>
+      <object name="Loader"><HideLoader xRangeToHide="20 340" yRangeTohide="90 270"/>
+        <object name="Ring"><Image/></object>
+      </object>
+    </scene>)");
+    auto* camera = h().find("Camera");
+    auto* ring = h().find("Loader/Ring")->getComponent<engine::Image>();
+    struct Case {
+        engine::Vec3 euler;
+        bool hidden;
+    };
+    const Case cases[] = {{{0, 180, 0}, true},   {{10, 100, 0}, true}, {{350, 200, 0}, true},
+                          {{30, 180, 0}, false}, {{0, 80, 0}, false},  {{0, 280, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.euler.x) + "," + std::to_string(c.euler.y));
+        camera->transform().setLocalEulerAngles(c.euler);
+        h().frames(1);
+        EXPECT_EQ(ring->enabled(), !c.hidden);
+    }
+    camera->getComponent<LoopingVideoPlayer>()->Pause();
+    camera->transform().setLocalEulerAngles({0, 180, 0});
+    h().frames(1);
+    EXPECT_TRUE(ring->enabled());
+}
+
+TEST_F(ShowHide, ActiveDesactiveFlipsEachText) {
+    h().loadSceneText(R"(<scene name="Texts">
+      <object name="Button"><ActiveDesactive><texts><item>#a</item><item>#b</item></texts></ActiveDesactive></object>
+      <object name="A" id="a"><Text/></object>
+      <object name="B" id="b"><Text enabled="false"/></object>
+    </scene>)");
+    h().find("Button")->getComponent<ActiveDesactive>()->changeVisibility();
+    EXPECT_FALSE(h().find("A")->getComponent<engine::Text>()->enabled());
+    EXPECT_TRUE(h().find("B")->getComponent<engine::Text>()->enabled());
+}
