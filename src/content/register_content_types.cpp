@@ -17,13 +17,17 @@
 void registerContentTypes() {
     using engine::Registry;
 
+    // The hub reads content files through the content reader from now on, so
+    // every file of the app obeys the same path rules and error reporting.
+    Data360Manager::readContentDocument = [](const std::string& path) -> Data360Manager::Document {
+        return Kovra::XMLfunctions::getXDocumentAtPath(path);
+    };
+
+    if (Registry::find("XMLUI")) return;  // registered already (tests, tools)
     Registry::add<Kovra::XMLObject>("XMLObject", "TAGObject");
 
-    Registry::add<Kovra::XMLUI>("XMLUI", "DynamicTAGObject")
-        .field("tags", &Kovra::XMLUI::tags)
-        .field("xmlPath", &Kovra::XMLUI::xmlPath)
-        .op("on", &Kovra::XMLUI::on)
-        .op("off", &Kovra::XMLUI::off);
+    // "tags", on and off come with DynamicTAGObject.
+    Registry::add<Kovra::XMLUI>("XMLUI", "DynamicTAGObject").field("xmlPath", &Kovra::XMLUI::xmlPath);
 
     Registry::add<TranslatedText>("TranslatedText", "Behaviour")
         .field("texte", &TranslatedText::texte)
@@ -55,9 +59,4 @@ void registerContentTypes() {
     Registry::add<CircuitListParser>("CircuitListParser", "Behaviour");
     Registry::add<CircuitParser>("CircuitParser", "Behaviour").op("parseAndInstall", &CircuitParser::parseAndInstall);
 
-    // The hub reads content files through the content reader from now on, so
-    // every file of the app obeys the same path rules and error reporting.
-    Data360Manager::readContentDocument = [](const std::string& path) -> Data360Manager::Document {
-        return Kovra::XMLfunctions::getXDocumentAtPath(path);
-    };
 }
