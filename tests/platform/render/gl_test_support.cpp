@@ -7,5 +7,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgallium\n"
            "leak:libLLVM\n"
            "leak:libdbus\n"
+           "leak:libfontconfig\n"
            "leak:libX11\n";
 }

@@ -1,0 +1,326 @@
+// The scene renderer on real scenes: the period sky through the camera's sky
+// material, hotspots placed around the viewer, UI images where their anchors
+// put them at two window sizes, labels inside their rectangles, screenshots and
+// the release of device copies.
+#include "platform/render/renderer.h"
+
+#include "gl_test_context.h"
+#include "platform/assets/image_codec.h"
+#include "platform/assets/material.h"
+#include "platform/assets/sprite.h"
+#include "platform/assets/texture.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene_object.h"
+#include "platform/headless/harness.h"
+#include "platform/render/builtin_shaders.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/register_ui_types.h"
+#include "platform/ui/text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine::render {
+namespace {
+
+using testing::near;
+using testing::pixelAt;
+using testing::Rgba;
+
+std::shared_ptr<Texture> solidTexture(const std::string& name, int r, int g, int b, int size = 4) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(size) * size * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<std::uint8_t>(r);
+        px[i + 1] = static_cast<std::uint8_t>(g);
+        px[i + 2] = static_cast<std::uint8_t>(b);
+        px[i + 3] = 255;
+    }
+    return std::make_shared<Texture>(name, size, size, px);
+}
+
+class RendererTest : public testing::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
+        registerUiTypes();
+        registerBuiltinShaders();
+        renderer_ = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer_->valid());
+    }
+    void TearDown() override { renderer_.reset(); }
+
+    void makeHarness(int w, int h) {
+        engine::testing::Harness::Options o;
+        o.width = w;
+        o.height = h;
+        harness_ = std::make_unique<engine::testing::Harness>(o);
+    }
+    void load(const std::string& xml) {
+        ASSERT_TRUE(harness_->loadSceneText(xml));
+        for (const auto& line : harness_->log()) EXPECT_NE(line.level, log::Level::Error) << line.text;
+        harness_->frames(1);
+    }
+    std::vector<std::uint8_t> draw() {
+        Screen& s = harness_->engine().screen();
+        target_.resize(s.width, s.height);
+        renderer_->renderOffscreen(harness_->engine(), target_);
+        return renderer_->readFrame();
+    }
+    Rgba at(const std::vector<std::uint8_t>& px, int x, int y) { return pixelAt(px, target_.width(), x, y); }
+
+    std::unique_ptr<engine::testing::Harness> harness_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderTarget target_;
+};
+
+// ------------------------------------------------------------------ sky
+
+TEST_F(RendererTest, SkyMaterialShowsFirstPeriodAtBlendZeroSecondAtOneAndTheMixAtHalf) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
+    auto shader = Shaders::find(kSkyBlendShader);
+    ASSERT_NE(shader, nullptr);
+    auto sky = std::make_shared<Material>("blend", shader);
+    const char* faces[] = {"_FrontTex", "_LeftTex", "_BackTex", "_RightTex", "_UpTex", "_DownTex"};
+    for (int f = 0; f < 6; ++f) {
+        sky->setTexture(std::string(faces[f]) + "1", solidTexture("p1", 220, 20, 20));
+        sky->setTexture(std::string(faces[f]) + "2", solidTexture("p2", 20, 20, 220));
+    }
+    harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
+
+    struct Case { float blend; int r, g, b; };
+    for (const Case& c : {Case{0, 220, 20, 20}, Case{1, 20, 20, 220}, Case{0.5f, 120, 20, 120}}) {
+        sky->setFloat("_Blend", c.blend);
+        auto px = draw();
+        Rgba p = at(px, 32, 32);
+        EXPECT_TRUE(near(p, c.r, c.g, c.b)) << "blend " << c.blend << ": " << p.r << "," << p.g << "," << p.b;
+    }
+}
+
+TEST_F(RendererTest, ChangingAFaceTextureShowsTheNewOneWithoutNewStorage) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
+    auto sky = std::make_shared<Material>("blend", Shaders::find(kSkyBlendShader));
+    sky->setTexture("_FrontTex1", solidTexture("a", 250, 250, 0, 16));
+    harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
+    draw();
+    const int allocations = renderer_->sky().allocations();
+    sky->setTexture("_FrontTex1", solidTexture("b", 0, 250, 250, 16));
+    auto px = draw();
+    EXPECT_TRUE(near(at(px, 16, 16), 0, 250, 250));
+    EXPECT_EQ(renderer_->sky().allocations(), allocations);
+}
+
+// ------------------------------------------------------------------ hotspots
+
+// A world-space hotspot layer at the viewer with one picto, placed by angle as
+// the picto manager places them: rotation (phi, theta, 0), position r along the
+// rotated forward axis, that is r * (cos phi sin theta, -sin phi, cos phi cos theta).
+TEST_F(RendererTest, HotspotsSitAroundTheViewerByTheirAngles) {
+    struct Case {
+        const char* what;
+        float theta, phi;
+        Vec3 cameraEuler;  // pitch, yaw, roll
+        int expect;        // 0 centre, 1 right of centre, 2 below centre
+    };
+    const Case cases[] = {
+        {"ahead", 0, 0, {0, 0, 0}, 0},
+        {"theta 90, camera turned 70 right", 90, 0, {0, 70, 0}, 1},
+        {"theta 90, camera turned right", 90, 0, {0, 90, 0}, 0},
+        {"phi 90, camera tilted 70 down", 0, 90, {70, 0, 0}, 2},
+        {"phi 90, camera looking down", 0, 90, {90, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        makeHarness(96, 96);
+        load(R"(<scene name="S">
+          <object name="Cam"><Camera fieldOfView="60" farClip="1000" backgroundColor="0 0 0 1"/></object>
+          <object name="PictosCanvas">
+            <RectTransform sizeDelta="100 100"/>
+            <Canvas renderMode="world"/>
+            <object name="picto">
+              <RectTransform sizeDelta="300 300"/>
+              <Image color="0 1 0 1"/>
+            </object>
+          </object>
+        </scene>)");
+        SceneObject* layer = harness_->find("PictosCanvas");
+        layer->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+        harness_->find("Cam")->transform().setLocalEulerAngles(c.cameraEuler);
+        Transform& t = harness_->find("PictosCanvas/picto")->transform();
+        const float th = c.theta * kDeg2Rad, ph = c.phi * kDeg2Rad;
+        t.setLocalRotation(Quat::euler(c.phi, c.theta, 0));
+        t.setLocalPosition(Vec3{std::cos(ph) * std::sin(th), -std::sin(ph), std::cos(ph) * std::cos(th)} * 2000.0f);
+
+        // 20 degrees off the view axis, in a 60-degree view 96 pixels high:
+        // 30 pixels from the centre.
+        auto px = draw();
+        const Rgba centre = at(px, 48, 48), right = at(px, 78, 48), below = at(px, 48, 18);
+        const bool green[3] = {centre.g > 200, right.g > 200, below.g > 200};
+        for (int region = 0; region < 3; ++region)
+            EXPECT_EQ(green[region], region == c.expect) << c.what << " region " << region;
+    }
+}
+
+// ------------------------------------------------------------------ UI images
+
+TEST_F(RendererTest, ImageCoversTheRectangleItsAnchorsGiveAtTwoWindowSizes) {
+    for (auto [w, h] : {std::pair{320, 180}, std::pair{400, 300}}) {
+        makeHarness(w, h);
+        load(R"(<scene name="S">
+          <object name="Canvas">
+            <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+            <object name="Panel">
+              <RectTransform anchorMin="0.25 0.5" anchorMax="0.75 1" sizeDelta="0 0"/>
+              <Image color="1 0.5 0 1"/>
+            </object>
+          </object>
+        </scene>)");
+        auto px = draw();
+        const int x0 = w / 4, x1 = 3 * w / 4, y0 = h / 2, y1 = h;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // One pixel of slack at the edges for rasterisation rounding.
+                const bool edge = std::abs(x - x0) <= 1 || std::abs(x - x1) <= 1 || std::abs(y - y0) <= 1 ||
+                                  std::abs(y - y1) <= 1;
+                if (edge) continue;
+                const bool inside = x > x0 && x < x1 && y > y0 && y < y1;
+                const Rgba p = at(px, x, y);
+                if (inside != near(p, 255, 128, 0, 8)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+    }
+}
+
+TEST_F(RendererTest, CanvasGroupAlphaAndSpriteTextureReachThePixels) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <CanvasGroup/>
+        <object name="Pic">
+          <RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
+          <Image/>
+        </object>
+      </object>
+    </scene>)");
+    auto* img = harness_->find("Canvas/Pic")->getComponent<Image>();
+    img->sprite = Sprite::fromTexture(solidTexture("pic", 0, 0, 255));
+    harness_->find("Canvas")->getComponent<CanvasGroup>()->setAlpha(0.5f);
+    auto px = draw();
+    EXPECT_TRUE(near(at(px, 32, 32), 0, 0, 128, 8)) << at(px, 32, 32).b;
+}
+
+TEST_F(RendererTest, RadialFillCoversItsShareOfTheImage) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <object name="Ring">
+          <RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
+          <Image color="1 1 1 1"/>
+        </object>
+      </object>
+    </scene>)");
+    auto* img = harness_->find("Canvas/Ring")->getComponent<Image>();
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Radial360;
+    img->fillOrigin = 2;  // top
+    img->fillClockwise = true;
+    img->fillAmount = 0.25f;  // the top-right quarter
+    auto px = draw();
+    EXPECT_GT(at(px, 48, 48).r, 200);
+    EXPECT_LT(at(px, 16, 48).r, 50);
+    EXPECT_LT(at(px, 48, 16).r, 50);
+    EXPECT_LT(at(px, 16, 16).r, 50);
+}
+
+// ------------------------------------------------------------------ labels
+
+TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
+    struct Case { const char* text; const char* alignment; };
+    const Case cases[] = {
+        {"<b>Bienvenue</b> au <color=#ff0000>ch\xC3\xA2teau</color>", "TopLeft"},
+        {"Une longue phrase qui doit passer <i>à la ligne</i> plusieurs fois", "Center"},
+        {"Ligne un<br>Ligne deux\nLigne trois", "BottomRight"},
+    };
+    for (const Case& c : cases) {
+        makeHarness(400, 200);
+        load(std::string(R"(<scene name="S">
+          <object name="Canvas">
+            <Canvas renderMode="overlay" referenceResolution="400 200"/>
+            <object name="Label">
+              <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="100 40" sizeDelta="200 120"/>
+              <RichText fontSize="18" color="1 1 1 1" alignment=")") + c.alignment + R"("/>
+            </object>
+          </object>
+        </scene>)");
+        harness_->find("Canvas/Label")->getComponent<RichText>()->text = c.text;
+        auto px = draw();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Rgba p = at(px, x, y);
+                if (p.r + p.g + p.b < 40) continue;
+                if (x >= 99 && x <= 301 && y >= 39 && y <= 161) ++inside;
+                else ++outside;
+            }
+        EXPECT_GT(inside, 100) << c.text;
+        EXPECT_EQ(outside, 0) << c.text;
+        EXPECT_GT(harness_->find("Canvas/Label")->getComponent<RichText>()->preferredSize.y, 0) << c.text;
+    }
+}
+
+// ------------------------------------------------------------------ screenshots and memory
+
+TEST_F(RendererTest, ScreenshotWritesThePictureAsPng) {
+    makeHarness(48, 32);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="48 32"/>
+        <object name="Top">
+          <RectTransform anchorMin="0 0.5" anchorMax="1 1" sizeDelta="0 0"/>
+          <Image color="1 0 0 1"/>
+        </object>
+      </object>
+    </scene>)");
+    draw();
+    const auto path = std::filesystem::temp_directory_path() / ("vestige_shot_" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(renderer_->screenshot(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto img = image::decodePng(bytes);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->width, 48);
+    EXPECT_EQ(img->height, 32);
+    // Decoded bottom row first: the top half is red, the bottom half black.
+    EXPECT_EQ(img->rgba[(static_cast<size_t>(28) * 48 + 24) * 4], 255);
+    EXPECT_EQ(img->rgba[(static_cast<size_t>(4) * 48 + 24) * 4], 0);
+    EXPECT_FALSE(renderer_->screenshot("/proc/no/such/dir/shot.png"));
+}
+
+TEST_F(RendererTest, UnloadingATextureFreesItsDeviceCopy) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="32 32"/>
+        <object name="Pic"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/><Image/></object>
+      </object>
+    </scene>)");
+    auto tex = solidTexture("pic", 10, 200, 10);
+    harness_->find("Canvas/Pic")->getComponent<Image>()->sprite = Sprite::fromTexture(tex);
+    draw();
+    const int held = renderer_->stats().textures;
+    EXPECT_GE(held, 1);
+    tex->unload();
+    draw();
+    EXPECT_EQ(renderer_->stats().textures, held - 1);
+}
+
+}  // namespace
+}  // namespace engine::render
