@@ -93,10 +93,6 @@ bool Animator::isPlaying() const {
     return s.hasClip && (s.clip.loop || !finished_);
 }
 
-void Animator::onCreate() {
-    if (!controller_ && !controllerPath_.empty()) setController(AnimatorController::load(controllerPath_));
-}
-
 void Animator::onEnable() {
     if (controller_ && !controller_->states.empty()) enterState(controller_->defaultState);
 }

@@ -58,7 +58,6 @@ public:
     // after the updates; tests may call it directly.
     void step(float dt);
 
-    void onCreate() override;
     void onEnable() override;
     void onLateFrame() override;
 

@@ -303,8 +303,6 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
 std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& pathIn) {
     std::string path = pathIn;
     std::replace(path.begin(), path.end(), '\\', '/');
-    auto& c = cache();
-    if (auto it = c.find(path); it != c.end()) return it->second;
     // Scene files name controllers inside the content folder; anything that
     // would read elsewhere is refused rather than followed.
     bool escapes = path.empty() || path.front() == '/' || path.find(':') != std::string::npos;
@@ -312,20 +310,22 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& 
     for (std::string seg; std::getline(parts, seg, '/');) escapes = escapes || seg == "..";
     if (escapes) {
         log::error("animator controller path refused (must stay inside the content folder): " + path);
-        c[path] = nullptr;
         return nullptr;
     }
     const std::string full = Settings::contentDir() + "/" + path;
+    // Cached by file, misses included, so a missing file is reported once.
+    auto& c = cache();
+    if (auto it = c.find(full); it != c.end()) return it->second;
     std::ifstream in(full, std::ios::binary);
     if (!in) {
         log::error("animator controller not found: " + full);
-        c[path] = nullptr;
+        c[full] = nullptr;
         return nullptr;
     }
     std::stringstream text;
     text << in.rdbuf();
     auto controller = parse(text.str(), path);
-    c[path] = controller;
+    c[full] = controller;
     return controller;
 }
 

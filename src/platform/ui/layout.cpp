@@ -166,9 +166,9 @@ void LayoutGroup::apply() {
         if (surplus > 0) {
             if (total.flexible == 0) pos = padStart + (inner - (total.preferred - pad)) * align;
             else flexMult = surplus / total.flexible;
-        } else if (total.min != total.preferred) {
-            minMaxLerp = clamp01((full - total.min) / (total.preferred - total.min));
         }
+        // Between min and preferred when space is short; preferred otherwise.
+        if (total.min != total.preferred) minMaxLerp = clamp01((full - total.min) / (total.preferred - total.min));
         for (RectTransform* rt : children) {
             float actual = 0;
             LayoutSizes c = childSizes(rt, actual);

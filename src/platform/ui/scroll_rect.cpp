@@ -169,7 +169,9 @@ void ScrollRect::onPress(PointerEvent&) { velocity = {}; }
 
 void ScrollRect::onDragBegin(PointerEvent& e) {
     if (!content || blocked) return;
-    if (!pointerToView(e.position, pointerStart_)) return;
+    // From where the finger went down, so the content follows it exactly
+    // (the drag threshold's worth of movement is not lost).
+    if (!pointerToView(e.pressPosition, pointerStart_)) return;
     contentStart_ = content->anchoredPosition;
     dragging_ = true;
 }

@@ -1,0 +1,203 @@
+#include "platform/engine/camera.h"
+#include "platform/engine/input.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "ui_fixture.h"
+
+#include <string>
+#include <vector>
+
+using engine::Button;
+using engine::EventSystem;
+using engine::Vec2;
+
+namespace {
+
+class EventSystemTest : public uitest::UiTest {
+protected:
+    // Counts the clicks of the button at `path`.
+    int* countClicks(const std::string& path) {
+        counters_.push_back(std::make_unique<int>(0));
+        int* n = counters_.back().get();
+        get<Button>(path)->onClick.addListener([n] { ++*n; });
+        return n;
+    }
+    std::vector<std::unique_ptr<int>> counters_;
+};
+
+// Overlay canvas 1920x1080 at scale 1; (x, y) of a rectangle is its centre.
+std::string rect(int x, int y, int w, int h) {
+    return "<RectTransform anchorMin=\"0 0\" anchorMax=\"0 0\" anchoredPosition=\"" + std::to_string(x) + " " +
+           std::to_string(y) + "\" sizeDelta=\"" + std::to_string(w) + " " + std::to_string(h) + "\"/>";
+}
+
+struct GroupCase {
+    const char* name;
+    bool blocksRaycasts;
+    bool interactable;
+    int frontClicks;
+    int backClicks;
+};
+
+class GroupTap : public EventSystemTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupTap, ReachesTheButtonOnlyThroughAGroupThatBlocksRaycasts) {
+    const GroupCase& c = GetParam();
+    load(std::string(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Back">)") + rect(500, 500, 400, 400) + R"(<Image/><Button/></object>
+    <object name="Group">)" + rect(500, 500, 400, 400) +
+         "<CanvasGroup blocksRaycasts=\"" + (c.blocksRaycasts ? "true" : "false") + "\" interactable=\"" +
+         (c.interactable ? "true" : "false") + R"("/>
+      <object name="Front"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/><Image/><Button/></object>
+    </object>
+  </object>
+</scene>)");
+    int* front = countClicks("Canvas/Group/Front");
+    int* back = countClicks("Canvas/Back");
+    ASSERT_TRUE(h.tap("Canvas/Group/Front"));
+    EXPECT_EQ(*front, c.frontClicks);
+    EXPECT_EQ(*back, c.backClicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupTap,
+                         ::testing::Values(GroupCase{"Blocking", true, true, 1, 0},
+                                           GroupCase{"PassThrough", false, true, 0, 1},
+                                           GroupCase{"NotInteractable", true, false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventSystemTest, RaycastListsEveryElementFrontMostFirst) {
+    // Two overlay canvases over the same point: the higher sort order wins
+    // even though it comes first in the scene; inside a canvas later
+    // siblings and children are in front. Non-targets and clipped elements
+    // are left out.
+    load(R"(<scene name="S">
+  <object name="Top"><Canvas renderMode="overlay" sortOrder="5"/>
+    <object name="W">)" + rect(300, 300, 100, 100) + R"(<Image/></object>
+  </object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="X">)" + rect(300, 300, 200, 200) + R"(<Image/>
+      <object name="Z"><RectTransform sizeDelta="50 50"/><Image/></object>
+      <object name="Ghost"><RectTransform sizeDelta="50 50"/><Image raycastTarget="false"/></object>
+    </object>
+    <object name="Y">)" + rect(300, 300, 200, 200) + R"(<Text text="over X"/></object>
+    <object name="Clip">)" + rect(100, 100, 50, 50) + R"(<RectMask2D/>
+      <object name="Outside"><RectTransform anchoredPosition="200 200" sizeDelta="50 50"/><Image/></object>
+    </object>
+    <object name="Disabled">)" + rect(300, 300, 200, 200) + R"(<Image enabled="false"/></object>
+  </object>
+</scene>)");
+    auto hits = EventSystem::raycastAll({300, 300});
+    std::vector<std::string> names;
+    for (auto& r : hits) names.push_back(r.object->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"W", "Y", "Z", "X"}));
+
+    // The clipped child lies under (300, 300) too, but outside its mask.
+    EXPECT_TRUE(EventSystem::raycastAll({10, 10}).empty());
+    EXPECT_FALSE(EventSystem::raycast({1500, 900}).valid());
+}
+
+TEST_F(EventSystemTest, FingerOverUiFollowsEachFinger) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Panel">)" + rect(200, 200, 200, 200) + R"(<Image/></object>
+    <object name="Hidden">)" + rect(800, 800, 200, 200) + R"(<Image/><CanvasGroup blocksRaycasts="false"/></object>
+  </object>
+</scene>)");
+    h.input().pushFrame({{4, {200, 200}}, {7, {1000, 200}}, {9, {800, 800}}});
+    h.frames(1);
+    EXPECT_TRUE(EventSystem::isPointerOverUI(4));
+    EXPECT_FALSE(EventSystem::isPointerOverUI(7));
+    EXPECT_FALSE(EventSystem::isPointerOverUI(9));  // its group lets rays through
+    EXPECT_FALSE(EventSystem::isPointerOverUI(12)); // no such finger
+    // Finger 4 moves off the panel; finger 7 moves onto it.
+    h.input().pushFrame({{4, {600, 200}}, {7, {250, 250}}, {9, {800, 800}}});
+    h.frames(1);
+    EXPECT_FALSE(EventSystem::isPointerOverUI(4));
+    EXPECT_TRUE(EventSystem::isPointerOverUI(7));
+}
+
+struct Probe : engine::Behaviour, engine::TapHandler, engine::DragHandler, engine::PressHandler,
+               engine::ReleaseHandler {
+    std::vector<std::string> events;
+    void onTap(engine::PointerEvent& e) override { events.push_back("tap" + std::to_string(e.tapCount)); }
+    void onPress(engine::PointerEvent&) override { events.push_back("press"); }
+    void onRelease(engine::PointerEvent&) override { events.push_back("release"); }
+    void onDragBegin(engine::PointerEvent&) override { events.push_back("begin"); }
+    void onDragMove(engine::PointerEvent&) override {
+        if (events.back() != "move") events.push_back("move");
+    }
+    void onDragEnd(engine::PointerEvent&) override { events.push_back("end"); }
+};
+
+TEST_F(EventSystemTest, SmallMovementsTapAndLongOnesDragTheNearestHandler) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem dragThreshold="10"/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Card">)" + rect(500, 500, 400, 400) + R"(
+      <object name="Label"><RectTransform sizeDelta="100 40"/><Text text="child without handlers"/></object>
+    </object>
+  </object>
+</scene>)");
+    auto* probe = h.find("Canvas/Card")->addComponent<Probe>();
+    // The press lands on the label; the events bubble to the card.
+    h.drag({500, 500}, {505, 502}, 0.1f);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"press", "release", "tap1"}));
+    probe->events.clear();
+    h.drag({500, 500}, {700, 500}, 0.2f);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"press", "begin", "move", "release", "end"}));
+    probe->events.clear();
+    h.tap({500, 500}, 2);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"press", "release", "tap2"}));
+}
+
+TEST_F(EventSystemTest, PressingAButtonSelectsItAndEmptyScreenClearsTheSelection) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    h.tap(Vec2{200, 200});
+    EXPECT_EQ(EventSystem::currentSelected(), h.find("Canvas/A"));
+    h.tap(Vec2{1000, 1000});
+    EXPECT_EQ(EventSystem::currentSelected(), nullptr);
+}
+
+TEST_F(EventSystemTest, WorldCanvasButtonIsTappedThroughTheCamera) {
+    // A world-space layer around the viewer: one button straight ahead, one
+    // behind the camera facing the same way (not visible, never hit).
+    load(R"(<scene name="S">
+  <object name="Main"><Camera fieldOfView="60"/></object>
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Pictos"><Canvas renderMode="world"/><RectTransform sizeDelta="0 0"/>
+    <object name="Ahead"><RectTransform localPosition="0 0 10" sizeDelta="2 2"/><Image/><Button/></object>
+    <object name="Behind"><RectTransform localPosition="0 0 -10" sizeDelta="2 2"/><Image/><Button/></object>
+  </object>
+</scene>)");
+    int* ahead = countClicks("Pictos/Ahead");
+    int* behind = countClicks("Pictos/Behind");
+    auto centre = engine::ui::screenCenterOf(*h.find("Pictos/Ahead"));
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 960, 0.5f);
+    EXPECT_NEAR(centre->y, 540, 0.5f);
+    EXPECT_FALSE(engine::ui::screenCenterOf(*h.find("Pictos/Behind")));
+
+    ASSERT_TRUE(h.tap("Pictos/Ahead"));
+    EXPECT_EQ(*ahead, 1);
+    EXPECT_EQ(*behind, 0);
+    // 2 units at 10 units' distance with a 60° view: about 187 pixels wide.
+    h.tap(Vec2{960 + 80, 540});
+    EXPECT_EQ(*ahead, 2);
+    h.tap(Vec2{960 + 110, 540});
+    EXPECT_EQ(*ahead, 2);
+    auto hit = EventSystem::raycast({960, 540});
+    ASSERT_TRUE(hit.valid());
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+}
+
+}  // namespace
