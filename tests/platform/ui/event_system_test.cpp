@@ -1,11 +1,14 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
 #include "ui_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,111 @@ TEST_F(EventSystemTest, WorldCanvasButtonIsTappedThroughTheCamera) {
     auto hit = EventSystem::raycast({960, 540});
     ASSERT_TRUE(hit.valid());
     EXPECT_NEAR(hit.distance, 10, 1e-3f);
+}
+
+struct Hover : engine::Behaviour, engine::HoverHandler {
+    std::vector<std::string> events;
+    void onPointerEnter(engine::PointerEvent&) override { events.push_back("enter"); }
+    void onPointerLeave(engine::PointerEvent&) override { events.push_back("leave"); }
+};
+
+TEST_F(EventSystemTest, MouseHoversAndClicksWithoutTouches) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    int* clicks = countClicks("Canvas/A");
+    auto* hover = h.find("Canvas/A")->addComponent<Hover>();
+    auto& mouse = engine::Input::state().mouse;
+    auto frameWith = [&](Vec2 at, bool press, bool release) {
+        mouse.present = true;
+        mouse.position = at;
+        mouse.held[0] = press || (mouse.held[0] && !release);
+        mouse.pressedThisFrame[0] = press;
+        mouse.releasedThisFrame[0] = release;
+        h.frames(1);
+        mouse.pressedThisFrame[0] = mouse.releasedThisFrame[0] = false;
+    };
+    frameWith({600, 600}, false, false);
+    frameWith({210, 190}, false, false);
+    EXPECT_TRUE(EventSystem::isPointerOverUI(engine::kMousePointerId));
+    frameWith({210, 190}, true, false);
+    frameWith({212, 190}, false, true);
+    EXPECT_EQ(*clicks, 1);
+    frameWith({600, 600}, false, false);
+    EXPECT_EQ(hover->events, (std::vector<std::string>{"enter", "leave"}));
+    EXPECT_FALSE(EventSystem::isPointerOverUI(engine::kMousePointerId));
+    mouse = {};
+}
+
+TEST_F(EventSystemTest, TwoFingersTapTwoButtonsAtOnce) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="B">)" + rect(800, 200, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    int* a = countClicks("Canvas/A");
+    int* b = countClicks("Canvas/B");
+    h.input().pushFrame({{0, {200, 200}}});
+    h.input().pushFrame({{0, {200, 200}}, {1, {800, 200}}});
+    h.input().pushFrame({{1, {800, 200}}});  // finger 0 lifts over A
+    h.input().pushFrame({{1, {300, 200}}});  // finger 1 slides off B before lifting
+    h.input().pushFrame({});
+    h.frames(6);
+    EXPECT_EQ(*a, 1);
+    EXPECT_EQ(*b, 0);
+}
+
+TEST_F(EventSystemTest, SliderFollowsADragAndReportsItsStartAndEnd) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Slider">)" + rect(500, 500, 400, 40) + R"(<Image/>
+      <Slider minValue="0" maxValue="1" value="0.5" handleRect="#handle"/>
+      <object name="Area"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
+        <object name="Handle" id="handle"><RectTransform sizeDelta="20 40"/><Image/></object>
+      </object>
+    </object>
+  </object>
+</scene>)");
+    auto* slider = get<engine::Slider>("Canvas/Slider");
+    std::vector<std::string> events;
+    slider->onDragStarted.addListener([&](float v) { events.push_back("start " + std::to_string(v).substr(0, 4)); });
+    slider->onDragEnded.addListener([&](float v) { events.push_back("end " + std::to_string(v).substr(0, 4)); });
+    // Grab the handle in the middle and drag it three quarters along, then
+    // beyond the end: the value stops at the maximum.
+    h.drag(Vec2{500, 500}, Vec2{600, 500}, 0.2f);
+    EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+    EXPECT_FLOAT_EQ(slider->handleRect->anchorMin.x, 0.75f);
+    h.drag(Vec2{600, 500}, Vec2{900, 520}, 0.2f);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"start 0.50", "end 0.75", "start 0.75", "end 1.00"}));
+    EXPECT_FALSE(slider->isDragging());
+}
+
+TEST_F(EventSystemTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
+    load(R"(<scene name="S">
+  <object name="Main" id="cam"><Camera fieldOfView="60"/></object>
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Map"><Canvas renderMode="camera" worldCamera="#cam" planeDistance="50"/>
+    <object name="Poi">)" + rect(1500, 300, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    int* poi = countClicks("Map/Poi");
+    auto centre = engine::ui::screenCenterOf(*h.find("Map/Poi"));
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 1500, 0.5f);
+    EXPECT_NEAR(centre->y, 300, 0.5f);
+    h.tap(Vec2{1540, 330});
+    EXPECT_EQ(*poi, 1);
+    auto* canvas = get<engine::Canvas>("Map");
+    EXPECT_NEAR(canvas->object().transform().position().z, 50, 1e-3f);
+    // 1080 canvas units span the view's height at 50 units: 2·50·tan(30°).
+    EXPECT_NEAR(canvas->object().transform().lossyScale().y * 1080, 100 * std::tan(30 * engine::kDeg2Rad), 1e-3f);
 }
 
 }  // namespace
