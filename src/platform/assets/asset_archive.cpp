@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <zip.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -146,7 +147,10 @@ std::size_t curlWrite(char* data, std::size_t size, std::size_t count, void* use
 // Downloads `url` into `file` (through a temporary next to it, so a broken
 // transfer never leaves a file that looks complete). "" on success.
 std::string download(const std::string& url, const std::string& file) {
-    const std::string part = file + ".part";
+    // One temporary per transfer: two requests for the same archive must not
+    // write into each other's file.
+    static std::atomic<unsigned> transfers{0};
+    const std::string part = file + ".part" + std::to_string(transfers++);
     std::FILE* out = std::fopen(part.c_str(), "wb");
     if (!out) return "cannot write the archive cache in " + fs::path(file).parent_path().string();
     CURL* curl = curl_easy_init();
@@ -394,7 +398,7 @@ std::shared_ptr<ArchiveRequest> AssetArchive::loadFromCacheOrDownload(std::strin
         }
         s.infoLines.push_back("Downloaded asset archive " + shown + " (version " + std::to_string(version) + ")");
         for (const auto& other : fs::directory_iterator(dir, ec))
-            if (other.path() != fs::path(file)) fs::remove(other.path(), ec);
+            if (other.path() != fs::path(file) && other.path().extension() == ".zip") fs::remove(other.path(), ec);
         s.key = canonicalKey(file);
         s.index = buildIndex(file, &error);
         if (!s.index) s.error = "Cannot open downloaded asset archive " + shown + ": " + error;
