@@ -3,6 +3,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/layout.h"
 
@@ -67,7 +68,13 @@ float Canvas::scaleFactor() const {
     return std::exp2(lerp(logW, logH, clamp01(matchWidthOrHeight)));
 }
 
+void Canvas::refreshOncePerFrame() {
+    if (Engine::exists() && refreshedFrame_ == Time::frameCount()) return;
+    refresh();
+}
+
 void Canvas::refresh() {
+    if (Engine::exists()) refreshedFrame_ = Time::frameCount();
     RectTransform* rt = object().rectTransform();
     if (!rt) rt = &object().makeRect();
     if (isRootCanvas() && renderMode != RenderMode::World) {

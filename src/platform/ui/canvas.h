@@ -11,6 +11,8 @@
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Camera;
@@ -57,8 +59,13 @@ public:
     // helpers call it before reading geometry; so does the canvas after each
     // frame's updates, so a renderer always sees settled rectangles.
     void refresh();
+    // refresh() unless it already ran in this frame (ray casts use it).
+    void refreshOncePerFrame();
     // Refreshes every canvas of the running world.
     static void refreshAll();
+
+private:
+    std::uint64_t refreshedFrame_ = ~std::uint64_t{0};
 };
 
 // Switches pointer hits on a canvas on or off. A canvas without one takes hits;

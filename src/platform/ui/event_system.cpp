@@ -76,8 +76,10 @@ bool insideMasks(const SceneObject& object, const SceneObject& canvasObject, Vec
 void collect(SceneObject& o, Canvas& canvas, int canvasIndex, const Camera* cam, Vec2 screen, int& depth,
              std::vector<Hit>& out) {
     if (!o.activeInHierarchy()) return;
-    for (auto* g : o.getComponents<Graphic>()) {
-        const int d = depth++;
+    const int d = depth++;
+    for (auto& comp : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(comp.get());
+        if (!g || comp->destroyed()) continue;
         if (!g->enabled() || !g->raycastTarget) continue;
         const RectTransform* rt = o.rectTransform();
         if (!rt) continue;
@@ -110,7 +112,6 @@ void collect(SceneObject& o, Canvas& canvas, int canvasIndex, const Camera* cam,
         h.overlay = !cam;
         out.push_back(h);
     }
-    if (o.getComponents<Graphic>().empty()) depth++;
     for (auto& ch : o.children()) collect(*ch, canvas, canvasIndex, cam, screen, depth, out);
 }
 
@@ -152,7 +153,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) {
         if (!c->enabled() || !c->isRootCanvas()) continue;
         const int canvasIndex = index++;
         if (!raycasterAllows(*c)) continue;
-        c->refresh();
+        c->refreshOncePerFrame();
         const Camera* cam = c->eventCamera();
         if (!c->isScreenOverlay() && !cam) continue;
         int depth = 0;

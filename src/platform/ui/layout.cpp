@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -14,10 +15,14 @@ namespace {
 
 float axisOf(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// Without the allocation of getComponents: the layout pass visits every
+// object of a canvas each frame.
 template <class T>
 T* enabledComponent(const SceneObject& o) {
-    for (T* c : o.getComponents<T>())
-        if (c->enabled()) return c;
+    for (auto& c : o.components()) {
+        if (c->destroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+    }
     return nullptr;
 }
 
@@ -55,35 +60,73 @@ float alignmentOn(ChildAlignment a, int axis) {
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy()) return;
-    for (auto* f : o.getComponents<ContentSizeFitter>())
-        if (f->enabled()) f->apply();
-    for (auto* f : o.getComponents<AspectRatioFitter>())
-        if (f->enabled()) f->apply();
-    for (auto* g : o.getComponents<LayoutGroup>())
-        if (g->enabled()) g->apply();
+    // Fitters size the object itself before its group places the children.
+    bool hasGroup = false;
+    for (auto& c : o.components()) {
+        Component* raw = c.get();
+        if (raw->destroyed()) continue;
+        if (auto* f = dynamic_cast<ContentSizeFitter*>(raw); f && f->enabled()) f->apply();
+        if (auto* f = dynamic_cast<AspectRatioFitter*>(raw); f && f->enabled()) f->apply();
+        hasGroup = hasGroup || dynamic_cast<LayoutGroup*>(raw);
+    }
+    if (hasGroup)
+        for (auto& c : o.components())
+            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && !c->destroyed() && g->enabled()) g->apply();
     for (auto& ch : o.children()) layoutTree(*ch);
 }
 
 }  // namespace
 
-LayoutSizes layoutSizesOf(const SceneObject& o, int axis) {
+namespace {
+// During one layout pass the sizes of an object are asked for several times
+// (by its group for each axis, and again to place it); they do not change
+// within the pass, so they are worked out once.
+struct SizeMemo {
+    std::unordered_map<const SceneObject*, LayoutSizes> axes[2];
+};
+SizeMemo* activeMemo = nullptr;
+
+LayoutSizes computeSizes(const SceneObject& o, int axis) {
     LayoutSizes s;
-    if (auto* g = enabledComponent<LayoutGroup>(o)) {
-        s = g->sizes(axis);
-    } else if (auto* img = enabledComponent<Image>(o); img && img->sprite) {
-        s.preferred = axisOf(img->nativeSize(), axis);
-    } else if (auto* t = enabledComponent<RichText>(o)) {
-        s.preferred = axisOf(t->preferredSize, axis);
+    LayoutGroup* group = nullptr;
+    Image* image = nullptr;
+    RichText* text = nullptr;
+    LayoutElement* element = nullptr;
+    for (auto& c : o.components()) {
+        Component* raw = c.get();
+        auto* b = dynamic_cast<Behaviour*>(raw);
+        if (!b || raw->destroyed() || !b->enabled()) continue;
+        if (!group) group = dynamic_cast<LayoutGroup*>(raw);
+        if (!image) image = dynamic_cast<Image*>(raw);
+        if (!text) text = dynamic_cast<RichText*>(raw);
+        if (!element) element = dynamic_cast<LayoutElement*>(raw);
     }
-    if (auto* le = enabledComponent<LayoutElement>(o)) {
-        const float mn = axis == 0 ? le->minWidth : le->minHeight;
-        const float pr = axis == 0 ? le->preferredWidth : le->preferredHeight;
-        const float fl = axis == 0 ? le->flexibleWidth : le->flexibleHeight;
+    if (group) {
+        s = group->sizes(axis);
+    } else if (image && image->sprite) {
+        s.preferred = axisOf(image->nativeSize(), axis);
+    } else if (text) {
+        s.preferred = axisOf(text->preferredSize, axis);
+    }
+    if (element) {
+        const float mn = axis == 0 ? element->minWidth : element->minHeight;
+        const float pr = axis == 0 ? element->preferredWidth : element->preferredHeight;
+        const float fl = axis == 0 ? element->flexibleWidth : element->flexibleHeight;
         if (mn >= 0) s.min = mn;
         if (pr >= 0) s.preferred = pr;
         if (fl >= 0) s.flexible = fl;
     }
     s.preferred = std::max(s.preferred, s.min);
+    return s;
+}
+}  // namespace
+
+LayoutSizes layoutSizesOf(const SceneObject& o, int axis) {
+    if (!activeMemo) return computeSizes(o, axis);
+    auto& memo = activeMemo->axes[axis == 0 ? 0 : 1];
+    if (auto it = memo.find(&o); it != memo.end()) return it->second;
+    const LayoutSizes s = computeSizes(o, axis);
+    memo.emplace(&o, s);
     return s;
 }
 
@@ -221,7 +264,17 @@ void AspectRatioFitter::apply() {
     }
 }
 
-void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform& rect) { layoutTree(rect.object()); }
-void LayoutRebuilder::forceRebuildLayoutImmediate(SceneObject& object) { layoutTree(object); }
+void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform& rect) { forceRebuildLayoutImmediate(rect.object()); }
+
+void LayoutRebuilder::forceRebuildLayoutImmediate(SceneObject& object) {
+    if (activeMemo) {  // a fitter or group asked for a nested rebuild
+        layoutTree(object);
+        return;
+    }
+    SizeMemo memo;
+    activeMemo = &memo;
+    layoutTree(object);
+    activeMemo = nullptr;
+}
 
 }  // namespace engine
