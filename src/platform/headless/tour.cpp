@@ -104,6 +104,7 @@ bool Tour::runText(const std::string& text, const std::string& source, Host& hos
         auto words = split(line);
         if (words.empty()) continue;
         const std::string cmd = words[0];
+        log::info("tour> " + line);
         std::vector<std::string> args(words.begin() + 1, words.end());
         InputState& in = Input::state();
 
