@@ -170,6 +170,17 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
     }
 }
 
+TEST_F(UploadToFtpTest, FileGoneSinceListingFailsLikeAnyUpload) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    writeFile(data.file(kFileB), kBytesB);
+    makeUploader()->SendFileList({data.file(kFileA), data.file(kFileB)});
+    EXPECT_TRUE(logged("Error uploading file: "));
+    EXPECT_EQ(countStartingWith("Upload " + data.path()), 1);
+    EXPECT_TRUE(local(kFileB));
+}
+
 TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
     FtpTestServer server;
     ASSERT_TRUE(server.running()) << server.error();
