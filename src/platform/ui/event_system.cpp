@@ -210,6 +210,9 @@ void EventSystem::onDisable() {
 
 void EventSystem::onFrame() {
     if (!current) current = this;
+    // A second system (a scene's own beside one kept across loads) stays
+    // idle: two would deliver every tap twice.
+    if (current.get() != this) return;
     const auto touches = Input::touches();  // a handler may change input
     for (const Touch& t : touches) {
         switch (t.phase) {

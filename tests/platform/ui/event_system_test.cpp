@@ -158,6 +158,22 @@ TEST_F(EventSystemTest, SmallMovementsTapAndLongOnesDragTheNearestHandler) {
     EXPECT_EQ(probe->events, (std::vector<std::string>{"press", "release", "tap2"}));
 }
 
+TEST_F(EventSystemTest, OnlyOneEventSystemDeliversATap) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Another"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    int* clicks = countClicks("Canvas/A");
+    h.tap(Vec2{200, 200});
+    EXPECT_EQ(*clicks, 1);
+    engine::destroyNow(h.find("EventSystem"));
+    h.tap(Vec2{200, 200});  // the other one takes over
+    EXPECT_EQ(*clicks, 2);
+}
+
 TEST_F(EventSystemTest, PressingAButtonSelectsItAndEmptyScreenClearsTheSelection) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
