@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!root) return 0;
     walk(root, {"FR", "ludique", "epoque1", "tablette", ""}, 0);
     walk(root, {}, 0);
-    (void)Kovra::XMLfunctions::ParseComma(root.attribute("tags").value_or(text));
+    (void)Kovra::XMLfunctions::ParseComma(root.attribute("tags").value_or(std::string(text)));
 
     static auto catalogue = std::make_shared<ListData>();
     catalogue->CircuitList = {Circuit(1, "Visite", 1, "", "", "", true, "FR")};
