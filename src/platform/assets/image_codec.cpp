@@ -14,20 +14,27 @@ void setError(std::string* error, std::string text) {
 }
 
 struct TjHandle {
-    tjhandle h;
-    explicit TjHandle(tjhandle handle) : h(handle) {}
+    tjhandle h = nullptr;
     ~TjHandle() {
         if (h) tjDestroy(h);
     }
-    TjHandle(const TjHandle&) = delete;
-    TjHandle& operator=(const TjHandle&) = delete;
+    tjhandle get() {
+        if (!h) h = tjInitDecompress();
+        return h;
+    }
+    // A decode that failed half-way can leave the handle inside a header: the
+    // next image would be read on top of it. Start afresh after every failure.
+    void discard() {
+        if (h) tjDestroy(h);
+        h = nullptr;
+    }
 };
 
 // One decompressor per thread: creating one per image costs more than a small
 // image's decode, and handles must not be shared between threads.
-tjhandle threadDecompressor() {
-    thread_local TjHandle handle(tjInitDecompress());
-    return handle.h;
+TjHandle& threadDecompressor() {
+    thread_local TjHandle handle;
+    return handle;
 }
 
 }  // namespace
@@ -42,7 +49,8 @@ bool isPng(std::span<const std::uint8_t> b) {
 }
 
 std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
-    tjhandle tj = threadDecompressor();
+    TjHandle& handle = threadDecompressor();
+    tjhandle tj = handle.get();
     if (!tj) {
         setError(error, "cannot start the JPEG decoder");
         return std::nullopt;
@@ -52,6 +60,7 @@ std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, std::string
         tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
                             &subsamp, &colorspace) != 0) {
         setError(error, std::string("not a JPEG image (") + tjGetErrorStr2(tj) + ")");
+        handle.discard();
         return std::nullopt;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
@@ -68,6 +77,7 @@ std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, std::string
     if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), img.rgba.data(),
                       w, w * 4, h, TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
         setError(error, std::string("broken JPEG data (") + tjGetErrorStr2(tj) + ")");
+        handle.discard();
         return std::nullopt;
     }
     return img;

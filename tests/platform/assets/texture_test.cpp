@@ -41,7 +41,7 @@ TEST_F(TextureTest, ReadsTexelsOfAJpeg) {
     }), 95);
     ASSERT_TRUE(assets::writeArchive(dir / "pics", {{"half.jpg", jpeg}}));
     auto tex = AssetArchive::open(dir / "pics")->loadAsset<Texture>("half");
-    ASSERT_TRUE(tex);
+    ASSERT_TRUE(tex) << logs.all();
     EXPECT_NEAR(tex->getPixel(8, 8).r, 0.0f, 0.05f);
     EXPECT_NEAR(tex->getPixel(24, 8).g, 1.0f, 0.05f);
     EXPECT_EQ(tex->getPixel(24, 8).a, 1.0f);
@@ -65,6 +65,10 @@ TEST_F(TextureTest, TruncatedOrForeignImagesAreRefused) {
         std::string error;
         EXPECT_FALSE(Texture::decode("x", c.bytes, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        // A failure must not spoil the decoder for the next, sound picture.
+        auto good = Texture::decode("y", jpeg, &error);
+        ASSERT_TRUE(good) << c.what << ": " << error;
+        EXPECT_EQ(good->width(), 64) << c.what;
     }
 }
 
