@@ -94,7 +94,9 @@ bool Animator::isPlaying() const {
 }
 
 void Animator::onEnable() {
-    if (controller_ && !controller_->states.empty()) enterState(controller_->defaultState);
+    if (!controller_ || controller_->states.empty()) return;
+    clearTriggers();
+    enterState(controller_->defaultState);
 }
 
 void Animator::onLateFrame() { step(Time::deltaTime()); }
@@ -107,8 +109,17 @@ void Animator::step(float dt) {
     }
     const auto& s = controller_->states[static_cast<std::size_t>(state_)];
     time_ += dt * speed * s.speed;
-    if (checkTransitions()) return;
-    sampleCurrent();
+    const bool moved = checkTransitions();
+    clearTriggers();
+    if (!moved) sampleCurrent();
+}
+
+void Animator::clearTriggers() {
+    // A trigger acts on the step after it is set or not at all: one fired
+    // while no transition can use it (a "show" while already shown) must not
+    // linger and replay the moment a later transition makes it usable.
+    for (const auto& p : controller_->parameters)
+        if (p.type == ParameterType::Trigger) values_[p.name] = 0;
 }
 
 void Animator::enterState(int index) {

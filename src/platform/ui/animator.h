@@ -3,9 +3,10 @@
 // animate the active flag, canvas-group alpha, graphic colour, anchored
 // position, size and scale; triggers and parameters move between states.
 //
-// A trigger stays set until a transition uses it or it is reset; a trigger the
-// controller does not define does nothing (it is still recorded in
-// firedTriggers(), the history tests and tours read). A clip writes its
+// A trigger acts on the animator's next step: a transition that it allows is
+// taken, otherwise it is dropped. A trigger the controller does not define
+// does nothing (it is still recorded in firedTriggers(), the history tests
+// and tours read). A clip writes its
 // properties while it plays and once more at its end, then leaves them alone,
 // so code may change them between animations.
 
@@ -67,6 +68,7 @@ private:
     void sampleCurrent();
     bool checkTransitions();
     void resetParameters();
+    void clearTriggers();
     std::string controllerPath_;
     std::shared_ptr<AnimatorController> controller_;
     std::map<std::string, float> values_;  // bools, ints, floats, triggers (1 = set)

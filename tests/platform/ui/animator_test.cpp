@@ -115,6 +115,17 @@ TEST_F(AnimatorTest, BoolsAndAnyStateTransitionsMoveBetweenStates) {
     animator->setTrigger("Hide");  // not into the state it is in
     h.frames(1);
     EXPECT_EQ(animator->currentStateName(), "Hidden");
+
+    // A trigger no transition could use is dropped: this "Show" fired while
+    // shown must not reopen the panel after the next "Hide".
+    animator->setTrigger("Show");
+    h.frames(1);
+    EXPECT_EQ(animator->currentStateName(), "Shown");
+    animator->setTrigger("Show");
+    h.frames(1);
+    animator->setTrigger("Hide");
+    h.frames(3);
+    EXPECT_EQ(animator->currentStateName(), "Hidden");
 }
 
 TEST_F(AnimatorTest, ControllerFileIsReadFromTheContentFolder) {
