@@ -82,8 +82,11 @@ TEST(StatsCrashSafety, EveryKillLeavesAWholeVersion) {
         while (read(fds[0], &v, sizeof v) == sizeof v) finished = v;
         close(fds[0]);
 
+        const bool exists = std::filesystem::exists(path);
         const std::string onDisk = readFile(path);
-        if (onDisk == version(dir.path(), finished).text()) {
+        if (!exists && finished == 0) {
+            // Killed before the first save reached its rename: still no file.
+        } else if (onDisk == version(dir.path(), finished).text()) {
             current = finished;
         } else if (onDisk == version(dir.path(), finished + 1).text()) {
             current = finished + 1;  // killed after the rename, before it could report
