@@ -195,17 +195,25 @@ void EventSystem::onDestroy() {
 }
 
 void EventSystem::onDisable() {
+    if (dispatching_ > 0) {
+        endPending_ = true;
+        return;
+    }
+    endAllPointers();
+}
+
+void EventSystem::endAllPointers() {
     // Pointers held while the system goes away end as cancelled, so handlers
     // see the end of their drags.
-    std::vector<int> ids;
-    for (auto& [id, s] : pointers_) ids.push_back(id);
-    for (int id : ids) {
-        auto it = pointers_.find(id);
-        if (it == pointers_.end()) continue;
-        if (it->second.down) release(it->second, true);
-        setHover(it->second, nullptr);
-    }
+    endPending_ = false;
+    auto pointers = std::move(pointers_);
     pointers_.clear();
+    ++dispatching_;
+    for (auto& [id, s] : pointers) {
+        if (s.down) release(s, true);
+        setHover(s, nullptr);
+    }
+    --dispatching_;
 }
 
 void EventSystem::onFrame() {
@@ -215,6 +223,7 @@ void EventSystem::onFrame() {
     if (current.get() != this) return;
     const auto touches = Input::touches();  // a handler may change input
     for (const Touch& t : touches) {
+        if (!isActiveAndEnabled()) return;  // a handler switched the system off
         switch (t.phase) {
         case TouchPhase::Began:
             processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
@@ -246,7 +255,7 @@ void EventSystem::onFrame() {
     for (int id : gone) processPointer(id, pointers_[id].event.position, Phase::Cancel);
 
     const MouseState& m = Input::mouse();
-    if (m.present && touches.empty()) {
+    if (m.present && touches.empty() && isActiveAndEnabled()) {
         if (m.pressedThisFrame[0]) {
             const double now = Time::unscaledTime();
             const RaycastResult hit = raycast(m.position);
@@ -264,6 +273,13 @@ void EventSystem::onFrame() {
 }
 
 void EventSystem::processPointer(int fingerId, Vec2 position, Phase phase, int tapCount) {
+    ++dispatching_;
+    deliver(fingerId, position, phase, tapCount);
+    --dispatching_;
+    if (endPending_ && dispatching_ == 0) endAllPointers();
+}
+
+void EventSystem::deliver(int fingerId, Vec2 position, Phase phase, int tapCount) {
     const bool isNew = !pointers_.count(fingerId);
     PointerState& s = pointers_[fingerId];
     PointerEvent& e = s.event;

@@ -76,7 +76,13 @@ private:
     void press(PointerState& s);
     void release(PointerState& s, bool cancelled);
     void move(PointerState& s);
+    void endAllPointers();
+    void deliver(int fingerId, Vec2 position, Phase phase, int tapCount);
     std::map<int, PointerState> pointers_;
+    // A handler may switch the event system off while it is delivering an
+    // event; the pointers it is working on are ended once it is done.
+    int dispatching_ = 0;
+    bool endPending_ = false;
     Ref<SceneObject> selected_;
     double lastMouseClick_ = -1;
     Ref<SceneObject> lastMouseClickObject_;

@@ -174,6 +174,33 @@ TEST_F(EventSystemTest, OnlyOneEventSystemDeliversATap) {
     EXPECT_EQ(*clicks, 2);
 }
 
+struct DragEnds : engine::Behaviour, engine::DragHandler {
+    int begun = 0, ended = 0;
+    void onDragBegin(engine::PointerEvent&) override { ++begun; }
+    void onDragEnd(engine::PointerEvent&) override { ++ended; }
+};
+
+TEST_F(EventSystemTest, SwitchingTheSystemOffFromAHandlerEndsTheDragsItHeld) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Off">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="Card">)" + rect(800, 200, 200, 200) + R"(<Image/></object>
+  </object>
+</scene>)");
+    auto* card = h.find("Canvas/Card")->addComponent<DragEnds>();
+    get<Button>("Canvas/Off")->onClick.addListener([this] { h.find("EventSystem")->setActive(false); });
+    // Finger 1 drags the card; finger 0 taps the button meanwhile.
+    h.input().pushFrame({{1, {800, 200}}});
+    h.input().pushFrame({{1, {850, 200}}, {0, {200, 200}}});
+    h.input().pushFrame({{1, {900, 200}}});
+    h.input().pushFrame({{1, {950, 200}}});
+    h.input().pushFrame({});
+    h.frames(6);
+    EXPECT_EQ(card->begun, 1);
+    EXPECT_EQ(card->ended, 1);
+}
+
 TEST_F(EventSystemTest, PressingAButtonSelectsItAndEmptyScreenClearsTheSelection) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
