@@ -534,6 +534,18 @@ void Engine::requestLoad(std::string name, bool background, std::shared_ptr<Scen
     pendingLoad_ = PendingLoad{std::move(name), background, std::move(op), 0};
 }
 
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!Scenes::find(name)) {
+        log::error("Scene '" + name + "' couldn't be loaded: no scene of that name");
+        return false;
+    }
+    pendingLoad_ = PendingLoad{name, false, nullptr, 0};
+    performLoad();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    return true;
+}
+
 void Engine::performLoad() {
     PendingLoad load = std::move(*pendingLoad_);
     pendingLoad_.reset();

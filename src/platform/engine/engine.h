@@ -84,6 +84,9 @@ public:
     std::function<void()> pollInput;
 
     // --- scene loading (see Scenes for the app-facing calls) ---
+    // Loads a scene at once, outside the frame loop (start-up, tests). False
+    // when there is no scene of that name.
+    bool loadSceneNow(const std::string& name);
     void requestLoad(std::string name, bool background, std::shared_ptr<SceneLoadOperation> op);
 
     // --- internal: object bookkeeping, used by SceneObject/Component ---
