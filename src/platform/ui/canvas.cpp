@@ -83,19 +83,25 @@ void Canvas::refresh() {
         const Vec2 size = screen / s;
         rt->pivot = {0.5f, 0.5f};
         rt->setDrivenSize(size);
+        // Placed in world terms, whatever object the canvas sits under.
+        Vec3 parentScale = Vec3::one();
+        if (Transform* p = rt->parent()) parentScale = p->lossyScale();
+        auto setWorldScale = [&](float k) {
+            auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1.0f; };
+            rt->setLocalScale({k / safe(parentScale.x), k / safe(parentScale.y), k / safe(parentScale.z)});
+        };
         if (isScreenOverlay()) {
-            rt->setLocalRotation(Quat::identity());
-            rt->setLocalScale({s, s, s});
-            rt->setLocalPosition({screen.x / 2, screen.y / 2, 0});
+            setWorldScale(s);
+            rt->setRotation(Quat::identity());
+            rt->setPosition({screen.x / 2, screen.y / 2, 0});
         } else {
             // In front of the camera, filling its view at the plane distance.
             Camera* cam = worldCamera.get();
             const Transform& ct = cam->transform();
             const float worldHeight = 2 * planeDistance * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
-            const float k = size.y > 0 ? worldHeight / size.y : 1;
-            rt->setLocalScale({k, k, k});
-            rt->setLocalRotation(ct.rotation());
-            rt->setLocalPosition(ct.position() + ct.forward() * planeDistance);
+            setWorldScale(size.y > 0 ? worldHeight / size.y : 1);
+            rt->setRotation(ct.rotation());
+            rt->setPosition(ct.position() + ct.forward() * planeDistance);
         }
     } else if (rt->isDriven() && renderMode == RenderMode::World) {
         rt->clearDrivenSize();

@@ -100,7 +100,14 @@ TEST_F(LayoutTest, CanvasScalesWithTheScreen) {
   <object name="Wide"><Canvas renderMode="overlay" referenceResolution="1280 720"/></object>
   <object name="Tall"><Canvas renderMode="overlay" referenceResolution="1920 540" matchWidthOrHeight="1"/></object>
   <object name="Mid"><Canvas renderMode="overlay" referenceResolution="960 1080" matchWidthOrHeight="0.5"/></object>
+  <object name="Holder"><Transform localPosition="5 5 5" localScale="2 2 2"/>
+    <object name="Nested"><Canvas renderMode="overlay"/></object>
+  </object>
 </scene>)");
+    // An overlay canvas covers the screen wherever it sits in the hierarchy.
+    auto* nested = h.find("Holder/Nested");
+    EXPECT_EQ(nested->transform().position(), (engine::Vec3{960, 540, 0}));
+    EXPECT_EQ(nested->transform().lossyScale(), (engine::Vec3{1, 1, 1}));
     auto* wide = get<engine::Canvas>("Wide");
     EXPECT_FLOAT_EQ(wide->scaleFactor(), 1.5f);
     EXPECT_EQ(wide->object().rectTransform()->size(), (Vec2{1280, 720}));
