@@ -15,6 +15,8 @@
 namespace engine {
 namespace {
 
+constexpr std::string_view kEcho = "tour> ";
+
 std::optional<Vec2> point(const std::string& s) {
     auto comma = s.find(',');
     if (comma == std::string::npos) return std::nullopt;
@@ -22,6 +24,13 @@ std::optional<Vec2> point(const std::string& s) {
     auto y = parseFloat(s.substr(comma + 1));
     if (!x || !y) return std::nullopt;
     return Vec2{*x, *y};
+}
+
+// Whether a line other than the tour's own echo of its script contains text.
+bool loggedOutsideTour(const std::string& text) {
+    for (const auto& l : log::captured())
+        if (l.text.rfind(kEcho, 0) != 0 && l.text.find(text) != std::string::npos) return true;
+    return false;
 }
 
 int framesFor(float seconds, float rate) { return std::max(1, static_cast<int>(std::lround(seconds * rate))); }
@@ -104,7 +113,7 @@ bool Tour::runText(const std::string& text, const std::string& source, Host& hos
         auto words = split(line);
         if (words.empty()) continue;
         const std::string cmd = words[0];
-        log::info("tour> " + line);
+        log::info(std::string(kEcho) + line);
         std::vector<std::string> args(words.begin() + 1, words.end());
         InputState& in = Input::state();
 
@@ -184,9 +193,9 @@ bool Tour::runText(const std::string& text, const std::string& source, Host& hos
         } else if (cmd == "screenshot" && args.size() == 1) {
             if (host.screenshot && !host.screenshot(args[0])) return fail("screenshot " + args[0] + " failed");
         } else if (cmd == "expect-log" && args.size() == 1) {
-            if (!log::capturedContains(args[0])) return fail("expected a log line containing \"" + args[0] + "\"");
+            if (!loggedOutsideTour(args[0])) return fail("expected a log line containing \"" + args[0] + "\"");
         } else if (cmd == "expect-no-log" && args.size() == 1) {
-            if (log::capturedContains(args[0])) return fail("unexpected log line containing \"" + args[0] + "\"");
+            if (loggedOutsideTour(args[0])) return fail("unexpected log line containing \"" + args[0] + "\"");
         } else if (cmd == "expect-active" && args.size() == 2) {
             SceneObject* o = testing::findPath(args[0]);
             const bool want = args[1] == "true";
