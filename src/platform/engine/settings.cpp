@@ -70,6 +70,12 @@ std::string Settings::getOr(const std::string& key, const std::string& fallback,
     return v ? *v : fallback;
 }
 
+bool Settings::isSecret(const std::string& key) {
+    for (const char* word : {"password", "secret", "token", "key"})
+        if (key.find(word) != std::string::npos) return true;
+    return false;
+}
+
 void Settings::clear() {
     store().file.clear();
     store().commandLine.clear();

@@ -22,6 +22,9 @@ public:
     static std::optional<std::string> get(const std::string& key, const char* envName = nullptr);
     static std::string getOr(const std::string& key, const std::string& fallback,
                              const char* envName = nullptr);
+    // Whether a setting holds a secret (passwords, keys): such values are never
+    // logged, shown or written anywhere.
+    static bool isSecret(const std::string& key);
     // Forgets every value (tests).
     static void clear();
 
