@@ -82,6 +82,8 @@ std::unique_ptr<AssetArchive::Index> buildIndex(const std::string& file, std::st
         e.ext = extensionOf(path);
         e.index = static_cast<std::uint64_t>(i);
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        e.hasCrc = (st.valid & ZIP_STAT_CRC) != 0;
+        e.crc = st.crc;
         e.path = std::move(path);
         index->entries.push_back(std::move(e));
     }
@@ -464,16 +466,29 @@ bool AssetArchive::contains(std::string_view name, std::type_index type) const {
     return isOpen() && find(name, type).has_value();
 }
 
-std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t entry, std::string* error) const {
-    std::lock_guard lock(zipMutex_);
-    auto* z = static_cast<zip_t*>(zip_);
-    if (!z) {
-        if (error) *error = "the archive is unloaded";
-        return std::nullopt;
-    }
+std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t entry, std::string* error,
+                                                                 void* ownZip) const {
     const Entry& e = entries_[entry];
     if (e.size > kMaxEntrySize) {
         if (error) *error = "entry is too large";
+        return std::nullopt;
+    }
+    // A worker's own handle on the file is used only while its entry is still the
+    // one indexed (the file could have been replaced since it was opened).
+    auto* own = static_cast<zip_t*>(ownZip);
+    if (own) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool same = zip_stat_index(own, e.index, ZIP_FL_ENC_GUESS, &st) == 0 && st.name &&
+                          normalizePath(st.name) == e.path && (st.valid & ZIP_STAT_SIZE) && st.size == e.size &&
+                          (!e.hasCrc || ((st.valid & ZIP_STAT_CRC) && st.crc == e.crc));
+        if (!same) own = nullptr;
+    }
+    std::unique_lock lock(zipMutex_, std::defer_lock);
+    if (!own) lock.lock();
+    auto* z = own ? own : static_cast<zip_t*>(zip_);
+    if (!z) {
+        if (error) *error = "the archive is unloaded";
         return std::nullopt;
     }
     zip_file_t* f = zip_fopen_index(z, e.index, 0);
@@ -482,9 +497,9 @@ std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t ent
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e.size));
-    zip_int64_t got = bytes.empty() ? 0 : zip_fread(f, bytes.data(), bytes.size());
-    // Reading past the declared size must give nothing more (and the CRC check
-    // runs at the end of the data).
+    const zip_int64_t got = bytes.empty() ? 0 : zip_fread(f, bytes.data(), bytes.size());
+    // Reading past the declared size must give nothing more, and it is at the end
+    // of the data that libzip checks the CRC.
     std::uint8_t extra;
     const zip_int64_t more = got == static_cast<zip_int64_t>(bytes.size()) ? zip_fread(f, &extra, 1) : 0;
     const std::string why = got < 0 || more < 0 ? zip_file_strerror(f) : "";
@@ -606,9 +621,19 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
     }
     std::vector<std::shared_ptr<Asset>> decoded(todo.size());
     std::vector<std::string> errors(todo.size());
-    parallelFor(todo.size(), [&](std::size_t j) {
+    // Each worker reads through its own handle on the file, so reading and
+    // checking the CRC of one face never waits for another; the archive's shared
+    // handle (under its lock) is the fallback.
+    std::vector<zip_t*> handles(parallelWorkers(todo.size()), nullptr);
+    std::vector<unsigned char> tried(handles.size(), 0);  // not vector<bool>: one byte per worker
+    parallelFor(todo.size(), [&](std::size_t j, std::size_t worker) {
         const auto [i, t] = picks[todo[j]];
-        auto bytes = readIndex(i, &errors[j]);
+        if (handles.size() > 1 && !tried[worker]) {
+            tried[worker] = 1;
+            int code = 0;
+            handles[worker] = zip_open(path_.c_str(), ZIP_RDONLY, &code);
+        }
+        auto bytes = readIndex(i, &errors[j], handles[worker]);
         if (!bytes) return;
         LoadContext ctx;
         ctx.name = stemOf(entries_[i].path);
@@ -619,6 +644,8 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
         };
         decoded[j] = typeInfo(t)->decode(*bytes, ctx, &errors[j]);
     });
+    for (zip_t* h : handles)
+        if (h) zip_discard(h);
     std::vector<bool> failed(picks.size(), false);
     for (std::size_t j = 0; j < todo.size(); ++j) {
         const auto [i, t] = picks[todo[j]];

@@ -127,6 +127,8 @@ public:
         std::string ext;       // lower case, with the dot
         std::uint64_t index;   // in the zip
         std::uint64_t size;    // uncompressed
+        bool hasCrc = false;
+        std::uint32_t crc = 0;
     };
     struct Index;  // opened zip with its entry tables; built off the main thread
 
@@ -142,7 +144,8 @@ private:
     std::optional<std::size_t> find(std::string_view name, std::type_index type) const;
     std::shared_ptr<Asset> loadEntry(std::size_t entry, std::type_index type, std::string* error);
     std::shared_ptr<Asset> loadRelated(std::size_t fromEntry, std::string_view ref, std::type_index type);
-    std::optional<std::vector<std::uint8_t>> readIndex(std::size_t entry, std::string* error) const;
+    std::optional<std::vector<std::uint8_t>> readIndex(std::size_t entry, std::string* error,
+                                                     void* ownZip = nullptr) const;
     void close(bool unloadAssets);
 
     std::string path_;  // canonical

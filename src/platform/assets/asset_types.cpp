@@ -165,20 +165,24 @@ std::string joinRelative(std::string_view folder, std::string_view rel) {
     return out;
 }
 
-void parallelFor(std::size_t count, const std::function<void(std::size_t)>& fn) {
-    const std::size_t threads = std::min<std::size_t>(count, static_cast<std::size_t>(Assets::decodeThreads()));
+std::size_t parallelWorkers(std::size_t count) {
+    return std::max<std::size_t>(1, std::min<std::size_t>(count, static_cast<std::size_t>(Assets::decodeThreads())));
+}
+
+void parallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn) {
+    const std::size_t threads = parallelWorkers(count);
     if (threads <= 1) {
-        for (std::size_t i = 0; i < count; ++i) fn(i);
+        for (std::size_t i = 0; i < count; ++i) fn(i, 0);
         return;
     }
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) fn(i);
+    auto work = [&](std::size_t worker) {
+        for (std::size_t i = next++; i < count; i = next++) fn(i, worker);
     };
     std::vector<std::jthread> pool;
     pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
 }
 
 void track(const std::shared_ptr<Asset>& asset, const void* owner) {

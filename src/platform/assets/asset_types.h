@@ -58,8 +58,11 @@ std::string folderOf(std::string_view path);
 // Joins a relative reference to a folder, resolving "." and "..".
 std::string joinRelative(std::string_view folder, std::string_view rel);
 
-// Runs fn(0..count-1) on up to Assets::decodeThreads() threads, this one included.
-void parallelFor(std::size_t count, const std::function<void(std::size_t)>& fn);
+// How many workers parallelFor(count, ...) uses: up to Assets::decodeThreads().
+std::size_t parallelWorkers(std::size_t count);
+// Runs fn(item, worker) for items 0..count-1 on parallelWorkers(count) threads,
+// this one included (worker 0); a worker runs its items one after the other.
+void parallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn);
 
 // The registry of live assets (main thread only).
 void track(const std::shared_ptr<Asset>& asset, const void* owner);

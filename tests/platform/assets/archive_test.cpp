@@ -167,6 +167,17 @@ TEST_F(ArchiveTest, BadInputLogsOneLineAndGivesNothing) {
         truncated.resize(truncated.size() / 2);
     }
     writeFile(dir / "cut", truncated);
+    // A stored entry with one byte changed after the archive was written.
+    ASSERT_TRUE(assets::writeArchive(dir / "flipped", {{"photo.png", textBytes("PAYLOAD-0123456789")}}));
+    {
+        std::ifstream in(dir / "flipped", std::ios::binary);
+        Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string all(b.begin(), b.end());
+        const auto at = all.find("PAYLOAD-");
+        ASSERT_NE(at, std::string::npos);
+        b[at + 9] ^= 0x01;
+        writeFile(dir / "flipped", b);
+    }
     struct Case {
         const char* what;
         std::function<bool()> run;
@@ -177,6 +188,7 @@ TEST_F(ArchiveTest, BadInputLogsOneLineAndGivesNothing) {
         {"truncated zip", [&] { return !AssetArchive::open(dir / "cut"); }},
         {"missing entry", [&] { return !AssetArchive::open(pack)->loadAsset<Texture>("blue"); }},
         {"wrong type", [&] { return !AssetArchive::open(pack)->loadAsset<Material>("red"); }},
+        {"damaged entry", [&] { return !AssetArchive::open(dir / "flipped")->loadAsset<TextAsset>("photo.png"); }},
     };
     for (const auto& c : cases) {
         log::clearCapture();
