@@ -18,15 +18,10 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     engine::Engine eng;
     engine::ScriptedInput input;
     eng.pollInput = [&] { input.apply(eng.input()); };
-    engine::Tour::Host host;
-    host.input = &input;
-    host.frames = [&](int n) {
-        for (int i = 0; i < n && !eng.quitRequested(); ++i) eng.frame(1.0f / 60);
-    };
     const std::string first = firstScene(options);
     if (!eng.loadSceneNow(first)) return 2;
     eng.frame(1.0f / 60);
-    const bool ok = engine::Tour::runFile(script, host);
+    const bool ok = engine::Tour::runFile(script, input);
     eng.quit();
     if (ok) engine::log::info("Tour finished: " + script);
     return ok ? 0 : 1;

@@ -33,17 +33,12 @@ bool loggedOutsideTour(const std::string& text) {
     return false;
 }
 
-int framesFor(float seconds, float rate) { return std::max(1, static_cast<int>(std::lround(seconds * rate))); }
-
-void runGesture(Tour::Host& host) {
-    int guard = 100000;
-    while (host.input && !host.input->idle() && guard-- > 0) host.frames(1);
-    host.frames(1);
+int framesFor(float seconds) {
+    return std::max(1, static_cast<int>(std::lround(seconds * Tour::kFrameRate)));
 }
 
 struct Fix {
     bool known = false;
-    float lat = 0, lon = 0;
 };
 Fix& fix() {
     static Fix f;
@@ -52,6 +47,8 @@ Fix& fix() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- Tour
+
 std::map<std::string, Tour::Command>& Tour::commands() {
     static std::map<std::string, Command> c;
     return c;
@@ -59,11 +56,16 @@ std::map<std::string, Tour::Command>& Tour::commands() {
 
 void Tour::addCommand(const std::string& name, Command command) { commands()[name] = std::move(command); }
 
+const Tour::Command* Tour::command(const std::string& name) {
+    auto it = commands().find(name);
+    return it == commands().end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> Tour::split(const std::string& line) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
         if (i >= line.size() || line[i] == '#') break;
         if (line[i] == '"') {
             auto end = line.find('"', i + 1);
@@ -71,7 +73,7 @@ std::vector<std::string> Tour::split(const std::string& line) {
             out.push_back(line.substr(i + 1, end - i - 1));
             i = end + 1;
         } else {
-            auto end = line.find_first_of(" \t", i);
+            auto end = line.find_first_of(" \t\r", i);
             if (end == std::string::npos) end = line.size();
             out.push_back(line.substr(i, end - i));
             i = end;
@@ -89,7 +91,7 @@ void Tour::installHeadlessSensors() {
     Input::setLocationProvider(p);
 }
 
-bool Tour::runFile(const std::string& path, Host& host) {
+bool Tour::readFile(const std::string& path, std::string& text) {
     std::ifstream in(path);
     if (!in) {
         log::error("Cannot read tour " + path);
@@ -97,121 +99,181 @@ bool Tour::runFile(const std::string& path, Host& host) {
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    return runText(ss.str(), path, host);
+    text = ss.str();
+    return true;
 }
 
-bool Tour::runText(const std::string& text, const std::string& source, Host& host) {
-    std::istringstream lines(text);
+bool Tour::runFile(const std::string& path, ScriptedInput& input) {
+    std::string text;
+    return readFile(path, text) && runText(text, path, input);
+}
+
+bool Tour::runText(const std::string& text, const std::string& source, ScriptedInput& input) {
+    TourPlayer player(text, source, input);
+    Engine& e = Engine::current();
+    for (;;) {
+        const auto state = player.advance();
+        if (state != TourPlayer::State::Running) return state == TourPlayer::State::Done;
+        player.pendingScreenshot.clear();  // nothing is drawn headless
+        e.frame(1.0f / kFrameRate);
+        if (e.quitRequested()) return true;
+    }
+}
+
+// ---------------------------------------------------------------- TourPlayer
+
+TourPlayer::TourPlayer(std::string text, std::string source, ScriptedInput& input)
+    : source_(std::move(source)), input_(input) {
+    std::istringstream in(text);
     std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& message) {
-        log::error("Tour " + source + ":" + std::to_string(number) + ": " + message);
+    while (std::getline(in, line)) lines_.push_back(line);
+}
+
+TourPlayer::State TourPlayer::advance() {
+    if (state_ != State::Running) return state_;
+    auto failAt = [&](std::size_t lineIndex, const std::string& message) {
+        log::error("Tour " + source_ + ":" + std::to_string(lineIndex + 1) + ": " + message);
+        state_ = State::Failed;
+        return state_;
+    };
+    // Frames the previous line asked for.
+    if (waitIdle_) {
+        if (!input_.idle()) return state_;
+        waitIdle_ = false;
+        waitFrames_ = 1;  // the frame in which the released touches are gone
+    }
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return state_;
+    }
+    if (check_) {
+        std::string error;
+        auto check = std::move(check_);
+        check_ = nullptr;
+        if (!check(error)) return failAt(next_ - 1, error);
+    }
+    while (next_ < lines_.size()) {
+        const std::size_t index = next_++;
+        std::string error;
+        if (!runLine(lines_[index], error)) return failAt(index, error);
+        if (state_ == State::Done) return state_;
+        if (waitIdle_ || waitFrames_ > 0) return advance();
+    }
+    state_ = State::Done;
+    return state_;
+}
+
+bool TourPlayer::runLine(const std::string& line, std::string& error) {
+    auto words = Tour::split(line);
+    if (words.empty()) return true;
+    const std::string cmd = words[0];
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    log::info(std::string(kEcho) + line);
+    InputState& in = Input::state();
+    auto bad = [&](const std::string& usage) {
+        error = usage;
         return false;
     };
-    while (std::getline(lines, line)) {
-        ++number;
-        auto words = split(line);
-        if (words.empty()) continue;
-        const std::string cmd = words[0];
-        log::info(std::string(kEcho) + line);
-        std::vector<std::string> args(words.begin() + 1, words.end());
-        InputState& in = Input::state();
 
-        if (cmd == "scene" && args.size() == 1) {
-            Scenes::load(args[0]);
-            host.frames(1);
-            if (Scenes::activeName() != Scenes::find(args[0]).value_or(Scenes::Source{}).name)
-                return fail("scene " + args[0] + " did not open");
-        } else if (cmd == "wait" && args.size() == 1) {
-            auto s = parseFloat(args[0]);
-            if (!s) return fail("wait needs seconds");
-            host.frames(std::max(0, static_cast<int>(std::lround(*s * host.frameRate))));
-        } else if (cmd == "frames" && args.size() == 1) {
-            auto n = parseInt(args[0]);
-            if (!n) return fail("frames needs a count");
-            host.frames(*n);
-        } else if (cmd == "tap" && args.size() == 1) {
-            std::optional<Vec2> p = point(args[0]);
-            if (!p) {
-                SceneObject* o = testing::findPath(args[0]);
-                if (!o) return fail("tap: no object at " + args[0]);
-                if (!o->activeInHierarchy()) return fail("tap: " + args[0] + " is not active");
-                auto& fn = testing::Harness::screenPointOf();
-                p = fn ? fn(*o) : std::nullopt;
-                if (!p) return fail("tap: " + args[0] + " is not on screen");
-            }
-            host.input->tap(*p);
-            runGesture(host);
-        } else if (cmd == "drag" && args.size() == 4 && args[1] == "->") {
-            auto a = point(args[0]), b = point(args[2]);
-            auto s = parseFloat(args[3]);
-            if (!a || !b || !s) return fail("drag x,y -> x,y seconds");
-            host.input->drag(*a, *b, framesFor(*s, host.frameRate));
-            runGesture(host);
-        } else if (cmd == "pinch" && args.size() == 5 && args[2] == "->") {
-            auto c = point(args[0]);
-            auto d0 = parseFloat(args[1]), d1 = parseFloat(args[3]), s = parseFloat(args[4]);
-            if (!c || !d0 || !d1 || !s) return fail("pinch x,y from -> to seconds");
-            host.input->pinch(*c, *d0, *d1, framesFor(*s, host.frameRate));
-            runGesture(host);
-        } else if (cmd == "gyro" && args.size() == 3) {
-            auto x = parseFloat(args[0]), y = parseFloat(args[1]), z = parseFloat(args[2]);
-            if (!x || !y || !z) return fail("gyro needs three angles");
-            in.gyroAttitude = Quat::euler(*x, *y, *z);
-            host.frames(1);
-        } else if (cmd == "gps" && args.size() == 1 && args[0] == "off") {
-            fix().known = false;
-            if (in.locationStatus != LocationStatus::Stopped) in.locationStatus = LocationStatus::Failed;
-            host.frames(1);
-        } else if (cmd == "gps" && args.size() == 2) {
-            auto lat = parseFloat(args[0]), lon = parseFloat(args[1]);
-            if (!lat || !lon) return fail("gps latitude longitude");
-            fix() = {true, *lat, *lon};
-            in.location.latitude = *lat;
-            in.location.longitude = *lon;
-            in.location.timestamp = Engine::current().time().unscaledTime;
-            if (in.locationStatus == LocationStatus::Initializing) in.locationStatus = LocationStatus::Running;
-            host.frames(1);
-        } else if (cmd == "battery" && args.size() == 2) {
-            auto level = parseFloat(args[0]);
-            if (!level) return fail("battery level state");
-            in.batteryLevel = *level;
-            const std::string& st = args[1];
-            in.batteryStatus = st == "charging"      ? BatteryStatus::Charging
-                               : st == "discharging" ? BatteryStatus::Discharging
-                               : st == "full"        ? BatteryStatus::Full
-                               : st == "notcharging" ? BatteryStatus::NotCharging
-                                                     : BatteryStatus::Unknown;
-            host.frames(1);
-        } else if (cmd == "network" && args.size() == 1) {
-            const std::string& n = args[0];
-            if (n == "wifi") in.reachability = NetworkReachability::ViaLocalAreaNetwork;
-            else if (n == "mobile") in.reachability = NetworkReachability::ViaCarrierDataNetwork;
-            else if (n == "none") in.reachability = NetworkReachability::NotReachable;
-            else return fail("network wifi|mobile|none");
-            host.frames(1);
-        } else if (cmd == "screenshot" && args.size() == 1) {
-            if (host.screenshot && !host.screenshot(args[0])) return fail("screenshot " + args[0] + " failed");
-        } else if (cmd == "expect-log" && args.size() == 1) {
-            if (!loggedOutsideTour(args[0])) return fail("expected a log line containing \"" + args[0] + "\"");
-        } else if (cmd == "expect-no-log" && args.size() == 1) {
-            if (loggedOutsideTour(args[0])) return fail("unexpected log line containing \"" + args[0] + "\"");
-        } else if (cmd == "expect-active" && args.size() == 2) {
+    if (cmd == "scene" && args.size() == 1) {
+        const std::string name = args[0];
+        Scenes::load(name);
+        waitFrames_ = 1;
+        check_ = [name](std::string& err) {
+            auto src = Scenes::find(name);
+            if (src && Scenes::activeName() == src->name) return true;
+            err = "scene " + name + " did not open";
+            return false;
+        };
+    } else if (cmd == "wait" && args.size() == 1) {
+        auto s = parseFloat(args[0]);
+        if (!s) return bad("wait SECONDS");
+        waitFrames_ = std::max(0, static_cast<int>(std::lround(*s * Tour::kFrameRate)));
+    } else if (cmd == "frames" && args.size() == 1) {
+        auto n = parseInt(args[0]);
+        if (!n) return bad("frames COUNT");
+        waitFrames_ = std::max(0, *n);
+    } else if (cmd == "tap" && args.size() == 1) {
+        std::optional<Vec2> p = point(args[0]);
+        if (!p) {
             SceneObject* o = testing::findPath(args[0]);
-            const bool want = args[1] == "true";
-            const bool is = o && o->activeInHierarchy();
-            if (is != want) return fail(args[0] + (o ? (is ? " is active" : " is not active") : " does not exist"));
-        } else if (cmd == "expect-scene" && args.size() == 1) {
-            if (Scenes::activeName() != args[0])
-                return fail("expected scene " + args[0] + ", showing " + Scenes::activeName());
-        } else if (cmd == "quit" && args.empty()) {
-            return true;
-        } else if (auto it = commands().find(cmd); it != commands().end()) {
-            std::string error;
-            if (!it->second(args, error)) return fail(error);
-        } else {
-            return fail("unknown line: " + line);
+            if (!o) return bad("tap: no object at " + args[0]);
+            if (!o->activeInHierarchy()) return bad("tap: " + args[0] + " is not active");
+            auto& fn = testing::Harness::screenPointOf();
+            p = fn ? fn(*o) : std::nullopt;
+            if (!p) return bad("tap: " + args[0] + " is not on screen");
         }
+        input_.tap(*p);
+        waitIdle_ = true;
+    } else if (cmd == "drag" && args.size() == 4 && args[1] == "->") {
+        auto a = point(args[0]), b = point(args[2]);
+        auto s = parseFloat(args[3]);
+        if (!a || !b || !s) return bad("drag X,Y -> X,Y SECONDS");
+        input_.drag(*a, *b, framesFor(*s));
+        waitIdle_ = true;
+    } else if (cmd == "pinch" && args.size() == 5 && args[2] == "->") {
+        auto c = point(args[0]);
+        auto d0 = parseFloat(args[1]), d1 = parseFloat(args[3]), s = parseFloat(args[4]);
+        if (!c || !d0 || !d1 || !s) return bad("pinch X,Y FROM -> TO SECONDS");
+        input_.pinch(*c, *d0, *d1, framesFor(*s));
+        waitIdle_ = true;
+    } else if (cmd == "gyro" && args.size() == 3) {
+        auto x = parseFloat(args[0]), y = parseFloat(args[1]), z = parseFloat(args[2]);
+        if (!x || !y || !z) return bad("gyro PITCH YAW ROLL");
+        in.gyroAttitude = Quat::euler(*x, *y, *z);
+        waitFrames_ = 1;
+    } else if (cmd == "gps" && args.size() == 1 && args[0] == "off") {
+        fix().known = false;
+        if (in.locationStatus != LocationStatus::Stopped) in.locationStatus = LocationStatus::Failed;
+        waitFrames_ = 1;
+    } else if (cmd == "gps" && args.size() == 2) {
+        auto lat = parseFloat(args[0]), lon = parseFloat(args[1]);
+        if (!lat || !lon) return bad("gps LATITUDE LONGITUDE");
+        fix().known = true;
+        in.location.latitude = *lat;
+        in.location.longitude = *lon;
+        in.location.timestamp = Engine::current().time().unscaledTime;
+        if (in.locationStatus == LocationStatus::Initializing) in.locationStatus = LocationStatus::Running;
+        waitFrames_ = 1;
+    } else if (cmd == "battery" && args.size() == 2) {
+        auto level = parseFloat(args[0]);
+        if (!level) return bad("battery LEVEL STATE");
+        in.batteryLevel = *level;
+        const std::string& st = args[1];
+        in.batteryStatus = st == "charging"      ? BatteryStatus::Charging
+                           : st == "discharging" ? BatteryStatus::Discharging
+                           : st == "full"        ? BatteryStatus::Full
+                           : st == "notcharging" ? BatteryStatus::NotCharging
+                                                 : BatteryStatus::Unknown;
+        waitFrames_ = 1;
+    } else if (cmd == "network" && args.size() == 1) {
+        const std::string& n = args[0];
+        if (n == "wifi") in.reachability = NetworkReachability::ViaLocalAreaNetwork;
+        else if (n == "mobile") in.reachability = NetworkReachability::ViaCarrierDataNetwork;
+        else if (n == "none") in.reachability = NetworkReachability::NotReachable;
+        else return bad("network wifi|mobile|none");
+        waitFrames_ = 1;
+    } else if (cmd == "screenshot" && args.size() == 1) {
+        pendingScreenshot = args[0];
+        waitFrames_ = 1;
+    } else if (cmd == "expect-log" && args.size() == 1) {
+        if (!loggedOutsideTour(args[0])) return bad("expected a log line containing \"" + args[0] + "\"");
+    } else if (cmd == "expect-no-log" && args.size() == 1) {
+        if (loggedOutsideTour(args[0])) return bad("unexpected log line containing \"" + args[0] + "\"");
+    } else if (cmd == "expect-active" && args.size() == 2) {
+        SceneObject* o = testing::findPath(args[0]);
+        const bool want = args[1] == "true";
+        const bool is = o && o->activeInHierarchy();
+        if (is != want) return bad(args[0] + (o ? (is ? " is active" : " is not active") : " does not exist"));
+    } else if (cmd == "expect-scene" && args.size() == 1) {
+        if (Scenes::activeName() != args[0])
+            return bad("expected scene " + args[0] + ", showing " + Scenes::activeName());
+    } else if (cmd == "quit" && args.empty()) {
+        state_ = State::Done;
+    } else if (const Tour::Command* c = Tour::command(cmd)) {
+        return (*c)(args, error);
+    } else {
+        return bad("unknown line: " + line);
     }
     return true;
 }

@@ -28,31 +28,53 @@
 
 namespace engine {
 
+// Plays a tour one frame at a time, so that any backend's frame loop can
+// drive it: call advance() before every frame until it says Done or Failed.
+class TourPlayer {
+public:
+    enum class State { Running, Done, Failed };
+
+    TourPlayer(std::string text, std::string source, ScriptedInput& input);
+    // Runs the script's lines up to the next one that needs frames to pass.
+    State advance();
+    // A line wants a screenshot of the frame about to be drawn: the backend
+    // takes it after drawing and clears it. Empty when none.
+    std::string pendingScreenshot;
+
+private:
+    bool runLine(const std::string& line, std::string& error);
+    std::vector<std::string> lines_;
+    std::string source_;
+    ScriptedInput& input_;
+    std::size_t next_ = 0;
+    int waitFrames_ = 0;
+    bool waitIdle_ = false;
+    std::function<bool(std::string&)> check_;  // runs once the frames have passed
+    State state_ = State::Running;
+};
+
 class Tour {
 public:
-    // What the backend running the tour offers.
-    struct Host {
-        std::function<void(int)> frames;                       // run n frames
-        ScriptedInput* input = nullptr;                        // where gestures go
-        std::function<bool(const std::string&)> screenshot;    // null: ignored
-        float frameRate = 60;
-    };
-
     // A command gets its arguments (quotes removed) and returns false with a
     // message when an expectation fails.
     using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
     static void addCommand(const std::string& name, Command command);
+    static const Command* command(const std::string& name);
 
-    // Runs a script file; false on the first failed expectation or bad line
-    // (which is logged with the file and line).
-    static bool runFile(const std::string& path, Host& host);
-    static bool runText(const std::string& text, const std::string& source, Host& host);
+    // Plays a whole script on the running engine, headless: one engine frame
+    // of 1/60 s per step. False on the first failed expectation or bad line
+    // (logged with the file and line).
+    static bool runFile(const std::string& path, ScriptedInput& input);
+    static bool runText(const std::string& text, const std::string& source, ScriptedInput& input);
+    static bool readFile(const std::string& path, std::string& text);
 
     // Splits a line into words; "quoted text" is one word.
     static std::vector<std::string> split(const std::string& line);
 
     // Installs a location provider that the gps lines feed.
     static void installHeadlessSensors();
+
+    static constexpr float kFrameRate = 60;
 
 private:
     static std::map<std::string, Command>& commands();
