@@ -128,7 +128,7 @@ bool frontFirst(const Hit& a, const Hit& b) {
 // Calls fn on every enabled handler H on `object`, skipping any destroyed by
 // an earlier handler of the same event.
 template <class H, class F>
-void dispatch(SceneObject* object, F fn) {
+void dispatch(SceneObject* object, PointerEvent& e, F fn) {
     if (!object) return;
     std::vector<std::pair<Ref<Component>, H*>> targets;
     for (auto& c : object->components()) {
@@ -138,8 +138,11 @@ void dispatch(SceneObject* object, F fn) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
         targets.emplace_back(Ref<Component>(c.get()), h);
     }
-    for (auto& [ref, h] : targets)
+    e.used = false;
+    for (auto& [ref, h] : targets) {
+        if (e.used) break;
         if (ref && !ref->destroyed()) fn(*h);
+    }
 }
 
 }  // namespace
@@ -318,8 +321,8 @@ void EventSystem::setHover(PointerState& s, SceneObject* target) {
     SceneObject* prev = s.hovered.get();
     if (next == prev) return;
     s.hovered = next;
-    dispatch<HoverHandler>(prev, [&](HoverHandler& h) { h.onPointerLeave(s.event); });
-    dispatch<HoverHandler>(next, [&](HoverHandler& h) { h.onPointerEnter(s.event); });
+    dispatch<HoverHandler>(prev, s.event, [&](HoverHandler& h) { h.onPointerLeave(s.event); });
+    dispatch<HoverHandler>(next, s.event, [&](HoverHandler& h) { h.onPointerEnter(s.event); });
 }
 
 void EventSystem::press(PointerState& s) {
@@ -340,7 +343,7 @@ void EventSystem::press(PointerState& s) {
     s.tapTarget = handlerObject<TapHandler>(target);
     e.pressedObject = pressObject ? pressObject : s.tapTarget.get();
     e.dragObject = handlerObject<DragHandler>(target);
-    dispatch<PressHandler>(pressObject, [&](PressHandler& h) { h.onPress(e); });
+    dispatch<PressHandler>(pressObject, e, [&](PressHandler& h) { h.onPress(e); });
 }
 
 void EventSystem::move(PointerState& s) {
@@ -349,23 +352,23 @@ void EventSystem::move(PointerState& s) {
     if (!e.dragging && dragObject && Vec2::distance(e.position, e.pressPosition) >= dragThreshold) {
         e.dragging = true;
         s.eligibleForTap = false;
-        dispatch<DragHandler>(dragObject, [&](DragHandler& h) { h.onDragBegin(e); });
+        dispatch<DragHandler>(dragObject, e, [&](DragHandler& h) { h.onDragBegin(e); });
     }
     if (e.dragging && (e.delta.x != 0 || e.delta.y != 0))
-        dispatch<DragHandler>(e.dragObject.get(), [&](DragHandler& h) { h.onDragMove(e); });
+        dispatch<DragHandler>(e.dragObject.get(), e, [&](DragHandler& h) { h.onDragMove(e); });
 }
 
 void EventSystem::release(PointerState& s, bool cancelled) {
     PointerEvent& e = s.event;
     s.down = false;
-    dispatch<ReleaseHandler>(handlerObject<ReleaseHandler>(e.rawPressed.get()),
+    dispatch<ReleaseHandler>(handlerObject<ReleaseHandler>(e.rawPressed.get()), e,
                              [&](ReleaseHandler& h) { h.onRelease(e); });
     SceneObject* tapTarget = s.tapTarget.get();
     if (!cancelled && s.eligibleForTap && tapTarget &&
         handlerObject<TapHandler>(e.currentRaycast.object.get()) == tapTarget)
-        dispatch<TapHandler>(tapTarget, [&](TapHandler& h) { h.onTap(e); });
+        dispatch<TapHandler>(tapTarget, e, [&](TapHandler& h) { h.onTap(e); });
     if (e.dragging) {
-        dispatch<DragHandler>(e.dragObject.get(), [&](DragHandler& h) { h.onDragEnd(e); });
+        dispatch<DragHandler>(e.dragObject.get(), e, [&](DragHandler& h) { h.onDragEnd(e); });
         e.dragging = false;
     }
     s.tapTarget = nullptr;

@@ -65,6 +65,7 @@ Camera* eventCameraOf(const SceneObject& object) {
 }
 
 std::optional<Rect> screenRectOf(SceneObject& object) {
+    if (!object.activeInHierarchy() || object.destroyed()) return std::nullopt;
     RectTransform* rt = object.rectTransform();
     if (!rt) {
         Camera* cam = Camera::main();

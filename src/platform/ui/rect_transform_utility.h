@@ -31,7 +31,8 @@ namespace ui {
 Camera* eventCameraOf(const SceneObject& object);
 // The screen rectangle covered by a UI object (its four world corners seen on
 // screen); for an object without a rectangle, a zero-size rectangle at its
-// position seen by the main camera. Nothing when it cannot be seen.
+// position seen by the main camera. Nothing when it cannot be seen (inactive,
+// behind the camera, on a world canvas without a camera).
 std::optional<Rect> screenRectOf(SceneObject& object);
 // The screen point of the centre of its rectangle (what a scripted tap aims
 // at); nothing when the object cannot be placed on screen.

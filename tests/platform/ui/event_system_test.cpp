@@ -201,6 +201,32 @@ TEST_F(EventSystemTest, SwitchingTheSystemOffFromAHandlerEndsTheDragsItHeld) {
     EXPECT_EQ(card->ended, 1);
 }
 
+struct Taker : engine::Behaviour, engine::TapHandler {
+    bool take = false;
+    int taps = 0;
+    void onTap(engine::PointerEvent& e) override {
+        ++taps;
+        e.used = take;
+    }
+};
+
+TEST_F(EventSystemTest, AHandlerThatUsesTheEventKeepsItFromTheNextOnTheSameObject) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/></object>
+  </object>
+</scene>)");
+    auto* first = h.find("Canvas/A")->addComponent<Taker>();
+    auto* second = h.find("Canvas/A")->addComponent<Taker>();
+    h.tap(Vec2{200, 200});
+    EXPECT_EQ(second->taps, 1);
+    first->take = true;
+    h.tap(Vec2{200, 200});
+    EXPECT_EQ(first->taps, 2);
+    EXPECT_EQ(second->taps, 1);
+}
+
 TEST_F(EventSystemTest, PressingAButtonSelectsItAndEmptyScreenClearsTheSelection) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
