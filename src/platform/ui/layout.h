@@ -89,8 +89,9 @@ public:
     float aspectRatio = 1;  // width / height
 
     // Sizes the rectangle now. FitInParent and EnvelopeParent stretch the
-    // anchors over the parent and centre the rectangle in it: fit shows it
-    // whole inside the parent, envelope covers the parent completely.
+    // anchors over the parent and put the pivot on the same point of the
+    // parent (a centred pivot centres it): fit shows the rectangle whole
+    // inside the parent, envelope covers the parent completely.
     void apply();
 };
 
