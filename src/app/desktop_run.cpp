@@ -1,20 +1,100 @@
 #include "app/backends.h"
 
+#include "platform/desktop/run.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/headless/tour.h"
+#include "platform/render/renderer.h"
+
 
 #include <cstdlib>
+#include <memory>
 
 namespace vestige {
 
-bool displayAvailable() { return false; }
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
 
-int runWindowed(const StartOptions& options, bool) {
-    engine::log::warning("This build has no desktop window yet; playing the demo tour headless");
-    return runTourHeadless(options, options.contentDir + "/tours/first-visit.tour");
+namespace {
+
+engine::desktop::WindowOptions windowOptions(bool fullScreen) {
+    engine::desktop::WindowOptions w;
+    w.title = "vestige";
+    w.width = 1280;
+    w.height = 720;
+    w.fullScreen = fullScreen;
+    return w;
+}
+
+}  // namespace
+
+int runWindowed(const StartOptions& options, bool fullScreen) {
+    registerAllTypes();
+    engine::desktop::RunOptions run;
+    run.window = windowOptions(fullScreen);
+    const std::string first = firstScene(options);
+    run.setup = [first](engine::Engine& e) { return e.loadSceneNow(first); };
+    const int code = engine::desktop::run(run);
+    if (code == engine::desktop::kExitNoDisplay) {
+        engine::log::warning("No window could be opened; playing the content's tour headless instead");
+        return runTourHeadless(options, options.contentDir + "/tours/first-visit.tour");
+    }
+    return code;
 }
 
 int runTourWindowed(const StartOptions& options, const std::string& script) {
-    return runTourHeadless(options, script);
+    std::string text;
+    if (!engine::Tour::readFile(script, text)) return 2;
+    registerAllTypes();
+    addTourCommands();
+    engine::log::startCapture();  // expect-log reads the captured lines
+    engine::Tour::installHeadlessSensors();
+
+    engine::ScriptedInput input;
+    engine::TourPlayer player(text, script, input);
+    auto state = engine::TourPlayer::State::Running;
+
+    engine::desktop::RunOptions run;
+    run.window = windowOptions(false);
+    run.window.resizable = false;
+    run.window.vsync = false;
+    run.window.width = 1920;
+    run.window.height = 1080;
+    run.fixedDeltaTime = 1.0f / engine::Tour::kFrameRate;
+    const std::string first = firstScene(options);
+    run.setup = [&](engine::Engine& e) {
+        // Scripted touches replace the window's own after it has been read.
+        auto windowInput = e.pollInput;
+        e.pollInput = [windowInput, &input, &e] {
+            if (windowInput) windowInput();
+            input.apply(e.input());
+        };
+        return e.loadSceneNow(first);
+    };
+    run.beforeFrame = [&](engine::Engine&, engine::render::Renderer&, long) {
+        state = player.advance();
+        return state == engine::TourPlayer::State::Running;
+    };
+    run.afterRender = [&](engine::Engine&, engine::render::Renderer& r) {
+        if (player.pendingScreenshot.empty()) return;
+        if (r.screenshot(player.pendingScreenshot))
+            engine::log::info("Screenshot " + player.pendingScreenshot);
+        else
+            engine::log::error("Screenshot failed: " + player.pendingScreenshot);
+        player.pendingScreenshot.clear();
+    };
+    const int code = engine::desktop::run(run);
+    if (code == engine::desktop::kExitNoDisplay) {
+        engine::log::error("No window could be opened for the tour (is there a display?)");
+        return 2;
+    }
+    if (code != 0) return code;
+    if (state == engine::TourPlayer::State::Done) engine::log::info("Tour finished: " + script);
+    return state == engine::TourPlayer::State::Done ? 0 : 1;
 }
 
 }  // namespace vestige
