@@ -101,8 +101,10 @@ Component* ReadContext::component(const pugi::xml_node& node, std::string_view r
     // Fall back to the C++ type (components added without a table entry).
     (void)wanted;
     if (type) {
-        for (auto& c : obj->components())
-            if (std::type_index(typeid(*c)) == type->cppType) return c.get();
+        for (auto& c : obj->components()) {
+            const Component& comp = *c;
+            if (std::type_index(typeid(comp)) == type->cppType) return c.get();
+        }
     }
     error(node, "object '" + obj->name + "' has no component " +
                     (type ? type->name : std::string("of the wanted type")) + " for '" + std::string(ref) + "'");

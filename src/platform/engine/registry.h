@@ -236,6 +236,7 @@ public:
             // A list also accepts "a;b;c" in an attribute for short lists of text.
             f.setText = [member, name](Component& c, std::string_view text, const pugi::xml_node& node,
                                        ReadContext& ctx) {
+                (void)name;
                 if constexpr (std::is_same_v<Item, std::string>) {
                     M& list = static_cast<T&>(c).*member;
                     list.clear();

@@ -4,6 +4,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
+#include "platform/ui/rect_transform_utility.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
         log::clearCapture();
     }
     registerEngineTypes();
+    if (!screenPointOf()) screenPointOf() = [](SceneObject& o) { return ui::screenCenterOf(o); };
     if (!options_.contentDir.empty()) Settings::set("content_dir", options_.contentDir);
     if (options_.dataDir.empty()) {
         auto base = std::filesystem::temp_directory_path() / "vestige-test-XXXXXX";

@@ -69,7 +69,7 @@ public:
 
     void quit() { engine_->quit(); }
 
-    // Where on screen a UI object's centre is; installed by the UI library.
+    // Where on screen an object's centre is (by default the UI's own answer).
     static std::function<std::optional<Vec2>(SceneObject&)>& screenPointOf();
 
 private:
