@@ -50,7 +50,9 @@ std::vector<TypeInfo> makeTypes() {
                  }});
     t.push_back({typeid(ObjectTemplate), "object template", {".prefab"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     return ObjectTemplate::parse(c.name, bytesToString(b), c.origin + "/" + c.path, e);
+                     // Error lines of the scene reader name "asset archive X/entry" or the file.
+                     const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
+                     return ObjectTemplate::parse(c.name, bytesToString(b), inArchive ? c.origin + "/" + c.path : c.path, e);
                  }});
     t.push_back({typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
