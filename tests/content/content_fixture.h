@@ -16,12 +16,15 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 class ContentScene : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("vestige_content_") + info->test_suite_name() + "_" + info->name());
+               (std::string("vestige_content_") + info->test_suite_name() + "_" + info->name() + "_" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Settings::set("content_dir", dir_.string());

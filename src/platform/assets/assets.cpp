@@ -1,5 +1,7 @@
 #include "platform/assets/assets.h"
 
+#include "platform/engine/engine.h"
+
 #include "platform/assets/asset_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
@@ -155,6 +157,13 @@ std::shared_ptr<Asset> resolveArchiveReference(std::string_view rest, std::type_
 }  // namespace
 
 void install() {
+    static bool polled = [] {
+        // Background opens and downloads finish on worker threads; their
+        // callbacks run on the main thread at the start of a frame.
+        Engine::addFrameService([] { Assets::poll(); });
+        return true;
+    }();
+    (void)polled;
     setAssetResolver([](std::string_view uri, std::type_index type) -> std::shared_ptr<Asset> {
         if (uri.rfind("content:", 0) == 0) return Assets::loadFile(uri.substr(8), type);
         if (uri.rfind("res:", 0) == 0) return Resources::load(uri.substr(4), type);

@@ -13,6 +13,11 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 
+std::vector<std::function<void()>>& frameServices() {
+    static std::vector<std::function<void()>> s;
+    return s;
+}
+
 constexpr std::uint8_t kListHooks[3] = {kHookFrame, kHookFixedStep, kHookLateFrame};
 }  // namespace
 
@@ -35,6 +40,8 @@ Engine::~Engine() {
     building_.clear();
     if (g_current == this) g_current = nullptr;
 }
+
+void Engine::addFrameService(std::function<void()> service) { frameServices().push_back(std::move(service)); }
 
 Engine& Engine::current() {
     if (!g_current) {
@@ -276,6 +283,7 @@ void Engine::frame(float dt) {
     ++time_.frameCount;
 
     if (pollInput) pollInput();
+    for (auto& service : frameServices()) service();
 
     // Fixed steps catch up with scaled time.
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9) {

@@ -82,6 +82,10 @@ public:
     std::function<void()> render;
     // Called at the start of each frame, before updates, to fill input.
     std::function<void()> pollInput;
+    // Engine-wide services run at the start of every frame of every engine,
+    // after input (for instance handing finished background loads to the
+    // main thread). Registered once per process.
+    static void addFrameService(std::function<void()> service);
 
     // --- scene loading (see Scenes for the app-facing calls) ---
     // Loads a scene at once, outside the frame loop (start-up, tests). False

@@ -4,6 +4,9 @@
 
 #include <thread>
 
+#include "platform/assets/assets.h"
+#include "platform/engine/engine.h"
+
 using namespace engine;
 using namespace assets_test;
 
@@ -152,6 +155,18 @@ TEST_F(ArchiveTest, PollRunsCallbacksOfRequestsNobodyHolds) {
     AssetArchive::openInBackground(makePack(), [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
     for (int i = 0; i < 2000 && calls == 0; ++i) {
         Assets::poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ArchiveTest, FramesDeliverBackgroundOpensOnceInstalled) {
+    assets::install();
+    Engine frameLoop;
+    int calls = 0;
+    AssetArchive::openInBackground(makePack(), [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
+    for (int i = 0; i < 2000 && calls == 0; ++i) {
+        frameLoop.frame(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(calls, 1);
