@@ -3,6 +3,9 @@
 // goal for the full frame is at most 1.1x the bare sky.
 //
 //   LP_NUM_THREADS=2 ./render_frame_bench
+//
+// "Time" is wall-clock per frame; "CPU" is the CPU time of the whole process
+// (the rasteriser threads included), which a busy machine disturbs less.
 #include "platform/assets/material.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
@@ -55,14 +58,16 @@ desktop::Window* benchWindow() {
     return w;
 }
 
-std::string sceneXml(bool full) {
+std::string sceneXml(bool hotspots, bool canvas) {
     std::ostringstream s;
     s << R"(<scene name="Bench"><object name="Cam"><Camera fieldOfView="60"/></object>)";
-    if (full) {
+    if (hotspots) {
         s << R"(<object name="PictosCanvas"><RectTransform sizeDelta="100 100"/><Canvas renderMode="world"/>)";
         for (int i = 0; i < 50; ++i)
             s << "<object name=\"p" << i << "\"><RectTransform sizeDelta=\"120 120\"/><Image color=\"1 1 1 0.9\"/></object>";
         s << "</object>";
+    }
+    if (canvas) {
         s << R"(<object name="Canvas"><Canvas renderMode="overlay" referenceResolution="1920 1080"/>
           <object name="TopBar"><RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 120"/><Image color="0.1 0.1 0.1 0.8"/>
             <object name="Title"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="-200 0"/>
@@ -87,7 +92,7 @@ std::string sceneXml(bool full) {
     return s.str();
 }
 
-void frame(benchmark::State& state, bool full) {
+void frame(benchmark::State& state, bool hotspots, bool canvas) {
     desktop::Window* w = benchWindow();
     if (!w) {
         state.SkipWithError("no GL context");
@@ -101,7 +106,7 @@ void frame(benchmark::State& state, bool full) {
     o.height = kH;
     o.captureLog = false;
     testing::Harness h(o);
-    h.loadSceneText(sceneXml(full));
+    h.loadSceneText(sceneXml(hotspots, canvas));
     h.frames(1);
 
     auto sky = std::make_shared<Material>("blend", Shaders::find(render::kSkyBlendShader));
@@ -112,8 +117,8 @@ void frame(benchmark::State& state, bool full) {
     }
     sky->setFloat("_Blend", 0.4f);
     h.find("Cam")->getComponent<Camera>()->skyMaterial = sky;
-    if (full) {
-        auto icon = Sprite::fromTexture(gradient("icon", 128, 3));
+    auto icon = Sprite::fromTexture(gradient("icon", 128, 3));
+    if (hotspots) {
         for (int i = 0; i < 50; ++i) {
             SceneObject* p = h.find("PictosCanvas/p" + std::to_string(i));
             // Spread around the forward half so most of them are on screen.
@@ -123,6 +128,8 @@ void frame(benchmark::State& state, bool full) {
             p->getComponent<Image>()->sprite = icon;
         }
         h.find("PictosCanvas")->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    }
+    if (canvas) {
         for (const char* path : {"Canvas/TopBar/Back", "Canvas/TopBar/Menu", "Canvas/Slider/Handle"})
             h.find(path)->getComponent<Image>()->sprite = icon;
     }
@@ -139,11 +146,15 @@ void frame(benchmark::State& state, bool full) {
     state.counters["labels"] = renderer.stats().labels;
 }
 
-void BM_BareBlendedSky(benchmark::State& state) { frame(state, false); }
-void BM_SkyWith50HotspotsAndFullUi(benchmark::State& state) { frame(state, true); }
+void BM_BareBlendedSky(benchmark::State& state) { frame(state, false, false); }
+void BM_SkyWith50Hotspots(benchmark::State& state) { frame(state, true, false); }
+void BM_SkyWithFullUi(benchmark::State& state) { frame(state, false, true); }
+void BM_SkyWith50HotspotsAndFullUi(benchmark::State& state) { frame(state, true, true); }
 
-BENCHMARK(BM_BareBlendedSky)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SkyWith50HotspotsAndFullUi)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareBlendedSky)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SkyWith50Hotspots)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SkyWithFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SkyWith50HotspotsAndFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

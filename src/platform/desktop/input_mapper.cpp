@@ -203,8 +203,18 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat) s.keysDown.push_back(static_cast<int>(e.key.keysym.sym));
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !e.key.repeat) s.keysDown.push_back(static_cast<int>(e.key.keysym.sym));
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_LEFT: arrows_[0] = down; break;
+                case SDL_SCANCODE_RIGHT: arrows_[1] = down; break;
+                case SDL_SCANCODE_UP: arrows_[2] = down; break;
+                case SDL_SCANCODE_DOWN: arrows_[3] = down; break;
+                default: break;
+            }
             break;
+        }
         case SDL_SENSORUPDATE: {
             SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
             if (!sensor) break;
@@ -253,12 +263,11 @@ void InputMapper::endFrame(InputState& s, float dt) {
         sensorAttitude_ = (sensorAttitude_ * Quat::euler(-r.x, -r.y, r.z)).normalized();
         s.gyroAttitude = sensorAttitude_;
     } else {
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
         float dYaw = 0, dPitch = 0;
-        if (keys[SDL_SCANCODE_LEFT]) dYaw -= 1;
-        if (keys[SDL_SCANCODE_RIGHT]) dYaw += 1;
-        if (keys[SDL_SCANCODE_UP]) dPitch -= 1;
-        if (keys[SDL_SCANCODE_DOWN]) dPitch += 1;
+        if (arrows_[0]) dYaw -= 1;
+        if (arrows_[1]) dYaw += 1;
+        if (arrows_[2]) dPitch -= 1;
+        if (arrows_[3]) dPitch += 1;
         yaw_ += dYaw * kGyroKeySpeed * dt;
         pitch_ = std::clamp(pitch_ + dPitch * kGyroKeySpeed * dt, -89.0f, 89.0f);
         s.gyroAttitude = Quat::euler(pitch_, yaw_, 0);

@@ -62,6 +62,7 @@ private:
     int wheelFingers_[2] = {0, 1};
     // Simulated gyroscope
     float yaw_ = 0, pitch_ = 0;
+    bool arrows_[4] = {false, false, false, false};  // left, right, up, down held
     bool realGyro_ = false;
     Quat sensorAttitude_{};
     float powerPoll_ = 1e9f;

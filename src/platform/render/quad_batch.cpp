@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace engine::render {
 
@@ -11,44 +12,46 @@ const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform mat4 uMvp;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
 
-const char* kFragment = R"(
+const char* kFragmentHead = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
 uniform float uBlend2;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (vMode > 1.5) t = mix(t, texture(uTex2, vUv), clamp(uBlend2, 0.0, 1.0));
-    else if (vMode > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
-    fragColor = t * vColor;
-    // Masks write the stencil only where their picture is visible.
-    if (fragColor.a < 0.002) discard;
-}
 )";
+
+// Bodies per BatchKind, in enum order.
+const char* kBodies[] = {
+    "    fragColor = vColor;\n}\n",
+    "    fragColor = texture(uTex, vUv) * vColor;\n}\n",
+    "    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);\n}\n",
+    "    fragColor = mix(texture(uTex, vUv), texture(uTex2, vUv), clamp(uBlend2, 0.0, 1.0)) * vColor;\n}\n",
+    "    fragColor = texture(uTex, vUv) * vColor;\n    if (fragColor.a < 0.002) discard;\n}\n",
+};
+const char* kNames[] = {"ui solid", "ui textured", "ui glyph", "ui cross-fade", "ui mask"};
 
 }  // namespace
 
 QuadBatch::QuadBatch() {
-    if (!program_.build("ui", kVertex, kFragment)) return;
-    program_.use();
-    glUniform1i(program_.uniform("uTex"), 0);
-    glUniform1i(program_.uniform("uTex2"), 1);
+    for (int k = 0; k < kKinds; ++k) {
+        const std::string fs = std::string(kFragmentHead) + kBodies[k];
+        if (!programs_[k].build(kNames[k], kVertex, fs)) return;
+        programs_[k].use();
+        glUniform1i(programs_[k].uniform("uTex"), 0);
+        glUniform1i(programs_[k].uniform("uTex2"), 1);
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -60,8 +63,6 @@ QuadBatch::QuadBatch() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, mode)));
     glBindVertexArray(0);
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -79,8 +80,15 @@ QuadBatch::~QuadBatch() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+bool QuadBatch::valid() const {
+    for (const ShaderProgram& p : programs_)
+        if (!p.valid()) return false;
+    return vao_ != 0;
+}
+
 void QuadBatch::begin(const float mvp[16]) {
     vertices_.clear();
+    opaque_ = true;
     texture_ = white_;
     std::memcpy(mvp_, mvp, sizeof mvp_);
 }
@@ -91,46 +99,61 @@ void QuadBatch::setMatrix(const float mvp[16]) {
     std::memcpy(mvp_, mvp, sizeof mvp_);
 }
 
+void QuadBatch::setKind(BatchKind kind) {
+    if (kind == kind_) return;
+    flush();
+    kind_ = kind;
+}
+
 void QuadBatch::setTexture(GLuint texture) {
     if (texture == 0) texture = white_;
     if (texture == texture_) return;
-    flush();
+    if (kind_ != BatchKind::Solid) flush();
     texture_ = texture;
 }
 
 void QuadBatch::setSecondTexture(GLuint texture, float blend) {
     if (texture == 0) texture = white_;
     if (texture == texture2_ && blend == blend2_) return;
-    flush();
+    if (kind_ == BatchKind::CrossFade) flush();
     texture2_ = texture;
     blend2_ = blend;
 }
 
-void QuadBatch::quad(const float c[4][3], float u0, float v0, float u1, float v1, const float rgba[4],
-                     float mode) {
+void QuadBatch::quad(const float c[4][3], float u0, float v0, float u1, float v1, const float rgba[4]) {
     auto vert = [&](int i, float u, float v) {
-        return BatchVertex{c[i][0], c[i][1], c[i][2], u, v, rgba[0], rgba[1], rgba[2], rgba[3], mode};
+        return BatchVertex{c[i][0], c[i][1], c[i][2], u, v, rgba[0], rgba[1], rgba[2], rgba[3]};
     };
     BatchVertex bl = vert(0, u0, v0), br = vert(1, u1, v0), tr = vert(2, u1, v1), tl = vert(3, u0, v1);
     vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+    opaque_ = opaque_ && rgba[3] >= 0.999f;
 }
 
 void QuadBatch::triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
     vertices_.insert(vertices_.end(), {a, b, c});
+    opaque_ = opaque_ && a.a >= 0.999f && b.a >= 0.999f && c.a >= 0.999f;
 }
 
 void QuadBatch::flush() {
-    if (vertices_.empty() || !program_.valid()) {
+    ShaderProgram& program = programs_[static_cast<int>(kind_)];
+    if (vertices_.empty() || !program.valid()) {
         vertices_.clear();
+        opaque_ = true;
         return;
     }
-    program_.use();
-    glUniformMatrix4fv(program_.uniform("uMvp"), 1, GL_FALSE, mvp_);
-    glUniform1f(program_.uniform("uBlend2"), blend2_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture2_ ? texture2_ : white_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    program.use();
+    glUniformMatrix4fv(program.uniform("uMvp"), 1, GL_FALSE, mvp_);
+    if (kind_ == BatchKind::CrossFade) {
+        glUniform1f(program.uniform("uBlend2"), blend2_);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, texture2_ ? texture2_ : white_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (kind_ != BatchKind::Solid) glBindTexture(GL_TEXTURE_2D, texture_);
+    // Opaque plain colour replaces what is below: no need to blend.
+    const bool blend = !(kind_ == BatchKind::Solid && opaque_);
+    GLboolean wasBlending = glIsEnabled(GL_BLEND);
+    if (!blend && wasBlending) glDisable(GL_BLEND);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t bytes = vertices_.size() * sizeof(BatchVertex);
@@ -143,8 +166,10 @@ void QuadBatch::flush() {
     }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
+    if (!blend && wasBlending) glEnable(GL_BLEND);
     ++drawCalls_;
     vertices_.clear();
+    opaque_ = true;
 }
 
 }  // namespace engine::render

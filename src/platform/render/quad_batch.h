@@ -1,7 +1,12 @@
 #pragma once
-// Collects textured, coloured triangles that share a texture and a transform,
-// and draws them in one call. Used for UI images, text glyphs, sliders and
-// hotspot quads; a change of texture or matrix flushes the batch first.
+// Collects coloured triangles that share a kind of drawing, a texture and a
+// transform, and draws them in one call. Used for UI images, text glyphs,
+// sliders and hotspot quads; a change of kind, texture or matrix flushes.
+//
+// Each kind has its own small program: on a software rasteriser the cost of a
+// UI pixel is mostly its fragment program and its blending, so a plain colour
+// never samples a texture, and batches that are entirely opaque plain colour
+// are drawn without blending.
 
 #include "platform/render/gl.h"
 #include "platform/render/shader.h"
@@ -15,8 +20,14 @@ struct BatchVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
-    float mode;  // 0: texture colour, 1: glyph coverage in the red channel,
-                 // 2: texture cross-faded to the second texture
+};
+
+enum class BatchKind {
+    Solid,      // vertex colour only
+    Textured,   // texture times vertex colour
+    Glyph,      // coverage in the texture's red channel times vertex colour
+    CrossFade,  // texture cross-faded to the second texture, times vertex colour
+    MaskShape,  // textured, and pixels with no coverage are discarded (stencil writes)
 };
 
 class QuadBatch {
@@ -26,19 +37,19 @@ public:
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
 
-    bool valid() const { return program_.valid(); }
+    bool valid() const;
 
     // Starts drawing with this column-major matrix (model-view-projection).
     void begin(const float mvp[16]);
     void setMatrix(const float mvp[16]);
+    void setKind(BatchKind kind);
     // A texture of 0 samples a white texel.
     void setTexture(GLuint texture);
-    // The texture mode-2 vertices fade to, and how far (0..1).
+    // The texture CrossFade fades to, and how far (0..1).
     void setSecondTexture(GLuint texture, float blend);
     // Two triangles from four corners given counter-clockwise from bottom-left
     // (bl, br, tr, tl), with uvs (u0, v0) at bl and (u1, v1) at tr.
-    void quad(const float corners[4][3], float u0, float v0, float u1, float v1, const float rgba[4],
-              float mode = 0);
+    void quad(const float corners[4][3], float u0, float v0, float u1, float v1, const float rgba[4]);
     void triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
     void flush();
     void end() { flush(); }
@@ -49,13 +60,16 @@ public:
     GLuint whiteTexture() const { return white_; }
 
 private:
-    ShaderProgram program_;
+    static constexpr int kKinds = 5;
+    ShaderProgram programs_[kKinds];
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    BatchKind kind_ = BatchKind::Textured;
     GLuint texture_ = 0;
     GLuint texture2_ = 0;
     float blend2_ = 0;
     float mvp_[16]{};
     std::vector<BatchVertex> vertices_;
+    bool opaque_ = true;  // every vertex so far has alpha 1
     size_t capacity_ = 0;
     int drawCalls_ = 0;
 };

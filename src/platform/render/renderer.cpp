@@ -114,6 +114,7 @@ struct Renderer::Impl {
 
     // ---- per-canvas drawing state
     int stencilDepth = 0;
+    bool stencilCleared = false;  // cleared on the first stencil mask of a frame
     std::vector<ScissorRect> scissors;
     Mat4 viewProj;
     bool overlay = true;
@@ -342,6 +343,7 @@ struct UiContext {
     text::FontLibrary* fonts;
     bool overlay;
     int fbWidth, fbHeight;
+    bool stencilShape = false;  // drawing a mask's picture into the stencil
 };
 
 void colorOf(Color c, float alpha, float out[4]) {
@@ -441,7 +443,7 @@ void drawImage(UiContext& ctx, Image& img, const Mat4& model, float alpha, bool 
             sv1 = (sr.y + sr.height) / t->height();
         }
     }
-    float mode = 0;
+    bool crossFade = false;
     Material* mat = img.material.get();
     if (mat && mat->shaderName() == kMapSwitcherShader) {
         // The map picture: two periods cross-faded by the material.
@@ -450,13 +452,17 @@ void drawImage(UiContext& ctx, Image& img, const Mat4& model, float alpha, bool 
         tex = t1 ? ctx.impl->texture(t1.shared()) : tex;
         GLuint tex2 = t2 ? ctx.impl->texture(t2.shared()) : tex;
         ctx.batch->setSecondTexture(tex2, mat->getFloat("_Blend"));
-        mode = 2;
+        crossFade = true;
         su0 = sv0 = 0;
         su1 = sv1 = 1;
     } else if (mat && mat->hasTexture("_MainTex") && !sprite) {
         auto t1 = mat->getTexture("_MainTex");
         if (t1) tex = ctx.impl->texture(t1.shared());
     }
+    ctx.batch->setKind(forMask || ctx.stencilShape ? BatchKind::MaskShape
+                       : crossFade ? BatchKind::CrossFade
+                       : tex == 0  ? BatchKind::Solid
+                                   : BatchKind::Textured);
     ctx.batch->setTexture(tex);
 
     auto world = [&](Vec2 unit) {
@@ -466,7 +472,7 @@ void drawImage(UiContext& ctx, Image& img, const Mat4& model, float alpha, bool 
     auto vertex = [&](Vec2 unit) {
         Vec3 p = world(unit);
         return BatchVertex{p.x, p.y, p.z, su0 + (su1 - su0) * unit.x, sv0 + (sv1 - sv0) * unit.y,
-                           col[0], col[1], col[2], col[3], mode};
+                           col[0], col[1], col[2], col[3]};
     };
     if (img.type == ImageType::Filled && img.fillAmount < 1) {
         std::vector<Vec2> poly = fillPolygon(img);
@@ -479,7 +485,6 @@ void drawImage(UiContext& ctx, Image& img, const Mat4& model, float alpha, bool 
         ctx.batch->triangle(vertex({0, 0}), vertex({1, 1}), vertex({0, 1}));
     }
     ctx.impl->stats->quads++;
-    if (mode == 2) ctx.batch->setSecondTexture(0, 0);
 }
 
 text::HAlign hAlignOf(TextAlignment a) {
@@ -533,6 +538,7 @@ void drawLabel(UiContext& ctx, Graphic& g, const std::string& markup, float font
     }
     cache.frame = ctx.impl->frameNo;
     if (preferred) *preferred = {cache.layout.contentWidth, cache.layout.contentHeight};
+    ctx.batch->setKind(BatchKind::Glyph);
     ctx.batch->setTexture(ctx.impl->atlas(ctx.fonts->atlas()));
     for (const text::PlacedGlyph& pg : cache.layout.glyphs) {
         float col[4];
@@ -547,7 +553,7 @@ void drawLabel(UiContext& ctx, Graphic& g, const std::string& markup, float font
             corners[i][1] = w.y;
             corners[i][2] = w.z;
         }
-        ctx.batch->quad(corners, pg.u0, pg.v0, pg.u1, pg.v1, col, 1);
+        ctx.batch->quad(corners, pg.u0, pg.v0, pg.u1, pg.v1, col);
     }
     ctx.impl->stats->labels++;
 }
@@ -608,6 +614,36 @@ void applyScissor(UiContext& ctx) {
     glScissor(st.back().x, st.back().y, st.back().w, st.back().h);
 }
 
+void pushScissor(UiContext& ctx, ScissorRect s) {
+    auto& st = ctx.impl->scissors;
+    if (!st.empty()) {
+        const ScissorRect& p = st.back();
+        const int x0 = std::max(s.x, p.x), y0 = std::max(s.y, p.y);
+        const int x1 = std::min(s.x + s.w, p.x + p.w), y1 = std::min(s.y + s.h, p.y + p.h);
+        s = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    st.push_back(s);
+    applyScissor(ctx);
+}
+
+// True when the object's picture is an untextured rectangle (or none) whose
+// corners land on screen as an upright rectangle.
+bool isPlainUprightRect(UiContext& ctx, SceneObject& obj) {
+    for (const auto& comp : obj.components())
+        if (auto* img = dynamic_cast<Image*>(comp.get()))
+            if (img->sprite || img->material || img->type == ImageType::Filled) return false;
+    Vec3 corners[4];
+    obj.rectTransform()->worldCorners(corners);  // bl, tl, tr, br
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec3 c = ctx.impl->viewProj.transformPoint(corners[i]);
+        p[i] = {(c.x * 0.5f + 0.5f) * ctx.fbWidth, (c.y * 0.5f + 0.5f) * ctx.fbHeight};
+    }
+    const float eps = 0.01f;
+    return std::abs(p[0].x - p[1].x) < eps && std::abs(p[2].x - p[3].x) < eps &&
+           std::abs(p[1].y - p[2].y) < eps && std::abs(p[0].y - p[3].y) < eps;
+}
+
 void drawTree(UiContext& ctx, SceneObject& obj) {
     if (!obj.activeInHierarchy()) return;
     Mask* mask = obj.getComponent<Mask>();
@@ -616,7 +652,27 @@ void drawTree(UiContext& ctx, SceneObject& obj) {
     if (rect && !rect->isActiveAndEnabled()) rect = nullptr;
     auto& impl = *ctx.impl;
 
+    // A mask whose picture is a plain rectangle upright on screen clips with
+    // the scissor, which costs nothing; others (a sprite with transparent
+    // parts, a rotated panel) go through the stencil.
+    if (mask && obj.rectTransform() && isPlainUprightRect(ctx, obj)) {
+        if (mask->showMaskGraphic) drawGraphicOf(ctx, obj);
+        rect = nullptr;
+        ctx.batch->flush();
+        static const RectMask2D noPadding;
+        pushScissor(ctx, screenBounds(ctx, *obj.rectTransform(), noPadding));
+        for (const auto& child : obj.children()) drawTree(ctx, *child);
+        ctx.batch->flush();
+        impl.scissors.pop_back();
+        applyScissor(ctx);
+        return;
+    }
     if (mask) {
+        if (!impl.stencilCleared) {
+            ctx.batch->flush();
+            glClear(GL_STENCIL_BUFFER_BIT);
+            impl.stencilCleared = true;
+        }
         // Children draw only where the mask's picture is: the picture writes
         // the next stencil level, children test for it, and the picture is
         // taken out again afterwards.
@@ -625,8 +681,10 @@ void drawTree(UiContext& ctx, SceneObject& obj) {
         glStencilFunc(GL_EQUAL, impl.stencilDepth, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         if (!mask->showMaskGraphic) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        ctx.stencilShape = true;
         drawGraphicOf(ctx, obj, !mask->showMaskGraphic);
         ctx.batch->flush();
+        ctx.stencilShape = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         ++impl.stencilDepth;
         glStencilFunc(GL_EQUAL, impl.stencilDepth, 0xFF);
@@ -636,15 +694,7 @@ void drawTree(UiContext& ctx, SceneObject& obj) {
     }
     if (rect && obj.rectTransform()) {
         ctx.batch->flush();
-        ScissorRect s = screenBounds(ctx, *obj.rectTransform(), *rect);
-        if (!impl.scissors.empty()) {
-            const ScissorRect& p = impl.scissors.back();
-            const int x0 = std::max(s.x, p.x), y0 = std::max(s.y, p.y);
-            const int x1 = std::min(s.x + s.w, p.x + p.w), y1 = std::min(s.y + s.h, p.y + p.h);
-            s = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        }
-        impl.scissors.push_back(s);
-        applyScissor(ctx);
+        pushScissor(ctx, screenBounds(ctx, *obj.rectTransform(), *rect));
     }
     for (const auto& child : obj.children()) drawTree(ctx, *child);
     if (rect && obj.rectTransform()) {
@@ -674,7 +724,11 @@ void drawCanvas(UiContext& ctx, Canvas& canvas, const Mat4& viewProj) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // One blend function for colour and alpha: the frame's alpha is never
+    // shown (screenshots are written opaque), and a separate alpha function
+    // drops Mesa's software rasteriser onto a path that made a full UI cost
+    // 40% of a frame instead of 5%.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ctx.impl->stencilDepth = 0;
     ctx.impl->scissors.clear();
     drawTree(ctx, canvas.object());
@@ -744,11 +798,19 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    impl.stencilCleared = false;
     bool first = true;
     for (Camera* cam : cameras) {
+        // Only what this camera needs is cleared: a sky covers every pixel,
+        // depth matters only under meshes (a full-screen clear is a real cost
+        // on a software rasteriser).
+        const bool hasSky = cam->skyMaterial.get() != nullptr;
+        GLbitfield clear = 0;
+        if (first && !hasSky) clear |= GL_COLOR_BUFFER_BIT;
+        if (!meshRenderers.empty()) clear |= GL_DEPTH_BUFFER_BIT;
         const Color bg = cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear((first ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (clear) glClear(clear);
         first = false;
         if (Material* sky = cam->skyMaterial.get()) {
             drawSky(*sky_, *cam, *sky);
