@@ -4,6 +4,7 @@
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/register_assets_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
@@ -45,6 +46,7 @@ bool configure(const StartOptions& o) {
 
 void registerAllTypes() {
     engine::registerEngineTypes();
+    engine::registerAssetTypes();
     engine::registerUiTypes();
     registerCoreTypes();
     registerContentTypes();

@@ -1,5 +1,16 @@
 #include "asset_test_util.h"
 
+#include "platform/assets/assets.h"
+#include "platform/assets/register_assets_types.h"
+#include "platform/assets/shader.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/settings.h"
+#include "platform/headless/harness.h"
+
+#include <filesystem>
+#include <fstream>
+
 using namespace engine;
 using namespace assets_test;
 
@@ -93,3 +104,18 @@ TEST_F(MaterialTest, BadValuesAreWarnedAndTheRestLoads) {
 }
 
 }  // namespace
+
+TEST(CameraSky, SceneFilesSetTheSkyMaterial) {
+    engine::testing::Harness h;
+    engine::registerAssetTypes();
+    const auto dir = std::filesystem::path(h.dataDir()) / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "sky.mat") << R"(<material shader="Skybox/6 Sided"><float name="_Blend" value="0.5"/></material>)";
+    engine::Settings::set("content_dir", dir.string());
+    engine::Shaders::registerShader("Skybox/6 Sided");
+    engine::assets::install();
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S"><object name="Cam"><Camera skyMaterial="content:sky.mat"/></object></scene>)"));
+    auto* cam = h.find("Cam")->getComponent<engine::Camera>();
+    ASSERT_TRUE(cam->skyMaterial);
+    EXPECT_EQ(cam->skyMaterial->shaderName(), "Skybox/6 Sided");
+}
