@@ -239,6 +239,47 @@ TEST_F(RendererTest, RadialFillCoversItsShareOfTheImage) {
     EXPECT_LT(at(px, 16, 16).r, 50);
 }
 
+// A child twice the size of its masked parent shows only inside the parent;
+// both ways of clipping: a plain upright rectangle (scissor) and a picture
+// with a transparent half (stencil, which clips to the visible half).
+TEST_F(RendererTest, MaskClipsChildrenToItsPicture) {
+    for (bool withSprite : {false, true}) {
+        makeHarness(64, 64);
+        load(R"(<scene name="S">
+          <object name="Canvas">
+            <Canvas renderMode="overlay" referenceResolution="64 64"/>
+            <object name="Window">
+              <RectTransform anchorMin="0.25 0.25" anchorMax="0.75 0.75" sizeDelta="0 0"/>
+              <Image color="0 0 1 1"/>
+              <Mask showMaskGraphic="false"/>
+              <object name="Content">
+                <RectTransform anchorMin="-0.5 -0.5" anchorMax="1.5 1.5" sizeDelta="0 0"/>
+                <Image color="1 1 0 1"/>
+              </object>
+            </object>
+          </object>
+        </scene>)");
+        if (withSprite) {
+            // Left half opaque, right half transparent.
+            std::vector<std::uint8_t> px(8 * 8 * 4, 255);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 4; x < 8; ++x) px[(static_cast<size_t>(y) * 8 + x) * 4 + 3] = 0;
+            auto tex = std::make_shared<Texture>("half", 8, 8, px);
+            tex->filterMode = FilterMode::Point;
+            harness_->find("Canvas/Window")->getComponent<Image>()->sprite = Sprite::fromTexture(tex);
+        }
+        auto px = draw();
+        EXPECT_TRUE(near(at(px, 24, 32), 255, 255, 0)) << "inside, sprite " << withSprite;
+        EXPECT_TRUE(near(at(px, 8, 32), 0, 0, 0)) << "left of the mask, sprite " << withSprite;
+        EXPECT_TRUE(near(at(px, 32, 56), 0, 0, 0)) << "above the mask, sprite " << withSprite;
+        EXPECT_TRUE(near(at(px, 40, 32), withSprite ? 0 : 255, withSprite ? 0 : 255, 0))
+            << "right half of the mask, sprite " << withSprite;
+        // Drawing again gives the same picture: the stencil is left clean.
+        auto again = draw();
+        EXPECT_EQ(px, again) << "sprite " << withSprite;
+    }
+}
+
 // ------------------------------------------------------------------ labels
 
 TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
@@ -273,6 +314,37 @@ TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
         EXPECT_EQ(outside, 0) << c.text;
         EXPECT_GT(harness_->find("Canvas/Label")->getComponent<RichText>()->preferredSize.y, 0) << c.text;
     }
+}
+
+// A centred label filling a bar hung from the top of the screen (pivot at the
+// bar's top edge) is drawn in the middle of the bar.
+TEST_F(RendererTest, CentredLabelSitsInTheMiddleOfATopBar) {
+    makeHarness(480, 270);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+        <RectTransform anchorMin="0 0" anchorMax="1 1" pivot="0.5 0.5"/>
+        <object name="TopBar">
+          <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 120"/>
+          <object name="Title">
+            <RectTransform anchorMin="0 0" anchorMax="1 1" anchoredPosition="0 0"/>
+            <Text text="Plan du site" fontSize="48" alignment="Center"/>
+          </object>
+        </object>
+      </object>
+    </scene>)");
+    auto px = draw();
+    int lo = 1000, hi = -1;
+    for (int y = 0; y < 270; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (at(px, x, y).r > 128) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+    ASSERT_GE(hi, 0) << "nothing drawn";
+    // The bar is the top 30 pixels (120 of 1080 at a quarter scale).
+    EXPECT_LT(hi, 269) << "text reaches the top edge";
+    EXPECT_NEAR((lo + hi) / 2.0, 270 - 15, 4);
 }
 
 // ------------------------------------------------------------------ screenshots and memory
