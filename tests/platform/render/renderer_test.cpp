@@ -7,12 +7,14 @@
 #include "gl_test_context.h"
 #include "platform/assets/image_codec.h"
 #include "platform/assets/material.h"
+#include "platform/assets/mesh.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -278,6 +280,66 @@ TEST_F(RendererTest, MaskClipsChildrenToItsPicture) {
         auto again = draw();
         EXPECT_EQ(px, again) << "sprite " << withSprite;
     }
+}
+
+// The map picture: an image whose material cross-fades two period textures.
+TEST_F(RendererTest, MapSwitcherMaterialCrossFadesItsTwoTextures) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="32 32"/>
+        <object name="Map"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/><Image/></object>
+      </object>
+    </scene>)");
+    auto shader = Shaders::find(kMapSwitcherShader);
+    ASSERT_NE(shader, nullptr);
+    auto mat = std::make_shared<Material>("map", shader);
+    mat->setTexture("_MainTex", solidTexture("p1", 200, 0, 0));
+    mat->setTexture("_Texture2", solidTexture("p2", 0, 0, 200));
+    harness_->find("Canvas/Map")->getComponent<Image>()->material = mat;
+    struct Case { float blend; int r, b; };
+    for (const Case& c : {Case{0, 200, 0}, Case{1, 0, 200}, Case{0.25f, 150, 50}}) {
+        mat->setFloat("_Blend", c.blend);
+        auto px = draw();
+        EXPECT_TRUE(near(at(px, 16, 16), c.r, 0, c.b)) << "blend " << c.blend << ": " << at(px, 16, 16).r;
+    }
+}
+
+// Two overlapping quads in front of the camera: the nearer opaque one hides
+// the farther, whatever the order of the objects; a transparent one (queue
+// 3000) in front is blended over them.
+TEST_F(RendererTest, MeshesDrawByDepthAndRenderQueue) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Far"><MeshRenderer/></object>
+      <object name="Near"><MeshRenderer/></object>
+      <object name="Glass"><MeshRenderer/></object>
+    </scene>)");
+    auto quad = std::make_shared<Mesh>("quad");
+    quad->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    auto material = [](const char* shader, Color c) {
+        auto m = std::make_shared<Material>("m", Shaders::find(shader));
+        m->setColor("_Color", c);
+        return m;
+    };
+    struct Part { const char* name; float z; std::shared_ptr<Material> m; };
+    const Part parts[] = {
+        {"Near", 5, material(kUnlitColorShader, {0, 1, 0, 1})},
+        {"Far", 8, material(kUnlitColorShader, {1, 0, 0, 1})},
+        {"Glass", 3, material(kUnlitTransparentShader, {0, 0, 1, 0.5f})},
+    };
+    for (const Part& p : parts) {
+        SceneObject* o = harness_->find(p.name);
+        o->transform().setLocalPosition({0, 0, p.z});
+        auto* mr = o->getComponent<MeshRenderer>();
+        mr->mesh = quad;
+        mr->material = p.m;
+    }
+    auto px = draw();
+    EXPECT_TRUE(near(at(px, 16, 16), 0, 128, 128, 10)) << at(px, 16, 16).r << "," << at(px, 16, 16).g << "," << at(px, 16, 16).b;
+    EXPECT_EQ(renderer_->stats().meshes, 1);
 }
 
 // ------------------------------------------------------------------ labels
