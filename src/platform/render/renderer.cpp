@@ -515,7 +515,20 @@ void drawLabel(UiContext& ctx, Graphic& g, const std::string& markup, float font
     if (!rt || markup.empty() || !ctx.fonts->ready()) return;
     const Rect r = rt->rect();
     const Vec3 s = rt->lossyScale();
-    const float pixelScale = ctx.overlay ? std::max(0.05f, std::abs(s.x)) : 2.0f;
+    float pixelScale = std::max(0.05f, std::abs(s.x));
+    if (!ctx.overlay) {
+        // In the world, glyphs are rasterised near the size they appear at:
+        // the screen length of one layout unit at the label's centre, in steps
+        // of half an octave so that turning the view does not re-rasterise.
+        pixelScale = 2;
+        const Vec2 c = r.center();
+        const Vec3 a = ctx.impl->viewProj.transformPoint(model.transformPoint({c.x, c.y, 0}));
+        const Vec3 b = ctx.impl->viewProj.transformPoint(model.transformPoint({c.x + 1, c.y, 0}));
+        const float px = Vec2::distance({a.x * ctx.fbWidth / 2, a.y * ctx.fbHeight / 2},
+                                        {b.x * ctx.fbWidth / 2, b.y * ctx.fbHeight / 2});
+        if (std::isfinite(px) && px > 0 && std::abs(a.z) <= 1)
+            pixelScale = std::clamp(std::exp2(std::round(std::log2(px) * 2) / 2), 0.25f, 4.0f);
+    }
     auto& cache = ctx.impl->texts[&g];
     const Color c = g.color;
     std::string key = markup;

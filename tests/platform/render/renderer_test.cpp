@@ -167,6 +167,31 @@ TEST_F(RendererTest, HotspotsSitAroundTheViewerByTheirAngles) {
     }
 }
 
+// A hotspot's label in the world layer is drawn where the hotspot is.
+TEST_F(RendererTest, HotspotLabelDrawsAroundItsHotspot) {
+    makeHarness(128, 128);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera fieldOfView="60" backgroundColor="0 0 0 1"/></object>
+      <object name="PictosCanvas">
+        <RectTransform sizeDelta="100 100"/>
+        <Canvas renderMode="world"/>
+        <object name="picto">
+          <RectTransform sizeDelta="600 200"/>
+          <RichText text="&lt;b&gt;Tour&lt;/b&gt;" fontSize="150" alignment="Center" color="1 1 1 1"/>
+        </object>
+      </object>
+    </scene>)");
+    harness_->find("PictosCanvas")->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    harness_->find("PictosCanvas/picto")->transform().setLocalPosition({0, 0, 2000});
+    auto px = draw();
+    int lit = 0, far = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (at(px, x, y).r > 128) (std::abs(x - 64) < 24 && std::abs(y - 64) < 12 ? lit : far)++;
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(far, 0);
+}
+
 // ------------------------------------------------------------------ UI images
 
 TEST_F(RendererTest, ImageCoversTheRectangleItsAnchorsGiveAtTwoWindowSizes) {
