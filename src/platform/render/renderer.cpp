@@ -308,7 +308,7 @@ void Renderer::releaseAll() {
 
 namespace {
 
-void drawSky(SkyRenderer& sky, Camera& cam, Material& m) {
+void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m) {
     const std::string shader = m.shaderName();
     const bool twoSets = m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2") || shader == kSkyBlendShader;
     for (int set = 0; set < (twoSets ? 2 : 1); ++set)
@@ -326,8 +326,7 @@ void drawSky(SkyRenderer& sky, Camera& cam, Material& m) {
             sky.setFace(set, f, t->width(), t->height(), t->pixels(), key);
         }
     const float blend = twoSets ? m.getFloat("_Blend") : 0.0f;
-    Mat4 view = withoutTranslation(cam.viewMatrix());
-    Mat4 proj = cam.projectionMatrix();
+    Mat4 view = withoutTranslation(cameraView);
     sky.draw(view.m, proj.m, blend);
 }
 
@@ -344,6 +343,7 @@ struct UiContext {
     bool overlay;
     int fbWidth, fbHeight;
     bool stencilShape = false;  // drawing a mask's picture into the stencil
+    int viewportX = 0;          // left edge of the eye's viewport (stereo)
 };
 
 void colorOf(Color c, float alpha, float out[4]) {
@@ -603,7 +603,8 @@ ScissorRect screenBounds(UiContext& ctx, RectTransform& rt, const RectMask2D& m)
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (Vec2 l : local) {
         Vec3 clip = ctx.impl->viewProj.transformPoint(model.transformPoint({l.x, l.y, 0}));
-        const float sx = (clip.x * 0.5f + 0.5f) * ctx.fbWidth, sy = (clip.y * 0.5f + 0.5f) * ctx.fbHeight;
+        const float sx = ctx.viewportX + (clip.x * 0.5f + 0.5f) * ctx.fbWidth;
+        const float sy = (clip.y * 0.5f + 0.5f) * ctx.fbHeight;
         x0 = std::min(x0, sx);
         y0 = std::min(y0, sy);
         x1 = std::max(x1, sx);
@@ -825,108 +826,125 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         glClearColor(bg.r, bg.g, bg.b, 1);
         if (clear) glClear(clear);
         first = false;
-        if (Material* sky = cam->skyMaterial.get()) {
-            drawSky(*sky_, *cam, *sky);
-            stats_.drawCalls++;
-        }
-        const Mat4 view = cam->viewMatrix();
-        const Mat4 proj = cam->projectionMatrix();
-        const Mat4 viewProj = proj * view;
-
-        // Meshes, by render queue; transparent ones far to near.
-        std::vector<MeshDraw> draws;
-        const Vec3 eye = cam->transform().position();
-        for (MeshRenderer* mr : meshRenderers) {
-            Mesh* mesh = mr->mesh.get();
-            const size_t subs = std::max<size_t>(1, mesh->submeshes.size());
-            const float dist = Vec3::distance(mr->transform().position(), eye);
-            for (size_t s = 0; s < subs; ++s) {
-                Material* m = mr->materialFor(s);
-                draws.push_back({mr, s, m, m ? m->renderQueue() : 2000, dist});
-            }
-        }
-        std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-            if (a.queue != b.queue) return a.queue < b.queue;
-            if (a.queue >= 3000) return a.distance > b.distance;
-            return false;
-        });
-        if (!draws.empty() && impl.meshProgram.valid()) {
-            ShaderProgram& p = impl.meshProgram;
-            p.use();
-            glUniform1i(p.uniform("uTex1"), 0);
-            glUniform1i(p.uniform("uTex2"), 1);
-            const Vec3 light = cam->transform().rotation() * Vec3(0.3f, -0.5f, 1).normalized();
-            glUniform3f(p.uniform("uLightDir"), light.x, light.y, light.z);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            for (const MeshDraw& d : draws) {
-                Impl::MeshEntry* gpu = impl.mesh(d.renderer->mesh.shared());
-                if (!gpu) continue;
-                Mesh& mesh = *d.renderer->mesh.get();
-                const Mat4 model = d.renderer->transform().localToWorldMatrix();
-                const Mat4 mvp = viewProj * model;
-                p.use();
-                glUniformMatrix4fv(p.uniform("uMvp"), 1, GL_FALSE, mvp.m);
-                glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
-                Material* m = d.material;
-                const std::string shader = m ? m->shaderName() : std::string(kStandardShader);
-                Color color = m && m->hasColor("_Color") ? m->getColor("_Color") : Color::white();
-                GLuint t1 = impl.whiteTexture, t2 = impl.whiteTexture;
-                float blend = 0;
-                if (m) {
-                    if (auto tex = m->getTexture("_MainTex")) t1 = impl.texture(tex.shared());
-                    if (shader == kMapSwitcherShader) {
-                        if (auto tex = m->getTexture("_Texture2")) t2 = impl.texture(tex.shared());
-                        blend = m->getFloat("_Blend");
-                    }
-                }
-                glUniform4f(p.uniform("uColor"), color.r, color.g, color.b, color.a);
-                glUniform1f(p.uniform("uBlend"), blend);
-                const bool lit = shader == kStandardShader || shader.empty() ||
-                                 (shader.rfind("Unlit/", 0) != 0 && shader.rfind("UI/", 0) != 0);
-                glUniform1f(p.uniform("uLit"), lit ? 1.0f : 0.0f);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, t1 ? t1 : impl.whiteTexture);
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, t2 ? t2 : impl.whiteTexture);
-                glActiveTexture(GL_TEXTURE0);
-                const bool transparent = d.queue >= 3000;
-                if (transparent) {
-                    glEnable(GL_BLEND);
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                } else {
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
-                }
-                std::uint32_t start = 0, count = static_cast<std::uint32_t>(mesh.indices.size());
-                if (!mesh.submeshes.empty() && d.submesh < mesh.submeshes.size()) {
-                    start = mesh.submeshes[d.submesh].indexStart;
-                    count = mesh.submeshes[d.submesh].indexCount;
-                }
-                if (static_cast<size_t>(start) + count > mesh.indices.size()) continue;
-                glBindVertexArray(gpu->vao);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(start) * 4));
-                glBindVertexArray(0);
+        // A headset camera draws the world twice, side by side, from two eyes
+        // 64 mm apart; each eye sees half the width.
+        const int eyes = cam->stereo ? 2 : 1;
+        for (int e = 0; e < eyes; ++e) {
+            const int vw = cam->stereo ? pixelWidth / 2 : pixelWidth;
+            const int vx = e * vw;
+            glViewport(vx, 0, vw, pixelHeight);
+            ui.viewportX = vx;
+            ui.fbWidth = impl.fbWidth = vw;
+            Mat4 view = cam->viewMatrix();
+            if (cam->stereo)
+                view = Mat4::trs({e == 0 ? 0.032f : -0.032f, 0, 0}, Quat::identity(), Vec3::one()) * view;
+            const Mat4 proj = cam->stereo ? Mat4::perspective(cam->fieldOfView, static_cast<float>(vw) / std::max(1, pixelHeight),
+                                                              cam->nearClip, cam->farClip)
+                                          : cam->projectionMatrix();
+            if (Material* sky = cam->skyMaterial.get()) {
+                drawSky(*sky_, view, proj, *sky);
                 stats_.drawCalls++;
             }
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
+            const Mat4 viewProj = proj * view;
 
-        // World canvases seen through this camera (the hotspot layer), and
-        // camera-mode canvases of this camera.
-        ui.overlay = false;
-        for (Canvas* c : canvases) {
-            if (c->isScreenOverlay()) continue;
-            Camera* through = c->renderMode == RenderMode::World ? (c->worldCamera ? c->worldCamera.get() : Camera::main())
-                                                                 : c->worldCamera.get();
-            if (through && through != cam) continue;
-            if (!through && cam != cameras.front()) continue;
-            drawCanvas(ui, *c, viewProj);
+            // Meshes, by render queue; transparent ones far to near.
+            std::vector<MeshDraw> draws;
+            const Vec3 eye = cam->transform().position();
+            for (MeshRenderer* mr : meshRenderers) {
+                Mesh* mesh = mr->mesh.get();
+                const size_t subs = std::max<size_t>(1, mesh->submeshes.size());
+                const float dist = Vec3::distance(mr->transform().position(), eye);
+                for (size_t s = 0; s < subs; ++s) {
+                    Material* m = mr->materialFor(s);
+                    draws.push_back({mr, s, m, m ? m->renderQueue() : 2000, dist});
+                }
+            }
+            std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+                if (a.queue != b.queue) return a.queue < b.queue;
+                if (a.queue >= 3000) return a.distance > b.distance;
+                return false;
+            });
+            if (!draws.empty() && impl.meshProgram.valid()) {
+                ShaderProgram& p = impl.meshProgram;
+                p.use();
+                glUniform1i(p.uniform("uTex1"), 0);
+                glUniform1i(p.uniform("uTex2"), 1);
+                const Vec3 light = cam->transform().rotation() * Vec3(0.3f, -0.5f, 1).normalized();
+                glUniform3f(p.uniform("uLightDir"), light.x, light.y, light.z);
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                for (const MeshDraw& d : draws) {
+                    Impl::MeshEntry* gpu = impl.mesh(d.renderer->mesh.shared());
+                    if (!gpu) continue;
+                    Mesh& mesh = *d.renderer->mesh.get();
+                    const Mat4 model = d.renderer->transform().localToWorldMatrix();
+                    const Mat4 mvp = viewProj * model;
+                    p.use();
+                    glUniformMatrix4fv(p.uniform("uMvp"), 1, GL_FALSE, mvp.m);
+                    glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, model.m);
+                    Material* m = d.material;
+                    const std::string shader = m ? m->shaderName() : std::string(kStandardShader);
+                    Color color = m && m->hasColor("_Color") ? m->getColor("_Color") : Color::white();
+                    GLuint t1 = impl.whiteTexture, t2 = impl.whiteTexture;
+                    float blend = 0;
+                    if (m) {
+                        if (auto tex = m->getTexture("_MainTex")) t1 = impl.texture(tex.shared());
+                        if (shader == kMapSwitcherShader) {
+                            if (auto tex = m->getTexture("_Texture2")) t2 = impl.texture(tex.shared());
+                            blend = m->getFloat("_Blend");
+                        }
+                    }
+                    glUniform4f(p.uniform("uColor"), color.r, color.g, color.b, color.a);
+                    glUniform1f(p.uniform("uBlend"), blend);
+                    const bool lit = shader == kStandardShader || shader.empty() ||
+                                     (shader.rfind("Unlit/", 0) != 0 && shader.rfind("UI/", 0) != 0);
+                    glUniform1f(p.uniform("uLit"), lit ? 1.0f : 0.0f);
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, t1 ? t1 : impl.whiteTexture);
+                    glActiveTexture(GL_TEXTURE1);
+                    glBindTexture(GL_TEXTURE_2D, t2 ? t2 : impl.whiteTexture);
+                    glActiveTexture(GL_TEXTURE0);
+                    const bool transparent = d.queue >= 3000;
+                    if (transparent) {
+                        glEnable(GL_BLEND);
+                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                        glDepthMask(GL_FALSE);
+                    } else {
+                        glDisable(GL_BLEND);
+                        glDepthMask(GL_TRUE);
+                    }
+                    std::uint32_t start = 0, count = static_cast<std::uint32_t>(mesh.indices.size());
+                    if (!mesh.submeshes.empty() && d.submesh < mesh.submeshes.size()) {
+                        start = mesh.submeshes[d.submesh].indexStart;
+                        count = mesh.submeshes[d.submesh].indexCount;
+                    }
+                    if (static_cast<size_t>(start) + count > mesh.indices.size()) continue;
+                    glBindVertexArray(gpu->vao);
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(start) * 4));
+                    glBindVertexArray(0);
+                    stats_.drawCalls++;
+                }
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+
+            // World canvases seen through this camera (the hotspot layer), and
+            // camera-mode canvases of this camera.
+            ui.overlay = false;
+            for (Canvas* c : canvases) {
+                if (c->isScreenOverlay()) continue;
+                Camera* through = c->renderMode == RenderMode::World ? (c->worldCamera ? c->worldCamera.get() : Camera::main())
+                                                                     : c->worldCamera.get();
+                if (through && through != cam) continue;
+                if (!through && cam != cameras.front()) continue;
+                drawCanvas(ui, *c, viewProj);
+            }
         }
+        glViewport(0, 0, pixelWidth, pixelHeight);
+        ui.viewportX = 0;
+        ui.fbWidth = impl.fbWidth = pixelWidth;
     }
 
     // Screen overlays on top, one canvas unit per pixel of the frame.

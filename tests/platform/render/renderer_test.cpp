@@ -192,6 +192,26 @@ TEST_F(RendererTest, HotspotLabelDrawsAroundItsHotspot) {
     EXPECT_EQ(far, 0);
 }
 
+// A headset camera shows the world once per eye, side by side: the hotspot
+// straight ahead appears near the middle of each half.
+TEST_F(RendererTest, StereoCameraDrawsOneViewPerEye) {
+    makeHarness(128, 64);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera fieldOfView="60" backgroundColor="0 0 0 1" stereo="true"/></object>
+      <object name="PictosCanvas">
+        <RectTransform sizeDelta="100 100"/>
+        <Canvas renderMode="world"/>
+        <object name="picto"><RectTransform sizeDelta="300 300"/><Image color="0 1 0 1"/></object>
+      </object>
+    </scene>)");
+    harness_->find("PictosCanvas")->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    harness_->find("PictosCanvas/picto")->transform().setLocalPosition({0, 0, 2000});
+    auto px = draw();
+    EXPECT_GT(at(px, 32, 32).g, 200) << "left eye";
+    EXPECT_GT(at(px, 96, 32).g, 200) << "right eye";
+    EXPECT_LT(at(px, 64, 32).g, 50) << "between the eyes";
+}
+
 // ------------------------------------------------------------------ UI images
 
 TEST_F(RendererTest, ImageCoversTheRectangleItsAnchorsGiveAtTwoWindowSizes) {
