@@ -11,6 +11,8 @@
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
 #include "platform/headless/harness.h"
+#include "platform/render/builtin_shaders.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/headless/tour.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/rect_transform_utility.h"
@@ -48,6 +50,8 @@ void registerAllTypes() {
     engine::registerEngineTypes();
     engine::registerAssetTypes();
     engine::registerUiTypes();
+    engine::render::registerBuiltinShaders();
+    engine::registerRenderTypes();
     registerCoreTypes();
     registerContentTypes();
     registerStatsTypes();

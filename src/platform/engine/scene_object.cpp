@@ -35,10 +35,10 @@ RectTransform& SceneObject::makeRect() {
     components_[0]->markDead();
     components_[0] = std::move(rt);
     transform_ = raw;
-    // A rectangle's position comes from its anchors: keep the old position as
-    // the anchored position so nothing jumps.
-    raw->anchoredPosition = pos.xy();
-    raw->setLocalPosition(pos);
+    // A rectangle's position comes from its anchors and anchored position,
+    // which start at zero; only the depth carries over.
+    const Vec3 placed = raw->localPosition();
+    raw->setLocalPosition({placed.x, placed.y, pos.z});
     return *raw;
 }
 

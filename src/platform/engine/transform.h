@@ -75,7 +75,7 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
-    Vec2 sizeDelta{100, 100};
+    Vec2 sizeDelta{};  // zero: exactly the area between the anchors
 
     // The rectangle in local coordinates (relative to the pivot).
     Rect rect() const;

@@ -97,3 +97,20 @@ TEST(CameraProjection, ScreenAndWorldRoundTrip) {
 }
 
 }  // namespace
+
+TEST(RectLayout, SceneRectanglesStartAtTheirAnchorsUnderAnyPivot) {
+    Harness h;
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S"><object name="Canvas">
+        <RectTransform/>
+        <object name="Bar">
+          <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 120"/>
+          <object name="Title"><RectTransform anchorMin="0 0" anchorMax="1 1"/></object>
+        </object></object></scene>)"));
+    h.find("Canvas")->rectTransform()->setDrivenSize({1000, 500});
+    auto* title = h.find("Canvas/Bar/Title")->rectTransform();
+    EXPECT_EQ(title->anchoredPosition, (Vec2{0, 0}));
+    Vec3 c[4];
+    title->worldCorners(c);
+    expectNear(c[0], {-500, 130, 0});
+    expectNear(c[2], {500, 250, 0});
+}
