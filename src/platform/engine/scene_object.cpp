@@ -128,52 +128,41 @@ bool SceneObject::keptAcrossLoads() const {
 }
 
 namespace {
-template <class F>
-bool walk(SceneObject* o, F& f) {
-    if (f(o)) return true;
-    for (auto& ch : o->children()) {
-        if (walk(ch.get(), f)) return true;
-    }
-    return false;
-}
-}  // namespace
 
-SceneObject* SceneObject::findWithTag(std::string_view tag) {
-    SceneObject* found = nullptr;
-    auto f = [&](SceneObject* o) {
-        if (o->activeInHierarchy() && !o->destroyed() && o->tag == tag) {
-            found = o;
-            return true;
-        }
-        return false;
-    };
-    for (SceneObject* r : Engine::current().roots())
-        if (walk(r, f)) break;
-    return found;
-}
-
-std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
+// Live objects of the running world that pass `match`, in hierarchy order;
+// stops at the first one when `all` is false.
+template <class Match>
+std::vector<SceneObject*> findLive(Match match, bool all) {
     std::vector<SceneObject*> out;
-    auto f = [&](SceneObject* o) {
-        if (o->activeInHierarchy() && !o->destroyed() && o->tag == tag) out.push_back(o);
-        return false;
-    };
-    for (SceneObject* r : Engine::current().roots()) walk(r, f);
+    std::vector<SceneObject*> stack;
+    auto roots = Engine::current().roots();
+    stack.assign(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->activeInHierarchy() && !o->destroyed() && match(*o)) {
+            out.push_back(o);
+            if (!all) break;
+        }
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
     return out;
 }
 
+}  // namespace
+
+SceneObject* SceneObject::findWithTag(std::string_view tag) {
+    auto found = findLive([tag](const SceneObject& o) { return o.tag == tag; }, false);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
+    return findLive([tag](const SceneObject& o) { return o.tag == tag; }, true);
+}
+
 SceneObject* SceneObject::findByName(std::string_view name) {
-    SceneObject* found = nullptr;
-    auto f = [&](SceneObject* o) {
-        if (o->activeInHierarchy() && !o->destroyed() && o->name == name) {
-            found = o;
-            return true;
-        }
-        return false;
-    };
-    for (SceneObject* r : Engine::current().roots())
-        if (walk(r, f)) break;
-    return found;
+    auto found = findLive([name](const SceneObject& o) { return o.name == name; }, false);
+    return found.empty() ? nullptr : found.front();
 }
 
 void destroy(SceneObject* object) {
