@@ -1,6 +1,6 @@
 #include "platform/engine/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -78,8 +78,10 @@ bool openFile(const std::string& path) {
     s.file.reset();
     if (path.empty()) return true;
     try {
+        // A guide runs for months on one tablet: the file rolls over at 5 MB,
+        // keeping the previous one as PATH.1.
         s.file = std::make_shared<spdlog::logger>(
-            "vestige-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
+            "vestige-file", std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, 5 * 1024 * 1024, 1));
         s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         s.file->set_level(spdlog::level::trace);
         return true;

@@ -24,7 +24,8 @@ void write(Level level, std::string_view text);
 
 // Console output (stderr); on by default, off in tests unless VESTIGE_LOG_CONSOLE=1.
 void setConsole(bool on);
-// Appends every line to this file from now on; an empty path closes the file.
+// Appends every line to this file from now on (it rolls over at 5 MB, keeping
+// one previous file); an empty path closes the file.
 bool openFile(const std::string& path);
 
 // Keeps every line in memory until cleared; used by tests and tours.
