@@ -130,34 +130,26 @@ void ScrollRect::setNormalizedPosition(Vec2 p) {
     setVerticalNormalizedPosition(p.y);
 }
 
-void ScrollRect::setHorizontalNormalizedPosition(float x) {
-    RectTransform* c = content.get();
-    if (!c) return;
-    const Rect cb = contentBoundsInView();
-    const Rect vb = viewBounds();
-    const float hidden = cb.width - vb.width;
-    const float wantedMin = vb.x - x * hidden;
-    Vec2 pos = c->anchoredPosition;
-    pos.x += wantedMin - cb.x;
-    const bool h = horizontal;
-    horizontal = true;
-    setContentAnchoredPosition(pos);
-    horizontal = h;
-}
+void ScrollRect::setHorizontalNormalizedPosition(float x) { setNormalizedAxis(0, x); }
 
-void ScrollRect::setVerticalNormalizedPosition(float y) {
+void ScrollRect::setVerticalNormalizedPosition(float y) { setNormalizedAxis(1, y); }
+
+void ScrollRect::setNormalizedAxis(int axis, float value) {
     RectTransform* c = content.get();
     if (!c) return;
     const Rect cb = contentBoundsInView();
     const Rect vb = viewBounds();
-    const float hidden = cb.height - vb.height;
-    const float wantedMin = vb.y - y * hidden;
+    const float hidden = axis == 0 ? cb.width - vb.width : cb.height - vb.height;
+    const float wantedMin = (axis == 0 ? vb.x : vb.y) - value * hidden;
     Vec2 pos = c->anchoredPosition;
-    pos.y += wantedMin - cb.y;
-    const bool v = vertical;
-    vertical = true;
+    (axis == 0 ? pos.x : pos.y) += wantedMin - (axis == 0 ? cb.x : cb.y);
+    // Setting a position by hand moves the content even along an axis the
+    // visitor cannot scroll.
+    bool& allowed = axis == 0 ? horizontal : vertical;
+    const bool was = allowed;
+    allowed = true;
     setContentAnchoredPosition(pos);
-    vertical = v;
+    allowed = was;
 }
 
 bool ScrollRect::pointerToView(Vec2 screen, Vec2& out) const {

@@ -54,6 +54,7 @@ public:
     void onDisable() override;
 
 private:
+    void setNormalizedAxis(int axis, float value);  // axis 0: x, 1: y
     RectTransform* viewRect() const;
     Rect contentBoundsInView() const;
     Rect viewBounds() const;
