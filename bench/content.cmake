@@ -1,3 +1,1 @@
-if(TARGET vestige_content)
-  vestige_bench(content_xml_bench vestige_content)
-endif()
+vestige_bench(content_xml_bench vestige_content)

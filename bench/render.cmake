@@ -1,5 +1,3 @@
 # Frame time of the renderer at 1920x1080 on Mesa's software rasteriser.
 # Run with LP_NUM_THREADS=2 to match the reference figures in docs/rendering.md.
-if(TARGET vestige_desktop AND TARGET vestige_ui AND TARGET vestige_assets AND TARGET vestige_headless)
-  vestige_bench(render_frame_bench vestige_desktop vestige_headless vestige_ui vestige_assets)
-endif()
+vestige_bench(render_frame_bench vestige_desktop vestige_headless vestige_ui vestige_assets)

@@ -1,4 +1,5 @@
 #include "core_test_support.h"
+#include "temp_dir.h"
 
 #include "core/custom_scene_manager.h"
 #include "core/scene_flow.h"
@@ -29,8 +30,14 @@ const char* kHome = R"(<scene name="SCENE_ACCUEIL">
   <object name="Camera"><Camera/></object>
 </scene>)";
 
+// One content folder for the whole program, removed when the program ends.
+const vestige::testing::TempDir& contentFolder() {
+    static const vestige::testing::TempDir dir;
+    return dir;
+}
+
 fs::path makeContentDir() {
-    fs::path dir = fs::temp_directory_path() / ("vestige-core-content-" + std::to_string(::getpid()));
+    fs::path dir = contentFolder().path();
     fs::create_directories(dir / "POI4");
     std::ofstream(dir / "POI4" / "Pano.xml") << R"(<Pano name="Tour nord" epoques="2"/>)";
     return dir;
