@@ -9,6 +9,10 @@
 void FrenchToEnglish::onFirstFrame() {
     Kovra::TagManager* store = Kovra::TagManager::instance.get();
     if (!store || !store->ContainTag("EN")) return;
-    if (auto* text = object().getComponent<engine::Text>()) text->text = texteInEnglish;
-    if (auto* image = object().getComponent<engine::Image>()) image->sprite = imageInEnglish;
+    // Only what has an English version changes: an object with a picture and a
+    // text, of which only the text is translated, keeps its picture.
+    if (!texteInEnglish.empty())
+        if (auto* text = object().getComponent<engine::Text>()) text->text = texteInEnglish;
+    if (imageInEnglish)
+        if (auto* image = object().getComponent<engine::Image>()) image->sprite = imageInEnglish;
 }

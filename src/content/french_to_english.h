@@ -1,6 +1,7 @@
 #pragma once
 // Swaps a text and a picture for their English versions once, when the screen
-// opens in English. Screens that change language reload, so once is enough.
+// opens in English. Only what has an English version changes. Screens that
+// change language reload, so once is enough.
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"

@@ -20,8 +20,11 @@ std::optional<int> parseInt32(const std::string& text) {
     std::size_t b = 0, e = text.size();
     while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    if (b < e && text[b] == '+') ++b;
-    if (b == e) return std::nullopt;
+    // One sign at most: from_chars takes a "-" itself, so after a "+" the
+    // next character must be a digit ("+-3" is not a number).
+    const bool plus = b < e && text[b] == '+';
+    if (plus) ++b;
+    if (b == e || (plus && text[b] == '-')) return std::nullopt;
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, value);
     if (ec != std::errc() || ptr != text.data() + e) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "core/data360_manager.h"
 
+#include "core/scene_names.h"
 #include "core/tag_object.h"
 #include "core/xml_placeholders.h"
 #include "core/xml_refresher.h"
@@ -110,7 +111,11 @@ void Data360Manager::OnSceneLoaded(const std::string&) {
     engine::Assets::releaseUnused();
 
     const std::string active = engine::Scenes::activeName();
-    if (active == "Pano360" || active == "SCENE_3DVIEWER" || active == "SCENE_360_VR") LoadPictosFromXML(POInum);
+    for (const char* panorama : {"Pano360", "SCENE_3DVIEWER", "SCENE_360_VR"})
+        if (Kovra::sameSceneName(active, panorama)) {
+            LoadPictosFromXML(POInum);
+            return;
+        }
 }
 
 Data360Manager::Document Data360Manager::readContentFile(const std::string& path) {

@@ -14,7 +14,10 @@ void TagEvent::on() {
     OnTagAdded.invoke();
     if (duration == 0) return;
     // Every appearance restarts the delay.
-    if (timedRemoval != 0 && !removing_) stopSequence(timedRemoval);
+    if (timedRemoval != 0 && !removing_) {
+        stopSequence(timedRemoval);
+        CR_running = false;
+    }
     timedRemoval = 0;
     // A timed removal belongs to the object: none starts while it is inactive.
     if (!object().activeInHierarchy()) return;
@@ -22,6 +25,15 @@ void TagEvent::on() {
 }
 
 void TagEvent::off() { OnTagRemoved.invoke(); }
+
+void TagEvent::onDisable() {
+    // Deactivating the object abandons the removal; disabling the component
+    // alone lets it run on. Either way the flag says what is true.
+    if (CR_running && !removing_ && !isSequenceRunning(timedRemoval)) {
+        CR_running = false;
+        timedRemoval = 0;
+    }
+}
 
 engine::Sequence TagEvent::removeAfter(float delay) {
     const int generation = ++removalGeneration_;

@@ -21,6 +21,7 @@ public:
     void onCreate() override;
     void on() override;
     void off() override;
+    void onDisable() override;
 
 private:
     engine::Sequence removeAfter(float delay);

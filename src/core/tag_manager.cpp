@@ -131,7 +131,11 @@ void TagManager::AddTag(const std::string& key, const std::string& tag) {
 
 void TagManager::AddTag(const std::string& tag) {
     if (!m_tagDictionary.containsValue(tag)) {
-        m_tagDictionary.set("none" + std::to_string(noneKeyInt), tag);
+        // Generated keys share the key space with the callers' keys: one that
+        // a caller already gave is skipped, never overwritten.
+        std::string key = "none" + std::to_string(noneKeyInt);
+        while (m_tagDictionary.ContainsKey(key)) key = "none" + std::to_string(++noneKeyInt);
+        m_tagDictionary.set(key, tag);
         ++noneKeyInt;
         UpdateTag(tag);
     }

@@ -74,6 +74,37 @@ TEST_F(Translations, FrenchToEnglishSwapsTextAndPictureOnceWhenEnglishIsActive) 
     EXPECT_EQ(text->text, "Bienvenue");
 }
 
+TEST_F(Translations, FrenchToEnglishChangesOnlyWhatHasAnEnglishVersion) {
+    auto french = engine::Sprite::fromTexture(std::make_shared<engine::Texture>("fr", 2, 2));
+    auto english = engine::Sprite::fromTexture(std::make_shared<engine::Texture>("en", 2, 2));
+    struct Case {
+        const char* texteInEnglish;
+        bool imageInEnglish;
+        const char* shownText;
+        bool englishPicture;
+    };
+    const Case cases[] = {
+        {"Welcome", false, "Welcome", false},
+        {"", true, "Bienvenue", true},
+        {"", false, "Bienvenue", false},
+    };
+    store_->AddTag("langue", "EN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.texteInEnglish) + (c.imageInEnglish ? " + image" : ""));
+        SceneObject* o = SceneObject::createUI("Flag");
+        auto* text = o->addComponent<engine::Text>();
+        text->text = "Bienvenue";
+        auto* image = o->addComponent<engine::Image>();
+        image->sprite = engine::AssetRef<engine::Sprite>(french);
+        auto* swap = o->addComponent<FrenchToEnglish>();
+        swap->texteInEnglish = c.texteInEnglish;
+        if (c.imageInEnglish) swap->imageInEnglish = engine::AssetRef<engine::Sprite>(english);
+        frames(2);
+        EXPECT_EQ(text->text, c.shownText);
+        EXPECT_EQ(image->sprite.get(), c.englishPicture ? english.get() : french.get());
+    }
+}
+
 TEST_F(Translations, FrenchToEnglishLeavesOtherLanguagesAlone) {
     SceneObject* o = SceneObject::createUI("Flag");
     auto* text = o->addComponent<engine::Text>();

@@ -3,6 +3,7 @@
 
 #include "core/custom_scene_manager.h"
 #include "core/scene_flow.h"
+#include "core/scene_names.h"
 #include "core/xml_placeholders.h"
 #include "core/xml_refresher.h"
 #include "platform/assets/assets.h"
@@ -184,6 +185,22 @@ TEST_F(SceneFlow, PanoramaSceneCreatesThePanoOfTheCurrentPoi) {
     pano = engine::SceneObject::findByName("Pano");
     ASSERT_NE(pano, nullptr);
     EXPECT_FALSE(pano->getComponent<Kovra::PanoPlaceholder>()->xmlContent);
+}
+
+TEST_F(SceneFlow, PanoramaSceneIsRecognisedWhateverTheCaseOfItsName) {
+    Data360Manager::POInum = 4;
+    for (const char* fileName : {"pano360", "PANO360", "scene_3dviewer", "Scene_360_VR"}) {
+        SCOPED_TRACE(fileName);
+        engine::Scenes::clearSources();
+        engine::Scenes::addSource(fileName, std::string("<scene name=\"") + fileName + "\"/>");
+        engine::Scenes::load(fileName);
+        h().frames(1);
+        ASSERT_EQ(engine::Scenes::activeName(), fileName);
+        EXPECT_NE(engine::SceneObject::findByName("Pano"), nullptr);
+    }
+    EXPECT_TRUE(Kovra::sameSceneName("Pano360", "pano360"));
+    EXPECT_FALSE(Kovra::sameSceneName("Pano360", "Pano36"));
+    EXPECT_FALSE(Kovra::sameSceneName("SCENE_PLAN", "SCENE_PLAM"));
 }
 
 TEST_F(SceneFlow, HookReleasesThePreviousScenesArchives) {

@@ -109,6 +109,27 @@ TEST_F(TagComponents, DeactivatingAbandonsTheTimedRemoval) {
     EXPECT_TRUE(store().ContainTag("Feedback"));
 }
 
+TEST_F(TagComponents, AbandonedTimedRemovalIsNoLongerRunning) {
+    auto* e = makeEvent("Feedback", 1);
+    store().AddTag("GameFeedback", "Feedback");
+    ASSERT_TRUE(e->CR_running);
+    h().seconds(0.5f);
+    e->object().setActive(false);
+    EXPECT_FALSE(e->CR_running);
+    // Set again while inactive: nothing runs, so nothing is said to wait.
+    store().AddTag("GameFeedback", "Feedback");
+    EXPECT_FALSE(e->CR_running);
+    e->object().setActive(true);
+    store().AddTag("GameFeedback", "Feedback");
+    EXPECT_TRUE(e->CR_running);
+    // Disabling the component alone does not stop its sequences.
+    e->setEnabled(false);
+    EXPECT_TRUE(e->CR_running);
+    h().seconds(1.5f);
+    EXPECT_FALSE(e->CR_running);
+    EXPECT_FALSE(store().ContainTag("Feedback"));
+}
+
 TEST_F(TagComponents, DynamicTagObjectIsOnWhenEitherStringIsPresentAsValueOrKey) {
     auto* e = makeEvent("diapoOpen;GalerieText", 0);
     EXPECT_EQ(removed, 1);
@@ -136,7 +157,8 @@ TEST_F(TagComponents, AddTagsButtons) {
         const char* after;
     };
     const Step steps[] = {{"3", true, "4"}, {"0", false, "-1"}, {" 7 ", true, "8"}, {"+2", false, "1"},
-                          {nullptr, true, nullptr}, {"abc", true, "abc"}, {"", true, ""}};
+                          {nullptr, true, nullptr}, {"abc", true, "abc"}, {"", true, ""},
+                          {"+-3", true, "+-3"}, {"-+3", false, "-+3"}, {"++3", true, "++3"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.before ? s.before : "(absent)");
         store().tagDictionary().erase("n");

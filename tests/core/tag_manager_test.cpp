@@ -130,6 +130,20 @@ TEST_F(TagStore, GeneratedKeysNeverReuseTheCounter) {
     EXPECT_EQ(store().GetTag("none1"), "b");
 }
 
+TEST_F(TagStore, GeneratedKeysSkipKeysACallerAlreadyGave) {
+    store().AddTag("none0", "mine");
+    store().AddTag("none2", "also mine");
+    store().AddTag("a");
+    store().AddTag("b");
+    store().AddTag("c");
+    EXPECT_EQ(store().GetTag("none0"), "mine");
+    EXPECT_EQ(store().GetTag("none1"), "a");
+    EXPECT_EQ(store().GetTag("none2"), "also mine");
+    EXPECT_EQ(store().GetTag("none3"), "b");
+    EXPECT_EQ(store().GetTag("none4"), "c");
+    EXPECT_EQ(store().noneKeyInt, 5);
+}
+
 TEST_F(TagStore, RemoveTagRemovesEveryEntryWithTheValueWithoutRecord) {
     store().AddTag("k1", "Feedback");
     store().AddTag("k2", "Feedback");
