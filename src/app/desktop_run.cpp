@@ -39,10 +39,9 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     const std::string first = firstScene(options);
     run.setup = [first](engine::Engine& e) { return e.loadSceneNow(first); };
     const int code = engine::desktop::run(run);
-    if (code == engine::desktop::kExitNoDisplay) {
-        engine::log::warning("No window could be opened; playing the content's tour headless instead");
-        return runTourHeadless(options, options.contentDir + "/tours/first-visit.tour");
-    }
+    if (code == engine::desktop::kExitNoDisplay)
+        engine::log::error("No display: the guide needs a window (set DISPLAY, or play a tour headless with "
+                           "vestige tour)");
     return code;
 }
 
