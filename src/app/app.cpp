@@ -67,6 +67,7 @@ void removeThrowawayData() {
 bool configure(const StartOptions& o) {
     using engine::Settings;
     if (!o.settingsFile.empty() && !Settings::loadFile(o.settingsFile)) return false;
+    Settings::checkEnvironment();
     if (!o.contentDir.empty()) Settings::set("content_dir", o.contentDir);
     if (!o.dataDir.empty()) Settings::set("data_dir", o.dataDir);
     if (o.throwawayData && !dataFolderGiven() && !makeThrowawayData()) return false;
