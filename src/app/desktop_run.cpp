@@ -92,6 +92,9 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
         return 2;
     }
     if (code != 0) return code;
+    // The quit steps (the last statistics save) may log errors of their own.
+    if (state == engine::TourPlayer::State::Done && !engine::Tour::checkErrors(text, script))
+        state = engine::TourPlayer::State::Failed;
     if (state == engine::TourPlayer::State::Done) engine::log::info("Tour finished: " + script);
     return state == engine::TourPlayer::State::Done ? 0 : 1;
 }

@@ -26,6 +26,8 @@ struct DataCase {
     bool expectTemporary;
 };
 
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.what; }
+
 class StartData : public ::testing::TestWithParam<DataCase> {
 protected:
     void SetUp() override { engine::log::setConsole(false); }

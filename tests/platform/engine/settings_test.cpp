@@ -42,6 +42,8 @@ struct LineCase {
     std::string expected;  // fragment of the error line; empty: no error
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
 class SettingsLine : public SettingsFile, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(SettingsLine, IsToldAtOnceWithFileAndLine) {
