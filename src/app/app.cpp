@@ -21,16 +21,56 @@
 #include "stats/register_stats_types.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace vestige {
+namespace {
+
+std::string& throwawayFolder() {
+    static std::string path;
+    return path;
+}
+
+bool dataFolderGiven() {
+    auto v = engine::Settings::get("data_dir", "VESTIGE_DATA_DIR");
+    return v && !v->empty();
+}
+
+bool makeThrowawayData() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vestige-run-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        engine::log::error("Cannot create a temporary data folder in " +
+                           std::filesystem::temp_directory_path().string());
+        return false;
+    }
+    static const bool removedAtExit = std::atexit(removeThrowawayData) == 0;
+    (void)removedAtExit;
+    removeThrowawayData();  // a second configure() in one process (tests)
+    throwawayFolder() = tmpl;
+    engine::Settings::set("data_dir", tmpl);
+    return true;
+}
+
+}  // namespace
+
+void removeThrowawayData() {
+    std::string& dir = throwawayFolder();
+    if (dir.empty()) return;
+    if (engine::Settings::dataDir() == dir) engine::log::openFile("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    dir.clear();
+}
 
 bool configure(const StartOptions& o) {
     using engine::Settings;
     if (!o.settingsFile.empty() && !Settings::loadFile(o.settingsFile)) return false;
+    Settings::checkEnvironment();
     if (!o.contentDir.empty()) Settings::set("content_dir", o.contentDir);
     if (!o.dataDir.empty()) Settings::set("data_dir", o.dataDir);
+    if (o.throwawayData && !dataFolderGiven() && !makeThrowawayData()) return false;
     const std::string content = Settings::contentDir();
     std::error_code ec;
     if (content.empty() || !std::filesystem::is_directory(content, ec)) {
@@ -41,6 +81,8 @@ bool configure(const StartOptions& o) {
     std::filesystem::create_directories(data, ec);
     if (ec) engine::log::error("Cannot create the data folder " + data + ": " + ec.message());
     else engine::log::openFile(data + "/vestige.log");
+    if (!throwawayFolder().empty() && data == throwawayFolder())
+        engine::log::info("Data folder for this run: " + data + " (removed at exit; --data-dir keeps one)");
     engine::Scenes::setFolder(content + "/scenes");
     engine::assets::install();
     return true;

@@ -11,11 +11,17 @@ struct StartOptions {
     std::string dataDir;
     std::string settingsFile;
     std::string scene;  // empty: the content's first scene
+    // Demo and tours are no real visits: unless a data folder is given (option,
+    // settings file or environment), their statistics and log go to a fresh
+    // temporary folder that is removed when the program ends.
+    bool throwawayData = false;
 };
 
 // Applies the options to the settings and prepares the folders; false (with a
 // log line) when the content folder is missing.
 bool configure(const StartOptions& options);
+// Removes the temporary data folder configure() made, if any (also run at exit).
+void removeThrowawayData();
 
 // Registers every component type of the engine and the app.
 void registerAllTypes();

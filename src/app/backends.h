@@ -10,7 +10,8 @@ namespace vestige {
 // Plays a tour at a fixed 60 Hz clock; 0 when every expectation held.
 int runTourHeadless(const StartOptions& options, const std::string& script);
 int runTourWindowed(const StartOptions& options, const std::string& script);
-// Opens the first scene in a window and runs until the window closes.
+// Opens the first scene in a window and runs until the window closes; when no
+// window can be opened it says so and returns engine::desktop::kExitNoDisplay.
 int runWindowed(const StartOptions& options, bool fullScreen);
 bool displayAvailable();
 

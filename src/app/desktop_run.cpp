@@ -39,10 +39,9 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     const std::string first = firstScene(options);
     run.setup = [first](engine::Engine& e) { return e.loadSceneNow(first); };
     const int code = engine::desktop::run(run);
-    if (code == engine::desktop::kExitNoDisplay) {
-        engine::log::warning("No window could be opened; playing the content's tour headless instead");
-        return runTourHeadless(options, options.contentDir + "/tours/first-visit.tour");
-    }
+    if (code == engine::desktop::kExitNoDisplay)
+        engine::log::error("No display: the guide needs a window (set DISPLAY, or play a tour headless with "
+                           "vestige tour)");
     return code;
 }
 
@@ -93,6 +92,9 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
         return 2;
     }
     if (code != 0) return code;
+    // The quit steps (the last statistics save) may log errors of their own.
+    if (state == engine::TourPlayer::State::Done && !engine::Tour::checkErrors(text, script))
+        state = engine::TourPlayer::State::Failed;
     if (state == engine::TourPlayer::State::Done) engine::log::info("Tour finished: " + script);
     return state == engine::TourPlayer::State::Done ? 0 : 1;
 }

@@ -21,8 +21,11 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     const std::string first = firstScene(options);
     if (!eng.loadSceneNow(first)) return 2;
     eng.frame(1.0f / 60);
-    const bool ok = engine::Tour::runFile(script, input);
+    std::string text;
+    bool ok = engine::Tour::readFile(script, text) && engine::Tour::runText(text, script, input);
     eng.quit();
+    // The quit steps (the last statistics save) may log errors of their own.
+    ok = ok && engine::Tour::checkErrors(text, script);
     if (ok) engine::log::info("Tour finished: " + script);
     return ok ? 0 : 1;
 }

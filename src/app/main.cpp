@@ -2,9 +2,12 @@
 //   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen]
 //   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] SCRIPT
 //   vestige demo [--headless]       the demo site shipped with the sources
+// A tour or the demo keeps its statistics and log in a temporary folder, removed
+// at exit, unless a data folder is given.
 #include "app/app.h"
 #include "app/backends.h"
 
+#include "platform/desktop/run.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
         return vestige::runWindowed(runOpts, fullscreen);
     }
     if (*tour) {
+        tourOpts.throwawayData = true;
         if (!vestige::configure(tourOpts)) return 2;
         return window ? vestige::runTourWindowed(tourOpts, script) : vestige::runTourHeadless(tourOpts, script);
     }
@@ -77,11 +81,13 @@ int main(int argc, char** argv) {
         engine::log::error("The demo site was not found next to this program");
         return 2;
     }
+    demoOpts.throwawayData = true;
     if (!vestige::configure(demoOpts)) return 2;
     const std::string demoTour = demoOpts.contentDir + "/tours/first-visit.tour";
-    if (headless || !vestige::displayAvailable()) {
-        if (!headless) std::cerr << "No display: playing the demo tour headless instead.\n";
-        return vestige::runTourHeadless(demoOpts, demoTour);
+    if (!headless && vestige::displayAvailable()) {
+        const int code = vestige::runWindowed(demoOpts, false);
+        if (code != engine::desktop::kExitNoDisplay) return code;
     }
-    return vestige::runWindowed(demoOpts, false);
+    if (!headless) std::cerr << "No display: playing the demo tour headless instead.\n";
+    return vestige::runTourHeadless(demoOpts, demoTour);
 }

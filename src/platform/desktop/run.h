@@ -1,8 +1,25 @@
 #pragma once
-// The desktop frame loop: opens the window, creates the engine and the
-// renderer, then each frame fills the engine's input from SDL, runs
-// Engine::frame(dt) (which calls the renderer through its render hook) and
-// presents the picture, at the engine's target frame rate with vsync.
+// The desktop backend (SDL2, OpenGL 3.3), for Linux desktops and tablets.
+//
+// What it gives the engine:
+//  [x] window      an SDL window, OpenGL 3.3 core through libepoxy, high-DPI,
+//                  resizable, F11 full screen; no display: no window (run()
+//                  says so, it never draws into a window nobody sees)
+//  [x] touch       touch-screen fingers; the left mouse button as finger 0,
+//                  ctrl + drag and the wheel as pinches (InputMapper)
+//  [x] gyroscope   SDL's gyroscope when the machine has one; otherwise the
+//                  arrow keys turn a simulated attitude
+//  [x] acceleration  SDL's accelerometer when the machine has one
+//  [ ] location    no provider yet: the service stays initialising
+//  [x] battery     SDL's power information, every 5 seconds
+//  [~] audio out   the SDL output device (AudioDevice); no mixer plays on it yet
+//  [ ] video       not yet
+//  [x] screenshots Renderer::screenshot of the frame just drawn (afterRender)
+//
+// The frame loop: opens the window, creates the engine and the renderer, then
+// each frame fills the engine's input from SDL, runs Engine::frame(dt) (which
+// calls the renderer through its render hook) and presents the picture, at the
+// engine's target frame rate with vsync.
 
 #include "platform/desktop/window.h"
 

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace engine::desktop {
 
@@ -25,6 +26,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (g_videoUsers == 0) {
         if (!options.videoDriver.empty())
             SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+        else
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         // Touch and mouse stay apart: the input layer maps the mouse to finger 0 itself.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -35,6 +38,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     }
     ++g_videoUsers;
     std::unique_ptr<Window> w(new Window());
+    // Without a display SDL falls back to drivers that draw nowhere; a window
+    // nobody sees only counts when the caller (or SDL_VIDEODRIVER) asked for it.
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool explicitDriver = !options.videoDriver.empty() || (asked && *asked);
+    if (!explicitDriver && chosen &&
+        (std::string_view(chosen) == "offscreen" || std::string_view(chosen) == "dummy"))
+        return fail(std::string("no display for a window (only SDL's ") + chosen +
+                    " driver started); set DISPLAY or use the headless tour");
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

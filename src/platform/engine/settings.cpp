@@ -2,8 +2,12 @@
 
 #include "platform/engine/log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -28,26 +32,166 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Settings::loadFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        log::error("Settings file " + path + " is a folder, not a file of key = value lines");
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         log::error("Cannot read settings file " + path);
         return false;
     }
+    std::map<std::string, int> seen;  // key → line it was first given on
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         const std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
+        const std::string where = "Settings file " + path + ":" + std::to_string(number) + ": ";
         const auto eq = t.find('=');
         if (eq == std::string::npos) {
-            log::warning("Settings file " + path + ":" + std::to_string(number) +
-                         ": expected key = value");
+            log::warning(where + "expected key = value");
             continue;
         }
-        store().file[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+        const std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+        if (const std::string problem = check(key, value); !problem.empty()) log::error(where + problem);
+        if (auto [it, fresh] = seen.emplace(key, number); !fresh)
+            log::warning(where + key + " was already set on line " + std::to_string(it->second) +
+                         "; this later value wins");
+        store().file[key] = value;
     }
     return true;
+}
+
+namespace {
+
+// One documented setting: its key, its environment variable, and what a value
+// must look like (an empty answer: the value is fine).
+struct Known {
+    const char* key;
+    const char* env;
+    std::string (*check)(const std::string& value);
+};
+
+std::string anything(const std::string&) { return {}; }
+
+std::string onOff(const std::string& v) {
+    std::string t;
+    for (unsigned char c : v) t += static_cast<char>(std::tolower(c));
+    for (const char* word : {"", "on", "yes", "true", "1", "tls", "required", "off", "no", "false", "0", "plain"})
+        if (t == word) return {};
+    return "expected on or off";
+}
+
+bool digitsOnly(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string serverAddress(const std::string& v) {
+    if (v.empty()) return {};
+    if (v.find("://") != std::string::npos) return "give the host name only, without ftp://";
+    for (unsigned char c : v) {
+        if (c <= ' ' || c == 0x7f) return "a host name has no spaces or control characters";
+        if (c == '@') return "give the host name only; the login goes in ftp_user";
+        if (c == '/' || c == '\\') return "give the host name only; the folder goes in ftp_path";
+        if (c == '?' || c == '#') return "not a host name";
+    }
+    std::string_view host = v, port;
+    if (v.front() == '[') {  // [IPv6]:port
+        const auto close = v.find(']');
+        if (close == std::string::npos) return "unclosed [ in an IPv6 address";
+        host = std::string_view(v).substr(1, close - 1);
+        if (close + 1 < v.size()) {
+            if (v[close + 1] != ':') return "expected :port after ]";
+            port = std::string_view(v).substr(close + 2);
+            if (port.empty()) return "expected a port number after :";
+        }
+    } else if (const auto colon = v.find(':'); colon != std::string::npos) {
+        if (v.find(':', colon + 1) != std::string::npos) return "an IPv6 address goes in [brackets]";
+        host = std::string_view(v).substr(0, colon);
+        port = std::string_view(v).substr(colon + 1);
+        if (port.empty()) return "expected a port number after :";
+    }
+    if (host.empty()) return "no host name";
+    if (!port.empty()) {
+        if (!digitsOnly(port) || port.size() > 5 || std::stol(std::string(port)) < 1 ||
+            std::stol(std::string(port)) > 65535)
+            return "the port must be a number from 1 to 65535";
+    }
+    return {};
+}
+
+std::string seconds(const std::string& v) {
+    if (v.empty()) return {};
+    if (!digitsOnly(v) || v.size() > 6 || std::stol(v) <= 0) return "expected a whole number of seconds above 0";
+    return {};
+}
+
+std::string readableFile(const std::string& v) {
+    if (v.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(v, ec)) return "is a folder, not a file";
+    if (!std::filesystem::is_regular_file(v, ec)) return "no such file";
+    return {};
+}
+
+std::string folder(const std::string& v) {
+    if (v.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec)) return "is a file, not a folder";
+    return {};
+}
+
+std::string existingFolder(const std::string& v) {
+    if (v.empty()) return {};
+    std::error_code ec;
+    if (!std::filesystem::is_directory(v, ec)) return "no such folder";
+    return {};
+}
+
+constexpr Known kKnown[] = {
+    {"content_dir", "VESTIGE_CONTENT_DIR", existingFolder},
+    {"data_dir", "VESTIGE_DATA_DIR", folder},
+    {"resources_dir", "VESTIGE_RESOURCES_DIR", existingFolder},
+    {"ftp_server", "VESTIGE_FTP_SERVER", serverAddress},
+    {"ftp_path", "VESTIGE_FTP_PATH", anything},
+    {"ftp_user", "VESTIGE_FTP_USER", anything},
+    {"ftp_password", "VESTIGE_FTP_PASSWORD", anything},
+    {"ftp_tls", "VESTIGE_FTP_TLS", onOff},
+    {"ftp_ca_file", "VESTIGE_FTP_CA_FILE", readableFile},
+    {"ftp_timeout", "VESTIGE_FTP_TIMEOUT", seconds},
+};
+
+const Known* known(const std::string& key) {
+    for (const Known& k : kKnown)
+        if (key == k.key) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Settings::check(const std::string& key, const std::string& value) {
+    const Known* k = known(key);
+    if (!k) return "unknown setting \"" + key + "\" (see docs/settings.md for the keys)";
+    const std::string problem = k->check(value);
+    if (problem.empty()) return {};
+    // A secret's value is never repeated, not even a wrong one.
+    return key + (isSecret(key) ? "" : " \"" + value + "\"") + ": " + problem;
+}
+
+int Settings::checkEnvironment() {
+    int problems = 0;
+    for (const Known& k : kKnown) {
+        const char* v = std::getenv(k.env);
+        if (!v) continue;
+        if (const std::string problem = check(k.key, v); !problem.empty()) {
+            log::error(std::string("Environment ") + k.env + ": " + problem);
+            ++problems;
+        }
+    }
+    return problems;
 }
 
 void Settings::set(const std::string& key, const std::string& value) {

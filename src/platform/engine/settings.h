@@ -13,8 +13,19 @@ namespace engine {
 
 class Settings {
 public:
-    // Reads a settings file; false (and one log line) when it cannot be read.
+    // Reads a settings file; false (and one log line) when it cannot be read
+    // or is a folder. Every line with an unknown key or a value its key does
+    // not take is reported at once, with the file and line (an error line; the
+    // value is still kept, and whoever reads it refuses it again).
     static bool loadFile(const std::string& path);
+    // What is wrong with giving `key` this value: an unknown key, a server
+    // address with a scheme or a path, an ftp_tls that is neither on nor off, a
+    // timeout that is no number, a missing CA file or folder. Empty when fine.
+    // Never repeats the value of a secret.
+    static std::string check(const std::string& key, const std::string& value);
+    // Reports (one error line each) the documented environment variables whose
+    // values their keys do not take; returns how many.
+    static int checkEnvironment();
     // Sets a value from the command line (wins over file and environment).
     static void set(const std::string& key, const std::string& value);
     // Looks up `key`: command line, then the environment variable `envName`

@@ -1,4 +1,21 @@
 #pragma once
+// The headless backend, for tests and tours: no window, no device, a fixed
+// clock (60 Hz by default), everything the devices would say set by the test
+// or the tour script.
+//
+// What it gives the engine:
+//  [~] window      none; the screen is a size (Options::width/height, 1920x1080)
+//  [x] touch       scripted taps, drags and pinches (ScriptedInput), with
+//                  proper phases, one step per frame
+//  [x] gyroscope   the attitude a test or a `gyro` line sets
+//  [x] location    a provider that `gps LAT LON` / `gps off` lines feed
+//                  (Tour::installHeadlessSensors)
+//  [x] battery     the level and state a `battery` line sets
+//  [x] network     the reachability a `network` line sets
+//  [ ] audio out   none: nothing is heard
+//  [ ] video       none
+//  [ ] screenshots none: a `screenshot` line is ignored (a tour --window has them)
+//
 // A headless engine for tests: build a scene from a string or file, run frames
 // or seconds at a fixed 60 Hz clock, tap or drag screen points and UI objects,
 // and read the captured log.

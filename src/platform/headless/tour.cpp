@@ -116,17 +116,55 @@ bool Tour::runText(const std::string& text, const std::string& source, ScriptedI
         if (state != TourPlayer::State::Running) return state == TourPlayer::State::Done;
         player.pendingScreenshot.clear();  // nothing is drawn headless
         e.frame(1.0f / kFrameRate);
-        if (e.quitRequested()) return true;
+        if (e.quitRequested()) return checkErrors(text, source);
     }
+}
+
+std::vector<std::string> Tour::expectedLogs(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto words = split(line);
+        if (words.size() == 2 && words[0] == "expect-log") out.push_back(words[1]);
+    }
+    return out;
+}
+
+std::string Tour::unexpectedError(const std::vector<std::string>& expected) {
+    for (const auto& l : log::captured()) {
+        if (l.level != log::Level::Error || l.text.rfind("Tour ", 0) == 0) continue;
+        bool wanted = false;
+        for (const auto& fragment : expected)
+            if (l.text.find(fragment) != std::string::npos) wanted = true;
+        if (!wanted) return l.text;
+    }
+    return {};
+}
+
+bool Tour::checkErrors(const std::string& text, const std::string& source) {
+    const std::string line = unexpectedError(expectedLogs(text));
+    if (line.empty()) return true;
+    log::error("Tour " + source + ": an error was logged that no expect-log of the script expects: " + line);
+    return false;
 }
 
 // ---------------------------------------------------------------- TourPlayer
 
 TourPlayer::TourPlayer(std::string text, std::string source, ScriptedInput& input)
-    : source_(std::move(source)), input_(input) {
+    : source_(std::move(source)), input_(input), expected_(Tour::expectedLogs(text)) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) lines_.push_back(line);
+}
+
+TourPlayer::State TourPlayer::finish() {
+    state_ = State::Done;
+    const std::string line = Tour::unexpectedError(expected_);
+    if (line.empty()) return state_;
+    log::error("Tour " + source_ + ": an error was logged that no expect-log of the script expects: " + line);
+    state_ = State::Failed;
+    return state_;
 }
 
 TourPlayer::State TourPlayer::advance() {
@@ -156,11 +194,10 @@ TourPlayer::State TourPlayer::advance() {
         const std::size_t index = next_++;
         std::string error;
         if (!runLine(lines_[index], error)) return failAt(index, error);
-        if (state_ == State::Done) return state_;
+        if (state_ == State::Done) return finish();
         if (waitIdle_ || waitFrames_ > 0) return advance();
     }
-    state_ = State::Done;
-    return state_;
+    return finish();
 }
 
 bool TourPlayer::runLine(const std::string& line, std::string& error) {

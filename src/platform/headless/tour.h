@@ -12,12 +12,16 @@
 //   battery 0.57 charging
 //   network wifi                     # wifi | mobile | none
 //   screenshot out/plan.png          # only where the backend draws
-//   expect-log "Upload successful."
+//   expect-log "Upload successful."             # also: error lines with this text are expected
 //   expect-active Canvas/TextPanel true
 //   expect-scene SCENE_PLAN
 //   quit
 //
 // The app adds its own commands (tags, texts, animator triggers) with addCommand.
+//
+// A tour also fails when the visit logged an error line (broken content, a
+// missing file) that no `expect-log` line of the script names: QA tours catch
+// content that only says it is broken in the log.
 
 #include "platform/headless/scripted_input.h"
 
@@ -43,9 +47,11 @@ public:
 
 private:
     bool runLine(const std::string& line, std::string& error);
+    State finish();  // the end: Done, or Failed on an error line nobody expected
     std::vector<std::string> lines_;
     std::string source_;
     ScriptedInput& input_;
+    std::vector<std::string> expected_;  // the texts of the script's expect-log lines
     std::size_t next_ = 0;
     int waitFrames_ = 0;
     bool waitIdle_ = false;
@@ -67,6 +73,15 @@ public:
     static bool runFile(const std::string& path, ScriptedInput& input);
     static bool runText(const std::string& text, const std::string& source, ScriptedInput& input);
     static bool readFile(const std::string& path, std::string& text);
+
+    // The texts of a script's `expect-log` lines.
+    static std::vector<std::string> expectedLogs(const std::string& text);
+    // The first captured error line that none of `expected` is part of (the
+    // tour's own failure lines aside); empty when there is none.
+    static std::string unexpectedError(const std::vector<std::string>& expected);
+    // False, with one error line naming the script, when the captured log
+    // holds an error that the script does not expect.
+    static bool checkErrors(const std::string& text, const std::string& source);
 
     // Splits a line into words; "quoted text" is one word.
     static std::vector<std::string> split(const std::string& line);

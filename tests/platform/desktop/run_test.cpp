@@ -81,5 +81,26 @@ TEST(DesktopRun, NoVideoDriverGivesTheNoDisplayCode) {
     log::stopCapture();
 }
 
+TEST(DesktopRun, NoDisplayIsNotAnInvisibleWindow) {
+    // With no display and no driver asked for, SDL starts its offscreen
+    // driver: a window there is seen by nobody, so it is no window at all.
+    log::startCapture();
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    RunOptions o = offscreen();
+    o.window.videoDriver.clear();
+    o.maxFrames = 2;
+    int setups = 0;
+    o.setup = [&](Engine&) { return ++setups, true; };
+    EXPECT_EQ(run(o), kExitNoDisplay);
+    EXPECT_EQ(setups, 0);
+    EXPECT_TRUE(log::capturedContains("no display for a window"));
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    log::stopCapture();
+}
+
 }  // namespace
 }  // namespace engine::desktop
