@@ -88,7 +88,12 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
         asset = std::make_shared<Sprite>(stemOf(file), tex, Rect{0, 0, float(tex->width()), float(tex->height())});
     } else {
         const TypeInfo* info = typeInfo(type);
-        auto bytes = readFile(file, &error);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        error = ec ? std::string() : sizeProblem(info, size);
+        if (error.empty()) bytes = readFile(file, &error);
+        if (bytes) error = signatureProblem(info, std::span(*bytes).first(std::min(bytes->size(), kSignatureBytes)));
+        if (bytes && !error.empty()) bytes.reset();
         if (bytes && info && info->decode) {
             const std::string folder = fs::path(file).parent_path().string();
             LoadContext ctx;

@@ -226,6 +226,41 @@ TEST_F(ArchiveTest, BrokenEntryDataIsLoggedAndSkippedByLoadAll) {
     EXPECT_TRUE(logs.all().find("'b.jpg'") != std::string::npos);
 }
 
+TEST_F(ArchiveTest, EntriesAreCheckedBeforeTheyAreInflated) {
+    // A few kilobytes of zip that inflate to megabytes; the limit is lowered so
+    // the case stays small.
+    Assets::setMaxEntryBytes(std::uint64_t(1) << 20);
+    const std::string zeros(std::size_t(3) << 20, '\0');
+    ASSERT_TRUE(assets::writeArchive(dir / "bomb", {{"big.txt", textBytes(zeros)},
+                                                    {"fake.png", textBytes("GIF89a" + std::string(1000, 'x'))},
+                                                    {"fake.wav", textBytes("just some text, no sound")},
+                                                    {"small.txt", textBytes("fine")}}));
+    writeText(dir / "big.xml", zeros);
+    Settings::set("content_dir", dir.path());
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        const char* line;  // the error names the archive or folder, the entry and the reason
+    };
+    const std::vector<Case> cases = {
+        {"declared size over the limit", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("big"); },
+         "'big.txt' from asset archive bomb: it holds 3145728 bytes, more than the 1048576"},
+        {"not a picture", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<Texture>("fake"); },
+         "'fake.png' from asset archive bomb: it is not a PNG or JPEG picture"},
+        {"not a sound", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<AudioClip>("fake"); },
+         "'fake.wav' from asset archive bomb: it is not a WAV, OGG, FLAC or MP3 sound"},
+        {"file over the limit", [&] { return !Assets::loadFile<TextAsset>("big.xml"); },
+         "big.xml from the content folder: it holds 3145728 bytes"},
+    };
+    for (const auto& c : cases) {
+        log::clearCapture();
+        EXPECT_TRUE(c.run()) << c.what;
+        EXPECT_EQ(logs.errors(), 1) << c.what << "\n" << logs.all();
+        EXPECT_NE(logs.all().find(c.line), std::string::npos) << c.what << "\n" << logs.all();
+    }
+    EXPECT_EQ(AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("small")->text(), "fine");
+}
+
 TEST_F(ArchiveTest, WrittenArchivesStoreJpegEntriesAndDeflateText) {
     const std::string path = dir / "written.zip";
     ASSERT_TRUE(assets::writeArchive(path, {{"x.jpg", solidJpeg(4, 4, {1, 2, 3, 255})},
