@@ -343,8 +343,9 @@ std::shared_ptr<AssetArchive> AssetArchive::open(std::string_view path) {
 
 std::shared_ptr<AssetArchive> AssetArchive::openFromContent(std::string_view relativePath) {
     const std::string dir = Settings::contentDir();
-    const std::string rel = normalizePath(relativePath);
-    return open(dir.empty() ? rel : dir + "/" + rel);
+    const auto rel = insideFolder(relativePath, relativePath, "the content folder");
+    if (!rel) return nullptr;
+    return open(dir.empty() ? *rel : dir + "/" + *rel);
 }
 
 std::shared_ptr<ArchiveRequest> AssetArchive::openInBackground(std::string_view path,

@@ -51,9 +51,10 @@ public:
     // entry is checked before it is inflated, and reading stops at the limit.
     static void setMaxEntryBytes(std::uint64_t bytes);
 
-    // A file in the content folder (a path relative to it, "/" or "\\"), or an
-    // absolute path. The same file and type loaded twice gives the same asset.
-    // Null and one log line when it is missing or cannot be decoded.
+    // A file in the content folder (a path relative to it, "/" or "\\"; a path
+    // that would leave the folder is refused). The same file and type loaded
+    // twice gives the same asset. Null and one log line when it is missing or
+    // cannot be decoded.
     template <class T>
     static AssetRef<T> loadFile(std::string_view path) {
         return AssetRef<T>(std::dynamic_pointer_cast<T>(loadFile(path, typeid(T))));

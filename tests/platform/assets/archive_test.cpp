@@ -297,4 +297,51 @@ TEST_F(ArchiveTest, ResolverFindsArchiveContentAndResourceReferences) {
     EXPECT_EQ(logs.errors(), 2) << logs.all();
 }
 
+TEST_F(ArchiveTest, ReferencesThatLeaveTheirFolderAreRefused) {
+    assets::install();
+    // Everything a refused reference names exists, just outside the folders.
+    writeFile(dir / "content/ui/ok.png", solidPng(1, 1, {1, 1, 1, 255}));
+    writeFile(dir / "secret.png", solidPng(2, 2, {2, 2, 2, 255}));
+    writeFile(dir / "res/UI/ok.png", solidPng(1, 1, {1, 1, 1, 255}));
+    ASSERT_TRUE(assets::writeArchive(dir / "outside/pack", {{"x.png", solidPng(1, 1, {3, 3, 3, 255})}}));
+    ASSERT_TRUE(assets::writeArchive(dir / "content/packs/in", {{"x.png", solidPng(1, 1, {4, 4, 4, 255})}}));
+    Settings::set("content_dir", dir / "content");
+    Resources::setRoot(dir / "res");
+    const std::string absolute = dir / "secret.png";
+    struct Case {
+        std::string reference;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"content:ui/ok.png", true},
+        {"content:./ui\\ok", true},
+        {"res:UI/ok", true},
+        {"archive:packs/in/x", true},
+        {"content:../secret.png", false},
+        {"content:ui/../../secret.png", false},
+        {"content:..\\secret", false},
+        {"content:" + absolute, false},
+        {"content:C:/secret.png", false},
+        {"content:", false},
+        {"res:../secret", false},
+        {"res:../..", false},
+        {"res:" + absolute, false},
+        {"archive:../outside/pack/x", false},
+        {"archive:" + (dir / "outside/pack/x"), false},
+    };
+    for (const auto& c : cases) {
+        log::clearCapture();
+        EXPECT_EQ(resolveAsset(c.reference, typeid(Texture)) != nullptr, c.loads) << c.reference;
+        if (!c.loads) {
+            EXPECT_EQ(logs.errors(), 1) << c.reference << "\n" << logs.all();
+            EXPECT_NE(logs.all().find("assets: refused '" + c.reference + "'"), std::string::npos) << logs.all();
+        }
+    }
+    // The calls made by code go through the same check.
+    EXPECT_FALSE(Assets::loadFile<Texture>("../secret.png"));
+    EXPECT_FALSE(Resources::load<Texture>("../secret"));
+    EXPECT_FALSE(Resources::exists("../secret", typeid(Texture)));
+    EXPECT_FALSE(AssetArchive::openFromContent("../outside/pack"));
+}
+
 }  // namespace
