@@ -33,10 +33,6 @@ struct AssetArchive::Index {
 
 namespace {
 
-// Entries larger than this are refused rather than read into memory: a zip header
-// can claim any size.
-constexpr std::uint64_t kMaxEntrySize = std::uint64_t(1) << 30;
-
 std::string displayName(std::string_view path) {
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -347,8 +343,9 @@ std::shared_ptr<AssetArchive> AssetArchive::open(std::string_view path) {
 
 std::shared_ptr<AssetArchive> AssetArchive::openFromContent(std::string_view relativePath) {
     const std::string dir = Settings::contentDir();
-    const std::string rel = normalizePath(relativePath);
-    return open(dir.empty() ? rel : dir + "/" + rel);
+    const auto rel = insideFolder(relativePath, relativePath, "the content folder");
+    if (!rel) return nullptr;
+    return open(dir.empty() ? *rel : dir + "/" + *rel);
 }
 
 std::shared_ptr<ArchiveRequest> AssetArchive::openInBackground(std::string_view path,
@@ -467,10 +464,13 @@ bool AssetArchive::contains(std::string_view name, std::type_index type) const {
 }
 
 std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t entry, std::string* error,
-                                                                 void* ownZip) const {
+                                                                 void* ownZip, const void* asType) const {
     const Entry& e = entries_[entry];
-    if (e.size > kMaxEntrySize) {
-        if (error) *error = "entry is too large";
+    const auto* as = static_cast<const TypeInfo*>(asType);
+    // The declared size is checked before anything is inflated, and the read never
+    // goes past it (one byte more tells a lying header).
+    if (std::string why = sizeProblem(as, e.size); !why.empty()) {
+        if (error) *error = why;
         return std::nullopt;
     }
     // A worker's own handle on the file is used only while its entry is still the
@@ -497,7 +497,21 @@ std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t ent
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e.size));
-    const zip_int64_t got = bytes.empty() ? 0 : zip_fread(f, bytes.data(), bytes.size());
+    // The first bytes say whether the entry is what its name claims; only then is
+    // the rest inflated.
+    const std::size_t headSize = std::min(bytes.size(), kSignatureBytes);
+    zip_int64_t got = headSize == 0 ? 0 : zip_fread(f, bytes.data(), headSize);
+    if (got == static_cast<zip_int64_t>(headSize)) {
+        if (std::string why = signatureProblem(as, std::span(bytes.data(), headSize)); !why.empty()) {
+            zip_fclose(f);
+            if (error) *error = why;
+            return std::nullopt;
+        }
+        if (bytes.size() > headSize) {
+            const zip_int64_t rest = zip_fread(f, bytes.data() + headSize, bytes.size() - headSize);
+            got = rest < 0 ? rest : got + rest;
+        }
+    }
     // Reading past the declared size must give nothing more, and it is at the end
     // of the data that libzip checks the CRC.
     std::uint8_t extra;
@@ -557,7 +571,7 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
             *error = "unknown asset type";
             return nullptr;
         }
-        auto bytes = readIndex(entry, error);
+        auto bytes = readIndex(entry, error, nullptr, info);
         if (!bytes) return nullptr;
         LoadContext ctx;
         ctx.name = stemOf(e.path);
@@ -633,7 +647,7 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
             int code = 0;
             handles[worker] = zip_open(path_.c_str(), ZIP_RDONLY, &code);
         }
-        auto bytes = readIndex(i, &errors[j], handles[worker]);
+        auto bytes = readIndex(i, &errors[j], handles[worker], typeInfo(t));
         if (!bytes) return;
         LoadContext ctx;
         ctx.name = stemOf(entries_[i].path);

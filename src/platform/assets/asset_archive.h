@@ -144,8 +144,10 @@ private:
     std::optional<std::size_t> find(std::string_view name, std::type_index type) const;
     std::shared_ptr<Asset> loadEntry(std::size_t entry, std::type_index type, std::string* error);
     std::shared_ptr<Asset> loadRelated(std::size_t fromEntry, std::string_view ref, std::type_index type);
+    // Reads an entry as the asset type `asType` (an assets_detail::TypeInfo; null
+    // for raw bytes), checking its size and first bytes before inflating the rest.
     std::optional<std::vector<std::uint8_t>> readIndex(std::size_t entry, std::string* error,
-                                                     void* ownZip = nullptr) const;
+                                                     void* ownZip = nullptr, const void* asType = nullptr) const;
     void close(bool unloadAssets);
 
     std::string path_;  // canonical

@@ -24,18 +24,50 @@ std::string bytesToString(std::span<const std::uint8_t> b) {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
+bool startsWith(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0) {
+    if (head.size() < at + magic.size()) return false;
+    return std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+bool pictureSignature(std::span<const std::uint8_t> h) {
+    return startsWith(h, "\x89PNG\r\n\x1a\n") || startsWith(h, "\xff\xd8\xff");
+}
+
+bool soundSignature(std::span<const std::uint8_t> h) {
+    const bool mpegFrame = h.size() >= 2 && h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
+    return (startsWith(h, "RIFF") && startsWith(h, "WAVE", 8)) || startsWith(h, "OggS") || startsWith(h, "fLaC") ||
+           startsWith(h, "ID3") || mpegFrame;
+}
+
+// The largest picture allowed (16384 texels a side) as a stored PNG or JPEG is
+// far below this; a panorama's decoded faces are counted by the texture itself.
+constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(256) << 20;
+// Half an hour of CD-quality WAV.
+constexpr std::uint64_t kMaxSoundBytes = std::uint64_t(320) << 20;
+constexpr std::uint64_t kMaxMeshBytes = std::uint64_t(256) << 20;
+
+std::atomic<std::uint64_t> entryLimitSetting{0};
+
+TypeInfo row(std::type_index type, std::string label, std::vector<std::string> extensions, bool parallelSafe,
+             Decoder decode) {
+    TypeInfo info{type, std::move(label), std::move(extensions), parallelSafe, std::move(decode), {}, {}, {}};
+    info.maxBytes = TypeInfo::kDefaultMaxBytes;
+    return info;
+}
+
 std::vector<TypeInfo> makeTypes() {
     std::vector<TypeInfo> t;
-    t.push_back({typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
+    t.push_back(row(typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
                      return Texture::decode(c.name, b, e);
-                 }});
-    t.push_back({typeid(Sprite), "sprite", {".png", ".jpg", ".jpeg"}, false, nullptr});
-    t.push_back({typeid(AudioClip), "audio clip", {".wav", ".ogg", ".flac", ".mp3"}, true,
+                 }));
+    t.push_back(row(typeid(Sprite), "sprite", {".png", ".jpg", ".jpeg"}, false, nullptr));
+    t.push_back(row(typeid(AudioClip), "audio clip", {".wav", ".ogg", ".flac", ".mp3"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
                      return AudioClip::decode(c.name, b, e);
-                 }});
-    t.push_back({typeid(Material), "material", {".mat"}, false,
+                 }));
+    t.push_back(row(typeid(Material), "material", {".mat"}, false,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
                      std::vector<std::string> warnings;
                      auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
@@ -47,23 +79,36 @@ std::vector<TypeInfo> makeTypes() {
                      for (const auto& w : warnings)
                          log::warning("Material " + c.path + " in " + c.origin + ": " + w);
                      return m;
-                 }});
-    t.push_back({typeid(ObjectTemplate), "object template", {".prefab"}, true,
+                 }));
+    t.push_back(row(typeid(ObjectTemplate), "object template", {".prefab"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
                      // Error lines of the scene reader name "asset archive X/entry" or the file.
                      const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
                      return ObjectTemplate::parse(c.name, bytesToString(b), inArchive ? c.origin + "/" + c.path : c.path, e);
-                 }});
-    t.push_back({typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
+                 }));
+    t.push_back(row(typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
                      if (extensionOf(c.path) == ".obj")
                          return Mesh::parseObj(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e);
                      return Mesh::parseGltf(c.name, b, c.readRelative, e);
-                 }});
-    t.push_back({typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,
+                 }));
+    t.push_back(row(typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,
                  [](std::span<const std::uint8_t> b, const LoadContext& c, std::string*) -> std::shared_ptr<Asset> {
                      return std::make_shared<TextAsset>(c.name, std::vector<std::uint8_t>(b.begin(), b.end()));
-                 }});
+                 }));
+    for (auto& info : t) {
+        if (info.type == std::type_index(typeid(Texture)) || info.type == std::type_index(typeid(Sprite))) {
+            info.maxBytes = kMaxPictureBytes;
+            info.signature = pictureSignature;
+            info.signatureText = "a PNG or JPEG picture";
+        } else if (info.type == std::type_index(typeid(AudioClip))) {
+            info.maxBytes = kMaxSoundBytes;
+            info.signature = soundSignature;
+            info.signatureText = "a WAV, OGG, FLAC or MP3 sound";
+        } else if (info.type == std::type_index(typeid(Mesh))) {
+            info.maxBytes = kMaxMeshBytes;
+        }
+    }
     return t;
 }
 
@@ -100,6 +145,24 @@ const TypeInfo* typeForExtension(std::string_view ext) {
 
 bool acceptsExtension(const TypeInfo& info, std::string_view ext) {
     return std::find(info.extensions.begin(), info.extensions.end(), ext) != info.extensions.end();
+}
+
+std::uint64_t entryLimit(const TypeInfo* info) {
+    const std::uint64_t own = info ? info->maxBytes : TypeInfo::kDefaultMaxBytes;
+    const std::uint64_t set = entryLimitSetting.load();
+    return set > 0 ? std::min(own, set) : own;
+}
+
+std::string sizeProblem(const TypeInfo* info, std::uint64_t size) {
+    const std::uint64_t limit = entryLimit(info);
+    if (size <= limit) return {};
+    return "it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " a " +
+           (info ? info->label : std::string("file")) + " may have; not read";
+}
+
+std::string signatureProblem(const TypeInfo* info, std::span<const std::uint8_t> head) {
+    if (info && info->signature && !info->signature(head)) return "it is not " + info->signatureText;
+    return {};
 }
 
 std::string labelOf(std::type_index type) {
@@ -241,6 +304,8 @@ int Assets::decodeThreads() {
     if (n > 0) return n;
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+void Assets::setMaxEntryBytes(std::uint64_t bytes) { assets_detail::entryLimitSetting = bytes; }
 
 void Assets::setDecodeThreads(int n) { assets_detail::decodeThreadSetting = std::max(n, 0); }
 

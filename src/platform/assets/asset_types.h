@@ -32,13 +32,35 @@ struct LoadContext {
 using Decoder = std::function<std::shared_ptr<Asset>(std::span<const std::uint8_t>,
                                                      const LoadContext&, std::string* error)>;
 
+// How the first bytes of an entry of a type must look; checked before the rest
+// is read, so a file that is not what its name says costs a few bytes.
+using Signature = bool (*)(std::span<const std::uint8_t> head);
+
 struct TypeInfo {
     std::type_index type;
     std::string label;                    // "texture", "audio clip", for messages
     std::vector<std::string> extensions;  // lower case, with the dot
     bool parallelSafe;                    // decode may run on a worker thread
     Decoder decode;                       // null for Sprite: made from the Texture
+    // The most bytes one entry or file of this type may hold: a zip header may
+    // claim any size, and a small archive may inflate to gigabytes.
+    std::uint64_t maxBytes = kDefaultMaxBytes;
+    Signature signature = nullptr;        // null: any bytes may start it
+    std::string signatureText;            // "a PNG or JPEG picture", for messages
+
+    static constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t(64) << 20;
 };
+
+// Bytes the first-bytes check looks at.
+inline constexpr std::size_t kSignatureBytes = 12;
+
+// The most bytes an entry or file read as `info` (null: raw bytes) may hold: the
+// type's own limit, or the library-wide one when it is lower (Assets::setMaxEntryBytes).
+std::uint64_t entryLimit(const TypeInfo* info);
+// "" when an entry or file of `size` bytes may be read as `info`; else why not.
+std::string sizeProblem(const TypeInfo* info, std::uint64_t size);
+// "" when data starting with `head` may be read as `info`; else why not.
+std::string signatureProblem(const TypeInfo* info, std::span<const std::uint8_t> head);
 
 // Null for a type the library does not load.
 const TypeInfo* typeInfo(std::type_index type);

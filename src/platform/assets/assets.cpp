@@ -88,7 +88,12 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
         asset = std::make_shared<Sprite>(stemOf(file), tex, Rect{0, 0, float(tex->width()), float(tex->height())});
     } else {
         const TypeInfo* info = typeInfo(type);
-        auto bytes = readFile(file, &error);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        error = ec ? std::string() : sizeProblem(info, size);
+        if (error.empty()) bytes = readFile(file, &error);
+        if (bytes) error = signatureProblem(info, std::span(*bytes).first(std::min(bytes->size(), kSignatureBytes)));
+        if (bytes && !error.empty()) bytes.reset();
         if (bytes && info && info->decode) {
             const std::string folder = fs::path(file).parent_path().string();
             LoadContext ctx;
@@ -121,7 +126,9 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
 void Assets::poll() { pollArchiveRequests(); }
 
 std::shared_ptr<Asset> Assets::loadFile(std::string_view path, std::type_index type) {
-    return loadFromFolder(Settings::contentDir(), path, type, "the content folder", false);
+    auto rel = insideFolder(path, path, "the content folder");
+    if (!rel) return nullptr;
+    return loadFromFolder(Settings::contentDir(), *rel, type, "the content folder", false);
 }
 
 void Assets::unloadEverything() {
@@ -137,7 +144,9 @@ namespace assets {
 namespace {
 
 std::shared_ptr<Asset> resolveArchiveReference(std::string_view rest, std::type_index type) {
-    const std::string path = normalizePath(rest);
+    const auto checked = insideFolder(rest, "archive:" + std::string(rest), "the content folder");
+    if (!checked) return nullptr;
+    const std::string& path = *checked;
     const std::string content = Settings::contentDir();
     // The longest prefix that names an archive file is the archive; the rest is
     // the asset inside it (asset names may have folders too).
@@ -165,8 +174,14 @@ void install() {
     }();
     (void)polled;
     setAssetResolver([](std::string_view uri, std::type_index type) -> std::shared_ptr<Asset> {
-        if (uri.rfind("content:", 0) == 0) return Assets::loadFile(uri.substr(8), type);
-        if (uri.rfind("res:", 0) == 0) return Resources::load(uri.substr(4), type);
+        if (uri.rfind("content:", 0) == 0) {
+            auto rel = insideFolder(uri.substr(8), uri, "the content folder");
+            return rel ? loadFromFolder(Settings::contentDir(), *rel, type, "the content folder", false) : nullptr;
+        }
+        if (uri.rfind("res:", 0) == 0) {
+            auto rel = insideFolder(uri.substr(4), uri, "the built-in resources");
+            return rel ? loadFromFolder(Resources::root(), *rel, type, "the built-in resources", false) : nullptr;
+        }
         if (uri.rfind("archive:", 0) == 0) return resolveArchiveReference(uri.substr(8), type);
         log::error("Asset reference '" + std::string(uri) + "' is not content:, res: or archive:");
         return nullptr;

@@ -46,9 +46,15 @@ public:
     static void setDecodeThreads(int n);
     static int decodeThreads();
 
-    // A file in the content folder (a path relative to it, "/" or "\\"), or an
-    // absolute path. The same file and type loaded twice gives the same asset.
-    // Null and one log line when it is missing or cannot be decoded.
+    // The most bytes one archive entry or file may hold, below each type's own
+    // limit (a picture: 256 MB); 0 (the default) leaves the types' limits. An
+    // entry is checked before it is inflated, and reading stops at the limit.
+    static void setMaxEntryBytes(std::uint64_t bytes);
+
+    // A file in the content folder (a path relative to it, "/" or "\\"; a path
+    // that would leave the folder is refused). The same file and type loaded
+    // twice gives the same asset. Null and one log line when it is missing or
+    // cannot be decoded.
     template <class T>
     static AssetRef<T> loadFile(std::string_view path) {
         return AssetRef<T>(std::dynamic_pointer_cast<T>(loadFile(path, typeid(T))));

@@ -48,11 +48,15 @@ void Resources::setRoot(std::string folder) {
 }
 
 std::shared_ptr<Asset> Resources::load(std::string_view path, std::type_index type) {
-    return assets_detail::loadFromFolder(root(), path, type, "the built-in resources", false);
+    auto rel = insideFolder(path, path, "the built-in resources");
+    if (!rel) return nullptr;
+    return assets_detail::loadFromFolder(root(), *rel, type, "the built-in resources", false);
 }
 
 bool Resources::exists(std::string_view path, std::type_index type) {
-    const std::string base = root() + "/" + assets_detail::normalizePath(path);
+    auto rel = insideFolder(path, path, "the built-in resources");
+    if (!rel) return false;
+    const std::string base = root() + "/" + *rel;
     std::error_code ec;
     const assets_detail::TypeInfo* info = assets_detail::typeInfo(type);
     if (fs::is_regular_file(base, ec) && info && assets_detail::acceptsExtension(*info, assets_detail::extensionOf(base)))

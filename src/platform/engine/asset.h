@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -71,5 +72,13 @@ using AssetResolver =
     std::function<std::shared_ptr<Asset>(std::string_view uri, std::type_index type)>;
 void setAssetResolver(AssetResolver resolver);
 std::shared_ptr<Asset> resolveAsset(std::string_view uri, std::type_index type);
+
+// The one check of every path that content names inside a folder (the content
+// folder, the built-in resources, an archive's place in the content folder):
+// relative, "/" or "\\" separated, and never leaving the folder: no absolute
+// path, no drive letter, no ".." part. Gives the path with "/" separators, or
+// nothing (and one log line naming `shown`, the reference as written, and
+// `folder`) when it is refused.
+std::optional<std::string> insideFolder(std::string_view path, std::string_view shown, std::string_view folder);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/engine/limits.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
@@ -64,6 +65,11 @@ std::vector<SceneObject*> Engine::roots() const {
 // ---------------------------------------------------------------- objects
 
 SceneObject* Engine::newObject(std::string name, SceneObject* parent, bool live) {
+    if (live && parent && parent->depth() >= kMaxNestingDepth) {
+        log::error("engine: object '" + name + "' not placed under '" + parent->path() + "': objects nest at most " +
+                   std::to_string(kMaxNestingDepth) + " levels deep; it is made a root");
+        parent = nullptr;
+    }
     std::unique_ptr<SceneObject> obj(new SceneObject());
     SceneObject* raw = obj.get();
     raw->name = std::move(name);

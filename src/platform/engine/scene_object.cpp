@@ -4,6 +4,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 
+#include <algorithm>
+
 namespace engine {
 
 SceneObject::~SceneObject() {
@@ -104,6 +106,24 @@ std::string SceneObject::path() const {
     std::string p = name;
     for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
     return p;
+}
+
+int SceneObject::depth() const {
+    int d = 1;
+    for (const SceneObject* o = parent_; o; o = o->parent_) ++d;
+    return d;
+}
+
+int SceneObject::height() const {
+    int most = 0;
+    std::vector<std::pair<const SceneObject*, int>> stack{{this, 1}};
+    while (!stack.empty()) {
+        auto [o, level] = stack.back();
+        stack.pop_back();
+        most = std::max(most, level);
+        for (auto& ch : o->children_) stack.emplace_back(ch.get(), level + 1);
+    }
+    return most;
 }
 
 Component* SceneObject::addComponent(std::unique_ptr<Component> c, std::uint8_t hooks) {

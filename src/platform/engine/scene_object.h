@@ -43,6 +43,10 @@ public:
     SceneObject* find(std::string_view path) const;
     // Path from the root: "Canvas/Panel/Title".
     std::string path() const;
+    // Levels from the root (a root is at level 1), and levels of this object's
+    // own tree (1 without children). Trees stay within kMaxNestingDepth.
+    int depth() const;
+    int height() const;
 
     template <class T, class... Args>
     T* addComponent(Args&&... args) {

@@ -1,6 +1,7 @@
 #include "platform/engine/scene_reader.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/limits.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
@@ -44,7 +45,14 @@ void applyFields(Component& c, const TypeInfo& type, const pugi::xml_node& elem,
     }
 }
 
-SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadContext& ctx) {
+// `depth` is the level the object takes (a root is 1). Past the limit the element
+// is refused with everything inside it, so a deep file costs one line and no stack.
+SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadContext& ctx, int depth) {
+    if (depth > kMaxNestingDepth) {
+        ctx.error(node, "objects nest more than " + std::to_string(kMaxNestingDepth) +
+                            " levels deep: this one is left out with everything inside it");
+        return nullptr;
+    }
     Engine& e = Engine::current();
     const char* name = node.attribute("name").as_string("Object");
     SceneObject* obj = e.newObject(name, parent, false);
@@ -69,7 +77,7 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
         if (child.type() != pugi::node_element) continue;
         std::string_view kind = child.name();
         if (kind == "object") {
-            buildObject(child, obj, ctx);
+            buildObject(child, obj, ctx, depth + 1);
             continue;
         }
         if (kind == "Transform" || kind == "RectTransform") {
@@ -144,7 +152,7 @@ bool SceneReader::loadScene(const std::string& text, const std::string& source, 
             ctx.error(child, "unexpected element <" + std::string(child.name()) + "> in scene");
             continue;
         }
-        built.push_back(buildObject(child, nullptr, ctx));
+        if (SceneObject* o = buildObject(child, nullptr, ctx, 1)) built.push_back(o);
     }
     finish(ctx);
     for (SceneObject* o : built) goLive(o, nullptr);
@@ -165,7 +173,9 @@ SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObj
     ReadContext ctx;
     ctx.source = source;
     ctx.text = documentText;
-    SceneObject* root = buildObject(node, nullptr, ctx);
+    const int base = parent ? parent->depth() : 0;
+    SceneObject* root = buildObject(node, nullptr, ctx, base + 1);
+    if (!root) return nullptr;
     finish(ctx);
     return goLive(root, parent);
 }

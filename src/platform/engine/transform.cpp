@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/limits.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
@@ -28,6 +29,11 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent()) return;
     if (newParent && newParent->isChildOf(this)) {
         log::error("Cannot parent '" + object().name + "' under its own descendant");
+        return;
+    }
+    if (newParent && newParent->object().depth() + object().height() > kMaxNestingDepth) {
+        log::error("engine: cannot parent '" + object().name + "' under '" + newParent->object().path() +
+                   "': objects nest at most " + std::to_string(kMaxNestingDepth) + " levels deep");
         return;
     }
     const Vec3 wp = position();

@@ -1,5 +1,6 @@
 #include "platform/ui/animator_controller.h"
 
+#include "platform/engine/asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/settings.h"
@@ -301,17 +302,11 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& pathIn) {
-    std::string path = pathIn;
-    std::replace(path.begin(), path.end(), '\\', '/');
     // Scene files name controllers inside the content folder; anything that
     // would read elsewhere is refused rather than followed.
-    bool escapes = path.empty() || path.front() == '/' || path.find(':') != std::string::npos;
-    std::stringstream parts(path);
-    for (std::string seg; std::getline(parts, seg, '/');) escapes = escapes || seg == "..";
-    if (escapes) {
-        log::error("animator controller path refused (must stay inside the content folder): " + path);
-        return nullptr;
-    }
+    const auto checked = insideFolder(pathIn, pathIn, "the content folder");
+    if (!checked) return nullptr;
+    const std::string& path = *checked;
     const std::string full = Settings::contentDir() + "/" + path;
     // Cached by file, misses included, so a missing file is reported once.
     auto& c = cache();

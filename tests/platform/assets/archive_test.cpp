@@ -226,6 +226,41 @@ TEST_F(ArchiveTest, BrokenEntryDataIsLoggedAndSkippedByLoadAll) {
     EXPECT_TRUE(logs.all().find("'b.jpg'") != std::string::npos);
 }
 
+TEST_F(ArchiveTest, EntriesAreCheckedBeforeTheyAreInflated) {
+    // A few kilobytes of zip that inflate to megabytes; the limit is lowered so
+    // the case stays small.
+    Assets::setMaxEntryBytes(std::uint64_t(1) << 20);
+    const std::string zeros(std::size_t(3) << 20, '\0');
+    ASSERT_TRUE(assets::writeArchive(dir / "bomb", {{"big.txt", textBytes(zeros)},
+                                                    {"fake.png", textBytes("GIF89a" + std::string(1000, 'x'))},
+                                                    {"fake.wav", textBytes("just some text, no sound")},
+                                                    {"small.txt", textBytes("fine")}}));
+    writeText(dir / "big.xml", zeros);
+    Settings::set("content_dir", dir.path());
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        const char* line;  // the error names the archive or folder, the entry and the reason
+    };
+    const std::vector<Case> cases = {
+        {"declared size over the limit", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("big"); },
+         "'big.txt' from asset archive bomb: it holds 3145728 bytes, more than the 1048576"},
+        {"not a picture", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<Texture>("fake"); },
+         "'fake.png' from asset archive bomb: it is not a PNG or JPEG picture"},
+        {"not a sound", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<AudioClip>("fake"); },
+         "'fake.wav' from asset archive bomb: it is not a WAV, OGG, FLAC or MP3 sound"},
+        {"file over the limit", [&] { return !Assets::loadFile<TextAsset>("big.xml"); },
+         "big.xml from the content folder: it holds 3145728 bytes"},
+    };
+    for (const auto& c : cases) {
+        log::clearCapture();
+        EXPECT_TRUE(c.run()) << c.what;
+        EXPECT_EQ(logs.errors(), 1) << c.what << "\n" << logs.all();
+        EXPECT_NE(logs.all().find(c.line), std::string::npos) << c.what << "\n" << logs.all();
+    }
+    EXPECT_EQ(AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("small")->text(), "fine");
+}
+
 TEST_F(ArchiveTest, WrittenArchivesStoreJpegEntriesAndDeflateText) {
     const std::string path = dir / "written.zip";
     ASSERT_TRUE(assets::writeArchive(path, {{"x.jpg", solidJpeg(4, 4, {1, 2, 3, 255})},
@@ -260,6 +295,53 @@ TEST_F(ArchiveTest, ResolverFindsArchiveContentAndResourceReferences) {
     EXPECT_FALSE(resolveAsset("archive:image/nothing/x", typeid(Texture)));
     EXPECT_FALSE(resolveAsset("http://x", typeid(Texture)));
     EXPECT_EQ(logs.errors(), 2) << logs.all();
+}
+
+TEST_F(ArchiveTest, ReferencesThatLeaveTheirFolderAreRefused) {
+    assets::install();
+    // Everything a refused reference names exists, just outside the folders.
+    writeFile(dir / "content/ui/ok.png", solidPng(1, 1, {1, 1, 1, 255}));
+    writeFile(dir / "secret.png", solidPng(2, 2, {2, 2, 2, 255}));
+    writeFile(dir / "res/UI/ok.png", solidPng(1, 1, {1, 1, 1, 255}));
+    ASSERT_TRUE(assets::writeArchive(dir / "outside/pack", {{"x.png", solidPng(1, 1, {3, 3, 3, 255})}}));
+    ASSERT_TRUE(assets::writeArchive(dir / "content/packs/in", {{"x.png", solidPng(1, 1, {4, 4, 4, 255})}}));
+    Settings::set("content_dir", dir / "content");
+    Resources::setRoot(dir / "res");
+    const std::string absolute = dir / "secret.png";
+    struct Case {
+        std::string reference;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"content:ui/ok.png", true},
+        {"content:./ui\\ok", true},
+        {"res:UI/ok", true},
+        {"archive:packs/in/x", true},
+        {"content:../secret.png", false},
+        {"content:ui/../../secret.png", false},
+        {"content:..\\secret", false},
+        {"content:" + absolute, false},
+        {"content:C:/secret.png", false},
+        {"content:", false},
+        {"res:../secret", false},
+        {"res:../..", false},
+        {"res:" + absolute, false},
+        {"archive:../outside/pack/x", false},
+        {"archive:" + (dir / "outside/pack/x"), false},
+    };
+    for (const auto& c : cases) {
+        log::clearCapture();
+        EXPECT_EQ(resolveAsset(c.reference, typeid(Texture)) != nullptr, c.loads) << c.reference;
+        if (!c.loads) {
+            EXPECT_EQ(logs.errors(), 1) << c.reference << "\n" << logs.all();
+            EXPECT_NE(logs.all().find("assets: refused '" + c.reference + "'"), std::string::npos) << logs.all();
+        }
+    }
+    // The calls made by code go through the same check.
+    EXPECT_FALSE(Assets::loadFile<Texture>("../secret.png"));
+    EXPECT_FALSE(Resources::load<Texture>("../secret"));
+    EXPECT_FALSE(Resources::exists("../secret", typeid(Texture)));
+    EXPECT_FALSE(AssetArchive::openFromContent("../outside/pack"));
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ class AssetTest : public ::testing::Test {
 protected:
     void TearDown() override {
         engine::Assets::unloadEverything();
+        engine::Assets::setMaxEntryBytes(0);
         engine::Shaders::clear();
         engine::Settings::clear();
         engine::Resources::setRoot("");

@@ -1,3 +1,4 @@
+#include "platform/engine/limits.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/scenes.h"
@@ -106,6 +107,61 @@ TEST_F(SceneFiles, TemplatesInstantiateIndependentSubtrees) {
     EXPECT_EQ(two->getComponent<Recorder>()->other.get(), two->find("Icon"));
     one->find("Icon")->name = "Changed";
     EXPECT_NE(two->find("Icon"), nullptr);
+}
+
+// A file nested far past the limit (each object on a line of its own, so the
+// object at level n sits on line n + 1).
+std::string nestedObjects(const std::string& open, const std::string& close, int levels) {
+    std::string text = open + "\n";
+    for (int i = 0; i < levels; ++i) text += "<object name=\"L" + std::to_string(i + 1) + "\">\n";
+    for (int i = 0; i < levels; ++i) text += "</object>";
+    return text + close;
+}
+
+int deepestLevel(SceneObject* root) {
+    int level = 0;
+    for (SceneObject* o = root; o; o = o->children().empty() ? nullptr : o->children().front().get()) ++level;
+    return level;
+}
+
+TEST_F(SceneFiles, ObjectsNestedPastTheLimitAreLeftOutWithOneLine) {
+    ASSERT_TRUE(h.loadSceneText(nestedObjects("<scene name=\"Deep\">", "</scene>", 200000)));
+    EXPECT_EQ(h.countLogged("nest more than"), 1);
+    EXPECT_TRUE(h.logged("Deep:" + std::to_string(engine::kMaxNestingDepth + 2) + ": objects nest more than"));
+    EXPECT_EQ(deepestLevel(h.find("L1")), engine::kMaxNestingDepth);
+}
+
+TEST_F(SceneFiles, TemplatesCountTheLevelsOfTheObjectTheyGoUnder) {
+    h.loadSceneText(R"(<scene name="S"><object name="Top"/></scene>)");
+    SceneObject* parent = h.find("Top");
+    for (int level = 2; level <= engine::kMaxNestingDepth - 3; ++level) parent = SceneObject::create("C", parent);
+    const std::string prefab = nestedObjects("<prefab>", "</prefab>", 10);
+    SceneObject* made = engine::SceneReader::instantiateText(prefab, parent, "deep.prefab");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->depth() + made->height() - 1, engine::kMaxNestingDepth);
+    EXPECT_EQ(h.countLogged("deep.prefab:5: objects nest more than"), 1);
+
+    // A tree whose top would already lie past the limit is not made at all.
+    for (int level = parent->depth(); level < engine::kMaxNestingDepth; ++level) parent = SceneObject::create("C", parent);
+    EXPECT_EQ(engine::SceneReader::instantiateText(prefab, parent, "deep.prefab"), nullptr);
+    EXPECT_TRUE(parent->children().empty());
+}
+
+TEST_F(SceneFiles, CodeCannotNestObjectsPastTheLimitEither) {
+    SceneObject* top = SceneObject::create("Top");
+    SceneObject* leaf = top;
+    for (int level = 2; level <= engine::kMaxNestingDepth; ++level) leaf = SceneObject::create("C", leaf);
+    SceneObject* extra = SceneObject::create("Extra", leaf);
+    EXPECT_EQ(extra->parent(), nullptr);
+    EXPECT_TRUE(h.logged("engine: object 'Extra' not placed under"));
+
+    SceneObject* pair = SceneObject::create("Pair");
+    SceneObject::create("Child", pair);
+    pair->transform().setParent(&leaf->parent()->transform());
+    EXPECT_EQ(pair->parent(), nullptr);
+    EXPECT_TRUE(h.logged("engine: cannot parent 'Pair' under"));
+    engine::destroyNow(top);  // destruction of a tree at the limit
+    EXPECT_EQ(h.find("Top"), nullptr);
 }
 
 }  // namespace

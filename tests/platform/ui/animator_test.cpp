@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadControllers,
     ::testing::Values(
         BadController{"Missing", "ui/none.animator.xml", nullptr, "animator controller not found"},
-        BadController{"OutsideContent", "../outside.animator.xml", nullptr, "animator controller path refused"},
-        BadController{"Absolute", "/etc/hosts", nullptr, "animator controller path refused"},
+        BadController{"OutsideContent", "../outside.animator.xml", nullptr, "paths stay inside the content folder"},
+        BadController{"Absolute", "/etc/hosts", nullptr, "paths stay inside the content folder"},
         BadController{"Malformed", "ui/bad.animator.xml", "<animator><state name=\"A\">", "not well-formed"},
         BadController{"WrongRoot", "ui/bad.animator.xml", "<scene/>", "root element is not <animator>"},
         BadController{"NoStates", "ui/bad.animator.xml", "<animator/>", "no states"}),
