@@ -1,3 +1,5 @@
 # Frame time of the renderer at 1920x1080 on Mesa's software rasteriser.
 # Run with LP_NUM_THREADS=2 to match the reference figures in docs/rendering.md.
-vestige_bench(render_frame_bench vestige_desktop vestige_headless vestige_ui vestige_assets)
+# The home-screen case opens the demo site with the app's component types.
+vestige_bench(render_frame_bench vestige_app vestige_desktop vestige_headless vestige_ui vestige_assets)
+target_compile_definitions(render_frame_bench PRIVATE VESTIGE_DEMO_DIR="${PROJECT_SOURCE_DIR}/site/demo")

@@ -1,11 +1,13 @@
 // Frame time at 1920x1080: the bare blended sky, and the sky with 50 hotspot
-// quads and a full UI canvas (images, labels, a masked list, a slider). The
-// goal for the full frame is at most 1.1x the bare sky.
+// quads and a full UI canvas (images, labels, a masked list, a slider); and the
+// demo site's home screen as the guide opens it. The goal for the full frame is
+// at most 1.1x the bare sky.
 //
 //   LP_NUM_THREADS=2 ./render_frame_bench
 //
 // "Time" is wall-clock per frame; "CPU" is the CPU time of the whole process
 // (the rasteriser threads included), which a busy machine disturbs less.
+#include "app/app.h"
 #include "platform/assets/material.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
@@ -146,11 +148,45 @@ void frame(benchmark::State& state, bool hotspots, bool canvas) {
     state.counters["labels"] = renderer.stats().labels;
 }
 
+// The demo's home screen: its scene file with the app's components, texts
+// chosen from the content by the tags, as `vestige run` opens it.
+void BM_DemoHomeScreen(benchmark::State& state) {
+    desktop::Window* w = benchWindow();
+    if (!w) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    w->makeCurrent();
+    vestige::registerAllTypes();
+    testing::Harness::Options o;
+    o.width = kW;
+    o.height = kH;
+    o.captureLog = false;
+    o.contentDir = VESTIGE_DEMO_DIR;
+    testing::Harness h(o);
+    if (!h.loadScene("SCENE_ACCUEIL")) {
+        state.SkipWithError("the demo's home scene does not load");
+        return;
+    }
+    h.frames(2);
+    render::Renderer renderer;
+    render::RenderTarget target(kW, kH);
+    renderer.renderOffscreen(h.engine(), target);
+    glFinish();
+    for (auto _ : state) {
+        renderer.renderOffscreen(h.engine(), target);
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["labels"] = renderer.stats().labels;
+}
+
 void BM_BareBlendedSky(benchmark::State& state) { frame(state, false, false); }
 void BM_SkyWith50Hotspots(benchmark::State& state) { frame(state, true, false); }
 void BM_SkyWithFullUi(benchmark::State& state) { frame(state, false, true); }
 void BM_SkyWith50HotspotsAndFullUi(benchmark::State& state) { frame(state, true, true); }
 
+BENCHMARK(BM_DemoHomeScreen)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BareBlendedSky)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SkyWith50Hotspots)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SkyWithFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
