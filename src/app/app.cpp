@@ -2,6 +2,7 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/register_assets_types.h"
@@ -97,6 +98,7 @@ void registerAllTypes() {
     registerCoreTypes();
     registerContentTypes();
     registerStatsTypes();
+    registerPanoramaTypes();
 }
 
 std::string firstScene(const StartOptions& o) {
