@@ -133,6 +133,34 @@ bool TypeInfo::isA(const TypeInfo* other) const {
     return false;
 }
 
+std::optional<Value> OperationInfo::fit(const Value& v) const {
+    switch (parameter) {
+        case Parameter::None: return v;
+        case Parameter::Bool:
+            if (auto b = v.toBool()) return Value(*b);
+            return std::nullopt;
+        case Parameter::Int:
+            if (auto i = v.toInt()) return Value(*i);
+            return std::nullopt;
+        case Parameter::Float:
+            if (auto f = v.toFloat()) return Value(*f);
+            return std::nullopt;
+        case Parameter::Text: return Value(v.toString());
+    }
+    return std::nullopt;
+}
+
+const char* OperationInfo::describe(Parameter p) {
+    switch (p) {
+        case Parameter::None: return "nothing";
+        case Parameter::Bool: return "true or false";
+        case Parameter::Int: return "a whole number";
+        case Parameter::Float: return "a number";
+        case Parameter::Text: return "a text";
+    }
+    return "";
+}
+
 // ---------------------------------------------------------------- Registry
 
 TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
@@ -186,8 +214,13 @@ const TypeInfo* Registry::sceneObjectType() {
         OperationInfo setActive;
         setActive.name = "SetActive";
         setActive.owner = nullptr;
+        setActive.parameter = Parameter::Bool;
         setActive.call = [](Component*, SceneObject* o, const Value& v) {
-            if (o) o->setActive(v.toBool().value_or(false));
+            if (!o) return;
+            if (auto b = v.toBool())
+                o->setActive(*b);
+            else
+                log::error("engine: call to SceneObject.SetActive not made: '" + v.toString() + "' is not true or false");
         };
         t.operations.push_back(setActive);
         OperationInfo destroyOp;
@@ -323,6 +356,16 @@ void bindEvent(EventBase& event, const pugi::xml_node& node, ReadContext& ctx) {
         if (!op) {
             ctx.error(call, "unknown operation '" + method + "'");
             continue;
+        }
+        // The argument is converted once, here: one that does not fit is an error
+        // of the file, not a call that quietly does nothing at the tap.
+        if (arg && op->parameter != Parameter::None) {
+            arg = op->fit(*arg);
+            if (!arg) {
+                ctx.error(call, "argument '" + std::string(call.attribute("arg").as_string()) + "' of " + method +
+                                    " is not " + OperationInfo::describe(op->parameter));
+                continue;
+            }
         }
         event.boundCalls.emplace_back();
         BoundCall* slot = &event.boundCalls.back();

@@ -11,6 +11,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/value.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,11 +61,21 @@ struct FieldInfo {
     std::function<bool(Component&, const pugi::xml_node&, ReadContext&)> setNode;
 };
 
+// The parameter of a bound operation, as files write its argument.
+enum class Parameter { None, Bool, Int, Float, Text };
+
 struct OperationInfo {
     std::string name;
     const TypeInfo* owner = nullptr;
+    Parameter parameter = Parameter::None;
     // Component operations get the component; object operations get the object.
+    // A value that does not fit the parameter is logged and the call not made.
     std::function<void(Component*, SceneObject*, const Value&)> call;
+
+    // `v` converted to the parameter's type; nothing when it does not fit.
+    std::optional<Value> fit(const Value& v) const;
+    // "a whole number", "true or false", for messages.
+    static const char* describe(Parameter p);
 };
 
 struct TypeInfo {
@@ -313,9 +325,17 @@ public:
     Builder& op(std::string name, R (C::*fn)(P...)) {
         static_assert(sizeof...(P) <= 1, "bound operations take at most one parameter");
         OperationInfo o;
-        o.name = std::move(name);
         o.owner = &info_;
-        o.call = [fn](Component* c, SceneObject*, const Value& v) {
+        const std::string shown = info_.name + "." + name;
+        o.name = std::move(name);
+        if constexpr (sizeof...(P) == 1) {
+            using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<P...>>>;
+            o.parameter = std::is_same_v<A, bool>  ? Parameter::Bool
+                          : std::is_same_v<A, int> ? Parameter::Int
+                          : std::is_floating_point_v<A> ? Parameter::Float
+                                                        : Parameter::Text;
+        }
+        o.call = [fn, shown](Component* c, SceneObject*, const Value& v) {
             T* self = dynamic_cast<T*>(c);
             if (!self) return;
             if constexpr (sizeof...(P) == 0) {
@@ -323,12 +343,19 @@ public:
                 (self->*fn)();
             } else {
                 using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<P...>>>;
+                auto unfit = [&](Parameter p) {
+                    log::error("engine: call to " + shown + " not made: '" + v.toString() + "' is not " +
+                               OperationInfo::describe(p));
+                };
                 if constexpr (std::is_same_v<A, bool>) {
-                    (self->*fn)(v.toBool().value_or(false));
+                    if (auto b = v.toBool()) (self->*fn)(*b);
+                    else unfit(Parameter::Bool);
                 } else if constexpr (std::is_same_v<A, int>) {
-                    (self->*fn)(v.toInt().value_or(0));
+                    if (auto i = v.toInt()) (self->*fn)(*i);
+                    else unfit(Parameter::Int);
                 } else if constexpr (std::is_same_v<A, float>) {
-                    (self->*fn)(v.toFloat().value_or(0.0f));
+                    if (auto f = v.toFloat()) (self->*fn)(*f);
+                    else unfit(Parameter::Float);
                 } else {
                     (self->*fn)(v.toString());
                 }
