@@ -10,8 +10,19 @@
 
 namespace engine {
 
+// The reader builds objects off-line and hands whole trees to the engine.
 struct SceneReaderAccess {
     static void setType(Component* c, const TypeInfo* t);
+    static SceneObject* newObject(std::string name) { return Engine::current().newObject(std::move(name), nullptr, false); }
+    static SceneObject* newChild(std::string name, SceneObject* parent) {
+        return Engine::current().newObject(std::move(name), parent, false);
+    }
+    static void goLive(SceneObject* root, SceneObject* parent) {
+        Engine& e = Engine::current();
+        auto owned = e.release(root);
+        e.adopt(std::move(owned), parent);
+        e.makeLive(root);
+    }
 };
 
 namespace {
@@ -53,9 +64,8 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
                             " levels deep: this one is left out with everything inside it");
         return nullptr;
     }
-    Engine& e = Engine::current();
     const char* name = node.attribute("name").as_string("Object");
-    SceneObject* obj = e.newObject(name, parent, false);
+    SceneObject* obj = parent ? SceneReaderAccess::newChild(name, parent) : SceneReaderAccess::newObject(name);
     obj->tag = node.attribute("tag").as_string();
     if (auto a = node.attribute("active")) {
         bool active = true;
@@ -122,10 +132,7 @@ void finish(ReadContext& ctx) {
 }
 
 SceneObject* goLive(SceneObject* root, SceneObject* parent) {
-    Engine& e = Engine::current();
-    auto owned = e.release(root);
-    e.adopt(std::move(owned), parent);
-    e.makeLive(root);
+    SceneReaderAccess::goLive(root, parent);
     return root;
 }
 
