@@ -65,7 +65,7 @@ void Data360Manager::resetStatics() {
 }
 
 Data360Manager::~Data360Manager() {
-    if (listening_) engine::Scenes::loaded().removeListener(loadedListener_);
+    if (listening_) loadedListener_.disconnect();
 }
 
 void Data360Manager::onCreate() {
@@ -88,7 +88,7 @@ void Data360Manager::onFirstFrame() {
 
 void Data360Manager::onDestroy() {
     if (listening_) {
-        engine::Scenes::loaded().removeListener(loadedListener_);
+        loadedListener_.disconnect();
         listening_ = false;
     }
 }

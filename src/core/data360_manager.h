@@ -9,6 +9,7 @@
 #include "content/data_records.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/connection.h"
 #include "platform/engine/ref.h"
 
 #include <pugixml.hpp>
@@ -108,6 +109,6 @@ public:
     static Document readContentFile(const std::string& path);
 
 private:
-    int loadedListener_ = 0;
+    engine::Connection loadedListener_;
     bool listening_ = false;
 };

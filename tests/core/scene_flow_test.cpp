@@ -262,12 +262,12 @@ TEST_F(SceneFlow, SecondHubRemovesOnlyItsComponent) {
 
 TEST_F(SceneFlow, EventManagerCallsHandlersInOrder) {
     Strings calls;
-    int a = Event_Manager::OnTap().addListener([&](int n) { calls.push_back("a" + std::to_string(n)); });
-    int b = Event_Manager::OnTap().addListener([&](int n) { calls.push_back("b" + std::to_string(n)); });
+    auto a = Event_Manager::OnTap().addListener([&](int n) { calls.push_back("a" + std::to_string(n)); });
+    auto b = Event_Manager::OnTap().addListener([&](int n) { calls.push_back("b" + std::to_string(n)); });
     Event_Manager::OnTapActions(2);
     EXPECT_EQ(calls, (Strings{"a2", "b2"}));
-    Event_Manager::OnTap().removeListener(a);
-    Event_Manager::OnTap().removeListener(b);
+    a.disconnect();
+    b.disconnect();
     Event_Manager::OnTapActions(1);  // nobody listens: nothing happens
     EXPECT_EQ(calls.size(), 2u);
 }

@@ -33,14 +33,15 @@ protected:
         auto* e = o->addComponent<TagEvent>();
         e->tags = tags;
         e->duration = duration;
-        e->OnTagAdded.addListener([this] { ++added; });
-        e->OnTagRemoved.addListener([this] { ++removed; });
+        connections.push_back(e->OnTagAdded.addListener([this] { ++added; }));
+        connections.push_back(e->OnTagRemoved.addListener([this] { ++removed; }));
         o->setActive(true);
         return e;
     }
 
     int added = 0;
     int removed = 0;
+    std::vector<engine::Connection> connections;
 };
 
 }  // namespace
@@ -53,8 +54,8 @@ TEST_F(TagComponents, TagEventRemovesItsTagsAfterDurationAndRestartsOnEverySet) 
     </scene>)");
     auto* e = h().find("Feedback")->getComponent<TagEvent>();
     ASSERT_NE(e, nullptr);
-    e->OnTagAdded.addListener([this] { ++added; });
-    e->OnTagRemoved.addListener([this] { ++removed; });
+    connections.push_back(e->OnTagAdded.addListener([this] { ++added; }));
+    connections.push_back(e->OnTagRemoved.addListener([this] { ++removed; }));
 
     store().AddTag("GameFeedback", "Feedback");
     EXPECT_EQ(added, 1);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <thread>
 #include <unordered_map>
@@ -112,8 +113,13 @@ std::vector<TypeInfo> makeTypes() {
     return t;
 }
 
-const std::vector<TypeInfo>& types() {
-    static const std::vector<TypeInfo> t = makeTypes();
+// A deque: entries never move, so pointers handed out stay valid as types are added.
+std::deque<TypeInfo>& types() {
+    static std::deque<TypeInfo> t = [] {
+        std::deque<TypeInfo> d;
+        for (auto& info : makeTypes()) d.push_back(std::move(info));
+        return d;
+    }();
     return t;
 }
 
@@ -130,6 +136,17 @@ std::unordered_map<Asset*, Tracked>& registry() {
 std::atomic<int> decodeThreadSetting{0};
 
 }  // namespace
+
+void registerType(TypeInfo info) {
+    if (typeInfo(info.type)) return;
+    types().push_back(std::move(info));
+}
+
+std::vector<const TypeInfo*> allTypes() {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types()) out.push_back(&t);
+    return out;
+}
 
 const TypeInfo* typeInfo(std::type_index type) {
     for (const auto& t : types())

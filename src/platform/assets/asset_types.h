@@ -1,7 +1,10 @@
 #pragma once
-// Internal: what the asset library knows about each asset type (the entry
-// extensions it is loaded from, how its bytes are decoded) and the shared path
-// helpers. Not for use outside src/platform/assets.
+// What the asset library knows about each asset type (the entry extensions it is
+// loaded from, how its bytes are decoded, its size limit) and the shared path
+// helpers. The table is open: a library that brings a new kind of asset (video)
+// includes this header and calls registerType() once at start-up; archives,
+// content files and references then load it like any built-in type. The rest is
+// internal to src/platform/assets.
 
 #include "platform/engine/asset.h"
 
@@ -62,8 +65,13 @@ std::string sizeProblem(const TypeInfo* info, std::uint64_t size);
 // "" when data starting with `head` may be read as `info`; else why not.
 std::string signatureProblem(const TypeInfo* info, std::span<const std::uint8_t> head);
 
+// Adds a type to the table (main thread, before its first load). A type already
+// registered keeps its first entry. Pointers to entries stay valid.
+void registerType(TypeInfo info);
 // Null for a type the library does not load.
 const TypeInfo* typeInfo(std::type_index type);
+// Every registered type, built-in ones first.
+std::vector<const TypeInfo*> allTypes();
 // The type an extension (".png") loads as when asked for a plain Asset.
 const TypeInfo* typeForExtension(std::string_view ext);
 bool acceptsExtension(const TypeInfo& info, std::string_view ext);

@@ -43,9 +43,9 @@ std::string findFile(const std::string& base, std::type_index type) {
     if (fs::is_regular_file(base, ec) && fitsFile(type, extensionOf(base), true)) return base;
     const TypeInfo* info = typeInfo(type);
     if (type == std::type_index(typeid(Asset))) {
-        for (const char* ext : {".png", ".jpg", ".jpeg", ".wav", ".ogg", ".flac", ".mp3", ".mat", ".prefab",
-                                ".obj", ".gltf", ".glb", ".xml", ".txt", ".json", ".csv", ".bytes"})
-            if (fs::is_regular_file(base + ext, ec)) return base + ext;
+        for (const TypeInfo* t : allTypes())
+            for (const auto& ext : t->extensions)
+                if (fs::is_regular_file(base + ext, ec)) return base + ext;
         return {};
     }
     if (!info) return {};

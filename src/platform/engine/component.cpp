@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/scheduler.h"
 
 namespace engine {
 
@@ -24,21 +25,21 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 SequenceId Behaviour::startSequence(Sequence sequence) {
-    return Engine::current().startSequence(this, std::move(sequence));
+    return Scheduler::current().start(this, std::move(sequence));
 }
-void Behaviour::stopSequence(SequenceId id) { Engine::current().stopSequence(this, id); }
-void Behaviour::stopAllSequences() { Engine::current().stopSequences(this); }
+void Behaviour::stopSequence(SequenceId id) { Scheduler::current().stop(this, id); }
+void Behaviour::stopAllSequences() { Scheduler::current().stopAll(this); }
 bool Behaviour::isSequenceRunning(SequenceId id) const {
-    return Engine::current().sequenceRunning(this, id);
+    return Scheduler::current().running(this, id);
 }
 
 void Behaviour::invoke(std::function<void()> fn, float delay) {
-    Engine::current().addTimer(this, std::move(fn), delay, 0);
+    Scheduler::current().addTimer(this, std::move(fn), delay, 0);
 }
 void Behaviour::invokeRepeating(std::function<void()> fn, float firstDelay, float period) {
-    Engine::current().addTimer(this, std::move(fn), firstDelay, period);
+    Scheduler::current().addTimer(this, std::move(fn), firstDelay, period);
 }
-void Behaviour::cancelInvokes() { Engine::current().cancelTimers(this); }
-bool Behaviour::isInvoking() const { return Engine::current().hasTimers(this); }
+void Behaviour::cancelInvokes() { Scheduler::current().cancelTimers(this); }
+bool Behaviour::isInvoking() const { return Scheduler::current().hasTimers(this); }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/scenes.h"
-#include "platform/engine/task.h"
+#include "platform/engine/scheduler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +22,7 @@ std::vector<std::function<void()>>& frameServices() {
 constexpr std::uint8_t kListHooks[3] = {kHookFrame, kHookFixedStep, kHookLateFrame};
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : scheduler_(std::make_unique<Scheduler>(*this)) {
     if (g_current) log::warning("A second engine was created; the newest one is current");
     g_current = this;
 }
@@ -33,9 +33,7 @@ Engine::~Engine() {
     inFrame_ = true;
     auto kept = roots();
     for (SceneObject* r : kept) destroyObjectNow(r);
-    for (auto& t : tasks_) t->dead = true;
-    tasks_.clear();
-    timers_.clear();
+    scheduler_->clear();
     graveyard_.clear();
     componentGraveyard_.clear();
     building_.clear();
@@ -178,8 +176,8 @@ void Engine::forgetBehaviour(Behaviour* b) {
             b->slots_[k] = -1;
             ++holes_[k];
         }
-    stopSequences(b);
-    cancelTimers(b);
+    scheduler_->stopAll(b);
+    scheduler_->cancelTimers(b);
 }
 
 void Engine::scheduleDestroy(SceneObject* obj) {
@@ -205,8 +203,8 @@ void Engine::destroyTree(SceneObject* obj) {
         Component* c = obj->components_[i].get();
         if (c->isBehaviour_) {
             auto* b = static_cast<Behaviour*>(c);
-            stopSequences(b);
-            cancelTimers(b);
+            scheduler_->stopAll(b);
+            scheduler_->cancelTimers(b);
             if (b->enabledCalled_) {
                 b->enabledCalled_ = false;
                 b->onDisable();
@@ -301,11 +299,11 @@ void Engine::frame(float dt) {
 
     runFirstFrames();
     runHook(0);
-    resumeSequences(false);
-    runTimers();
+    scheduler_->resumeSequences(false);
+    scheduler_->runTimers();
     runHook(2);
     if (render) render();
-    resumeSequences(true);
+    scheduler_->resumeSequences(true);
     flushDestroy();
 
     if (pendingLoad_) {
@@ -386,162 +384,6 @@ void Engine::flushDestroy() {
     }
 }
 
-// ---------------------------------------------------------------- sequences
-
-SequenceId Engine::startSequence(Behaviour* owner, Sequence seq) {
-    if (!seq.valid()) return 0;
-    if (!owner || owner->destroyRequested_ || !owner->object_->activeInHierarchy_) {
-        log::warning("Sequence not started: object '" + (owner ? owner->object().name : std::string("?")) +
-                     "' is inactive");
-        return 0;
-    }
-    auto task = std::make_unique<detail::Task>();
-    detail::Task* t = task.get();
-    t->id = nextSequence_++;
-    t->owner = owner;
-    t->root = std::move(seq);
-    t->root.handle().promise().task = t;
-    t->leaf = t->root.handle();
-    tasks_.push_back(std::move(task));
-    const SequenceId id = t->id;
-    resume(t);
-    return id;
-}
-
-void Engine::resume(detail::Task* t) {
-    if (t->dead || t->finished) return;
-    t->wait = detail::Task::Wait::None;
-    t->predicate = nullptr;
-    t->running = true;
-    t->leaf.resume();
-    t->running = false;
-    if (t->finished || t->dead) {
-        t->dead = true;
-        t->root = Sequence();
-        tasks_.remove_if([t](const std::unique_ptr<detail::Task>& p) { return p.get() == t; });
-    }
-}
-
-void Engine::stopSequence(Behaviour* owner, SequenceId id) {
-    for (auto& t : tasks_)
-        if (t->owner == owner && t->id == id && !t->dead) {
-            t->dead = true;
-            if (!t->running) t->root = Sequence();
-        }
-}
-
-void Engine::stopSequences(Behaviour* owner) {
-    bool any = false;
-    for (auto& t : tasks_)
-        if (t->owner == owner && !t->dead) {
-            t->dead = true;
-            any = true;
-            if (!t->running) t->root = Sequence();
-        }
-    if (any && !inFrame_)
-        tasks_.remove_if([](const std::unique_ptr<detail::Task>& p) { return p->dead && !p->running; });
-}
-
-bool Engine::sequenceRunning(const Behaviour* owner, SequenceId id) const {
-    for (auto& t : tasks_)
-        if (t->owner == owner && t->id == id && !t->dead && !t->finished) return true;
-    return false;
-}
-
-void Engine::waitTime(detail::Task* t, float s) {
-    t->wait = detail::Task::Wait::Time;
-    t->wakeTime = time_.time + s;
-    t->waitFrame = time_.frameCount;
-}
-void Engine::waitFrame(detail::Task* t) {
-    t->wait = detail::Task::Wait::Frame;
-    t->waitFrame = time_.frameCount;
-}
-void Engine::waitEndOfFrame(detail::Task* t) {
-    t->wait = detail::Task::Wait::EndOfFrame;
-    t->waitFrame = time_.frameCount;
-}
-void Engine::waitUntil(detail::Task* t, std::function<bool()> pred) {
-    t->wait = detail::Task::Wait::Until;
-    t->predicate = std::move(pred);
-    t->waitFrame = time_.frameCount;
-}
-
-void Engine::resumeSequences(bool endOfFrame) {
-    using W = detail::Task::Wait;
-    std::vector<detail::Task*> ready;
-    for (auto& up : tasks_) {
-        detail::Task* t = up.get();
-        if (t->dead || t->finished || t->running) continue;
-        bool go = false;
-        if (endOfFrame) {
-            go = t->wait == W::EndOfFrame;
-        } else if (t->waitFrame < time_.frameCount) {
-            switch (t->wait) {
-                case W::Frame: go = true; break;
-                case W::Time: go = time_.time + 1e-9 >= t->wakeTime; break;
-                case W::Until: go = !t->predicate || t->predicate(); break;
-                default: break;
-            }
-        }
-        if (go) ready.push_back(t);
-    }
-    for (detail::Task* t : ready) {
-        // A sequence resumed earlier in this step may have stopped this one.
-        bool present = false;
-        for (auto& up : tasks_)
-            if (up.get() == t) {
-                present = true;
-                break;
-            }
-        if (present && !t->dead) resume(t);
-    }
-    tasks_.remove_if([](const std::unique_ptr<detail::Task>& p) { return p->dead && !p->running; });
-}
-
-void Engine::addTimer(Behaviour* owner, std::function<void()> fn, float delay, float period) {
-    if (!owner || !owner->object_->activeInHierarchy_) {
-        log::warning("Invoke not started: object is inactive");
-        return;
-    }
-    auto t = std::make_unique<detail::Timer>();
-    t->owner = owner;
-    t->fn = std::move(fn);
-    t->next = time_.time + std::max(0.0f, delay);
-    t->period = period;
-    timers_.push_back(std::move(t));
-}
-
-void Engine::cancelTimers(const Behaviour* owner) {
-    for (auto& t : timers_)
-        if (t->owner == owner) t->dead = true;
-    if (!inFrame_) timers_.remove_if([](const std::unique_ptr<detail::Timer>& t) { return t->dead; });
-}
-
-bool Engine::hasTimers(const Behaviour* owner) const {
-    for (auto& t : timers_)
-        if (t->owner == owner && !t->dead) return true;
-    return false;
-}
-
-void Engine::runTimers() {
-    std::vector<detail::Timer*> due;
-    for (auto& t : timers_)
-        if (!t->dead && time_.time + 1e-9 >= t->next) due.push_back(t.get());
-    for (detail::Timer* t : due) {
-        if (t->dead) continue;
-        if (t->period > 0) {
-            t->next += t->period;
-            if (t->next < time_.time) t->next = time_.time + t->period;
-        } else {
-            t->dead = true;
-        }
-        auto fn = t->fn;  // the call may cancel the timer
-        fn();
-    }
-    timers_.remove_if([](const std::unique_ptr<detail::Timer>& t) { return t->dead; });
-}
-
 // ---------------------------------------------------------------- scenes
 
 void Engine::requestLoad(std::string name, bool background, std::shared_ptr<SceneLoadOperation> op) {
@@ -609,6 +451,8 @@ void Engine::quit() {
     for (auto& r : all)
         if (Component* c = r.get()) c->onQuit();
 }
+
+Scheduler& Scheduler::current() { return Engine::current().scheduler(); }
 
 // ---------------------------------------------------------------- screen
 

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +27,7 @@ class Component;
 class Behaviour;
 class Camera;
 
-namespace detail {
-struct Task;
-struct Timer;
-}  // namespace detail
+class Scheduler;
 
 struct Screen {
     int width = 1920;
@@ -93,7 +89,22 @@ public:
     bool loadSceneNow(const std::string& name);
     void requestLoad(std::string name, bool background, std::shared_ptr<SceneLoadOperation> op);
 
-    // --- internal: object bookkeeping, used by SceneObject/Component ---
+private:
+    // The bookkeeping of objects and components, for the engine's own types: the
+    // app creates, parents and destroys objects through SceneObject, Transform
+    // and the destroy calls, and starts sequences and timers through Behaviour.
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+    friend class Behaviour;
+    friend class Scheduler;
+    friend struct SceneReaderAccess;
+    friend void destroy(SceneObject*);
+    friend void destroy(Component*);
+    friend void destroyNow(SceneObject*);
+    friend void destroyNow(Component*);
+    friend void keepAcrossLoads(SceneObject*);
+
     SceneObject* newObject(std::string name, SceneObject* parent, bool live);
     void adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent);
     std::unique_ptr<SceneObject> release(SceneObject* obj);
@@ -106,29 +117,13 @@ public:
     void destroyComponentNow(Component* c);
     void forgetBehaviour(Behaviour* b);
     void keep(SceneObject* root);
+    Scheduler& scheduler() { return *scheduler_; }
 
-    // Sequences and timers.
-    SequenceId startSequence(Behaviour* owner, Sequence seq);
-    void stopSequence(Behaviour* owner, SequenceId id);
-    void stopSequences(Behaviour* owner);
-    bool sequenceRunning(const Behaviour* owner, SequenceId id) const;
-    void addTimer(Behaviour* owner, std::function<void()> fn, float delay, float period);
-    void cancelTimers(const Behaviour* owner);
-    bool hasTimers(const Behaviour* owner) const;
-    void waitTime(detail::Task* t, float seconds);
-    void waitFrame(detail::Task* t);
-    void waitEndOfFrame(detail::Task* t);
-    void waitUntil(detail::Task* t, std::function<bool()> pred);
-
-private:
     void runFirstFrames();
     void runHook(int list);
-    void resumeSequences(bool endOfFrame);
-    void runTimers();
     void flushDestroy();
     void performLoad();
     void compactBehaviours();
-    void resume(detail::Task* t);
     void destroyTree(SceneObject* obj);
 
     TimeState time_;
@@ -143,9 +138,7 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
-    std::list<std::unique_ptr<detail::Task>> tasks_;
-    std::list<std::unique_ptr<detail::Timer>> timers_;
-    SequenceId nextSequence_ = 1;
+    std::unique_ptr<Scheduler> scheduler_;
     std::string sceneName_;
     struct PendingLoad {
         std::string name;

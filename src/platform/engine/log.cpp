@@ -60,8 +60,15 @@ void write(Level level, std::string_view text) {
     if (!s.listeners.empty() && !s.dispatching) {
         // A listener that logs would recurse; its lines go to the sinks only.
         s.dispatching = true;
-        auto copy = s.listeners;
-        for (auto& [id, fn] : copy) fn(line);
+        // Listeners removed by an earlier one are not called.
+        std::vector<int> ids;
+        for (auto& [id, fn] : s.listeners) ids.push_back(id);
+        for (int id : ids) {
+            auto it = s.listeners.find(id);
+            if (it == s.listeners.end()) continue;
+            auto fn = it->second;
+            fn(line);
+        }
         s.dispatching = false;
     }
     if (s.capturing) s.lines.push_back(std::move(line));
@@ -104,14 +111,12 @@ bool capturedContains(std::string_view fragment) {
     });
 }
 
-int addListener(std::function<void(const Line&)> listener) {
+Connection addListener(std::function<void(const Line&)> listener) {
     auto& s = state();
-    int id = s.nextId++;
+    const int id = s.nextId++;
     s.listeners.emplace(id, std::move(listener));
-    return id;
+    return Connection([id] { state().listeners.erase(id); });
 }
-
-void removeListener(int id) { state().listeners.erase(id); }
 
 std::string_view levelName(Level level) {
     switch (level) {

@@ -3,6 +3,8 @@
 // the exact text the product documents; sinks decide where the lines go (console,
 // a log file in the data folder, a capture buffer for tests and tours).
 
+#include "platform/engine/connection.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,9 +38,9 @@ const std::vector<Line>& captured();
 // True when some captured line contains `fragment`.
 bool capturedContains(std::string_view fragment);
 
-// Extra listeners, for instance an on-screen console. Returns an id for removal.
-int addListener(std::function<void(const Line&)> listener);
-void removeListener(int id);
+// Extra listeners, for instance an on-screen console; each stays as long as its
+// connection.
+Connection addListener(std::function<void(const Line&)> listener);
 
 std::string_view levelName(Level level);
 

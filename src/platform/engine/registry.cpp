@@ -5,7 +5,6 @@
 #include "platform/engine/scene_object.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -23,93 +22,7 @@ Tables& tables() {
     return t;
 }
 
-std::vector<std::string_view> splitSpaces(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == ','))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && !(s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r' || s[j] == ','))
-            ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-template <std::size_t N>
-bool floats(std::string_view s, float (&out)[N], std::size_t minCount = N) {
-    auto parts = splitSpaces(s);
-    if (parts.size() < minCount || parts.size() > N) return false;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        auto v = parseFloat(parts[i]);
-        if (!v) return false;
-        out[i] = *v;
-    }
-    return true;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- ReadContext
-
-int ReadContext::lineOf(const pugi::xml_node& node) const {
-    const auto offset = static_cast<std::size_t>(node.offset_debug());
-    if (text.empty() || node.offset_debug() < 0) return 0;
-    const std::size_t end = std::min(offset, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
-void ReadContext::error(const pugi::xml_node& node, const std::string& message) {
-    ++errors;
-    log::error(source + ":" + std::to_string(lineOf(node)) + ": " + message);
-}
-
-SceneObject* ReadContext::object(const pugi::xml_node& node, std::string_view ref) {
-    if (ref.empty() || ref.front() != '#') {
-        error(node, "object reference '" + std::string(ref) + "' must be written #id");
-        return nullptr;
-    }
-    auto it = ids.find(std::string(ref.substr(1)));
-    if (it == ids.end()) {
-        error(node, "unknown id '" + std::string(ref) + "'");
-        return nullptr;
-    }
-    return it->second;
-}
-
-Component* ReadContext::component(const pugi::xml_node& node, std::string_view ref, std::type_index wanted,
-                                  const TypeInfo* wantedInfo) {
-    const auto slash = ref.find('/');
-    SceneObject* obj = object(node, ref.substr(0, slash));
-    if (!obj) return nullptr;
-    const TypeInfo* type = wantedInfo;
-    if (slash != std::string_view::npos) {
-        std::string_view typeName = ref.substr(slash + 1);
-        type = Registry::find(typeName);
-        if (!type) {
-            error(node, "unknown type '" + std::string(typeName) + "' in reference '" + std::string(ref) + "'");
-            return nullptr;
-        }
-    }
-    if (type && (type->cppType == typeid(Transform) || type->cppType == typeid(RectTransform)))
-        return &obj->transform();
-    for (auto& c : obj->components()) {
-        if (type && c->type() && c->type()->isA(type)) return c.get();
-    }
-    // Fall back to the C++ type (components added without a table entry).
-    (void)wanted;
-    if (type) {
-        for (auto& c : obj->components()) {
-            const Component& comp = *c;
-            if (std::type_index(typeid(comp)) == type->cppType) return c.get();
-        }
-    }
-    error(node, "object '" + obj->name + "' has no component " +
-                    (type ? type->name : std::string("of the wanted type")) + " for '" + std::string(ref) + "'");
-    return nullptr;
-}
 
 // ---------------------------------------------------------------- TypeInfo
 
@@ -131,6 +44,35 @@ bool TypeInfo::isA(const TypeInfo* other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == other) return true;
     return false;
+}
+
+std::optional<Value> OperationInfo::fit(const Value& v) const {
+    std::optional<Value> out;
+    switch (parameter) {
+        case Parameter::None: out.emplace(v); break;
+        case Parameter::Bool:
+            if (auto b = v.toBool()) out.emplace(*b);
+            break;
+        case Parameter::Int:
+            if (auto i = v.toInt()) out.emplace(*i);
+            break;
+        case Parameter::Float:
+            if (auto f = v.toFloat()) out.emplace(*f);
+            break;
+        case Parameter::Text: out.emplace(v.toString()); break;
+    }
+    return out;
+}
+
+const char* OperationInfo::describe(Parameter p) {
+    switch (p) {
+        case Parameter::None: return "nothing";
+        case Parameter::Bool: return "true or false";
+        case Parameter::Int: return "a whole number";
+        case Parameter::Float: return "a number";
+        case Parameter::Text: return "a text";
+    }
+    return "";
 }
 
 // ---------------------------------------------------------------- Registry
@@ -186,8 +128,13 @@ const TypeInfo* Registry::sceneObjectType() {
         OperationInfo setActive;
         setActive.name = "SetActive";
         setActive.owner = nullptr;
+        setActive.parameter = Parameter::Bool;
         setActive.call = [](Component*, SceneObject* o, const Value& v) {
-            if (o) o->setActive(v.toBool().value_or(false));
+            if (!o) return;
+            if (auto b = v.toBool())
+                o->setActive(*b);
+            else
+                log::error("engine: call to SceneObject.SetActive not made: '" + v.toString() + "' is not true or false");
         };
         t.operations.push_back(setActive);
         OperationInfo destroyOp;
@@ -199,148 +146,37 @@ const TypeInfo* Registry::sceneObjectType() {
     return &info;
 }
 
+namespace {
+
+// A value set from code: there is no file, so no ids to refer to.
+class CodeContext final : public FieldContext {
+public:
+    int errors = 0;
+    void error(const std::string& message) override {
+        ++errors;
+        log::error("engine: " + message);
+    }
+    void resolveObject(std::string ref, std::function<void(SceneObject*)>) override {
+        error("reference '" + ref + "' cannot be set from code");
+    }
+    void resolveComponent(std::string ref, const TypeInfo*, std::function<void(Component*)>) override {
+        error("reference '" + ref + "' cannot be set from code");
+    }
+    std::size_t itemCount() override { return 0; }
+    void forEachItem(const std::function<void(std::string_view, FieldContext&)>&) override {}
+};
+
+}  // namespace
+
 bool Registry::setField(Component& c, std::string_view field, std::string_view text) {
     const TypeInfo* type = c.type() ? c.type() : find(std::type_index(typeid(c)));
     if (!type) return false;
     const FieldInfo* f = type->findField(field);
     if (!f || !f->setText) return false;
-    ReadContext ctx;
-    ctx.source = "<code>";
-    pugi::xml_node none;
-    bool ok = f->setText(c, text, none, ctx);
-    for (auto& fix : ctx.fixups) fix();
+    CodeContext ctx;
+    const bool ok = f->setText(c, text, ctx);
     return ok && ctx.errors == 0;
 }
-
-// ---------------------------------------------------------------- field parsing
-
-namespace fields {
-
-bool parse(std::string_view s, bool& out) {
-    if (s == "true" || s == "True" || s == "1") return out = true, true;
-    if (s == "false" || s == "False" || s == "0") return out = false, true;
-    return false;
-}
-bool parse(std::string_view s, int& out) {
-    auto v = parseInt(s);
-    if (!v) return false;
-    out = *v;
-    return true;
-}
-bool parse(std::string_view s, float& out) {
-    auto v = parseFloat(s);
-    if (!v) return false;
-    out = *v;
-    return true;
-}
-bool parse(std::string_view s, double& out) {
-    float f = 0;
-    if (!parse(s, f)) return false;
-    out = f;
-    return true;
-}
-bool parse(std::string_view s, std::string& out) {
-    out.assign(s);
-    return true;
-}
-bool parse(std::string_view s, Vec2& out) {
-    float v[2];
-    if (!floats(s, v)) return false;
-    out = {v[0], v[1]};
-    return true;
-}
-bool parse(std::string_view s, Vec3& out) {
-    float v[3];
-    if (!floats(s, v)) return false;
-    out = {v[0], v[1], v[2]};
-    return true;
-}
-bool parse(std::string_view s, Vec4& out) {
-    float v[4];
-    if (!floats(s, v)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-bool parse(std::string_view s, Color& out) {
-    if (!s.empty() && s.front() == '#') {
-        auto hex = s.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return false;
-        unsigned value = 0;
-        auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-        if (ec != std::errc() || p != hex.data() + hex.size()) return false;
-        if (hex.size() == 6) value = (value << 8) | 0xFF;
-        out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
-               (value & 0xFF) / 255.0f};
-        return true;
-    }
-    float v[4] = {1, 1, 1, 1};
-    if (!floats(s, v, 3)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-bool parse(std::string_view s, Quat& out) {
-    Vec3 e;
-    if (!parse(s, e)) return false;
-    out = Quat::euler(e);
-    return true;
-}
-bool parse(std::string_view s, Rect& out) {
-    float v[4];
-    if (!floats(s, v)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-
-void bindEvent(EventBase& event, const pugi::xml_node& node, ReadContext& ctx) {
-    event.boundCalls.clear();
-    std::size_t count = 0;
-    for (auto call : node.children("call")) (void)call, ++count;
-    event.boundCalls.reserve(count);
-    for (auto call : node.children()) {
-        if (call.type() != pugi::node_element) continue;
-        if (std::string_view(call.name()) != "call") {
-            ctx.error(call, std::string("unexpected element <") + call.name() + "> in event " + node.name());
-            continue;
-        }
-        std::string target = call.attribute("target").as_string();
-        std::string method = call.attribute("method").as_string();
-        auto dot = method.find('.');
-        if (target.empty() || dot == std::string::npos) {
-            ctx.error(call, "a call needs target=\"#id\" and method=\"Type.operation\"");
-            continue;
-        }
-        std::string typeName = method.substr(0, dot);
-        std::string opName = method.substr(dot + 1);
-        std::optional<Value> arg;
-        if (auto a = call.attribute("arg")) arg = Value(std::string(a.as_string()));
-        const TypeInfo* type =
-            typeName == "SceneObject" ? Registry::sceneObjectType() : Registry::find(typeName);
-        if (!type) {
-            ctx.error(call, "unknown type '" + typeName + "' in call " + method);
-            continue;
-        }
-        const OperationInfo* op = type->findOperation(opName);
-        if (!op) {
-            ctx.error(call, "unknown operation '" + method + "'");
-            continue;
-        }
-        event.boundCalls.emplace_back();
-        BoundCall* slot = &event.boundCalls.back();
-        slot->operation = op;
-        slot->argument = arg;
-        const bool onObject = type == Registry::sceneObjectType();
-        ctx.fixups.push_back([slot, target, typeName, onObject, call, &ctx]() {
-            if (onObject) {
-                slot->object = Ref<SceneObject>(ctx.object(call, target));
-            } else {
-                const TypeInfo* t = Registry::find(typeName);
-                slot->component = Ref<Component>(ctx.component(call, target + "/" + typeName, t->cppType, t));
-            }
-        });
-    }
-}
-
-}  // namespace fields
 
 void BoundCall::invoke(const Value& eventValue) const {
     if (!operation) return;

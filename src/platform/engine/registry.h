@@ -2,6 +2,9 @@
 // Reflection tables of component types: the type name used in scene files, the
 // base type, the scene-settable fields and the callable operations. The scene
 // reader, the template instantiator and the event binder use only these tables.
+// The tables know nothing of the file format: a field is set from its text (or
+// from a list of item texts) through a FieldContext that the reader provides,
+// and the text forms of values are the scene reader's (scene_reader.h).
 //
 //   Registry::add<TagEvent>("TagEvent", "DynamicTAGObject")
 //       .field("duration", &TagEvent::duration)
@@ -11,14 +14,15 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/scene_reader.h"
 #include "platform/engine/value.h"
-
-#include <pugixml.hpp>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,37 +37,51 @@ namespace engine {
 class SceneObject;
 struct TypeInfo;
 
-// What the reader knows while it fills one file: where it is, the objects by id,
-// and the references to resolve once every object exists.
-class ReadContext {
+// Where a field's value comes from while a file is read: the reader reports
+// errors at the value's place, resolves references once every object of the
+// file exists, and gives the items of a list field.
+class FieldContext {
 public:
-    std::string source;  // file name for messages
-    std::string text;    // the document text, for line numbers
-    std::map<std::string, SceneObject*> ids;
-    std::vector<std::function<void()>> fixups;
-    int errors = 0;
+    virtual void error(const std::string& message) = 0;
+    // `assign` gets the object "#id" names (null, reported, when unknown) once
+    // every object of the file exists.
+    virtual void resolveObject(std::string ref, std::function<void(SceneObject*)> assign) = 0;
+    // The same for "#id" or "#id/Type": the component of type `wanted` (or of the
+    // named type) on that object.
+    virtual void resolveComponent(std::string ref, const TypeInfo* wanted, std::function<void(Component*)> assign) = 0;
+    // The items of a list field, in order, each with its own place.
+    virtual std::size_t itemCount() = 0;
+    virtual void forEachItem(const std::function<void(std::string_view text, FieldContext& item)>& fn) = 0;
 
-    int lineOf(const pugi::xml_node& node) const;
-    void error(const pugi::xml_node& node, const std::string& message);
-    // "#id" → object; null (with an error) when unknown.
-    SceneObject* object(const pugi::xml_node& node, std::string_view ref);
-    // "#id/Type" → component of that registered type (or of T when no type is given).
-    Component* component(const pugi::xml_node& node, std::string_view ref, std::type_index wanted,
-                         const TypeInfo* wantedInfo);
+protected:
+    ~FieldContext() = default;
 };
 
 struct FieldInfo {
     std::string name;
-    bool fromChildElement = false;  // lists and events are child elements
-    std::function<bool(Component&, std::string_view, const pugi::xml_node&, ReadContext&)> setText;
-    std::function<bool(Component&, const pugi::xml_node&, ReadContext&)> setNode;
+    // A value written as text (null for events).
+    std::function<bool(Component&, std::string_view, FieldContext&)> setText;
+    // A list written as items (null for single values).
+    std::function<bool(Component&, FieldContext&)> setList;
+    // An event field: the event that bound calls are added to (null otherwise).
+    std::function<EventBase*(Component&)> event;
 };
+
+// The parameter of a bound operation, as files write its argument.
+enum class Parameter { None, Bool, Int, Float, Text };
 
 struct OperationInfo {
     std::string name;
     const TypeInfo* owner = nullptr;
+    Parameter parameter = Parameter::None;
     // Component operations get the component; object operations get the object.
+    // A value that does not fit the parameter is logged and the call not made.
     std::function<void(Component*, SceneObject*, const Value&)> call;
+
+    // `v` converted to the parameter's type; nothing when it does not fit.
+    std::optional<Value> fit(const Value& v) const;
+    // "a whole number", "true or false", for messages.
+    static const char* describe(Parameter p);
 };
 
 struct TypeInfo {
@@ -79,22 +97,6 @@ struct TypeInfo {
     const OperationInfo* findOperation(std::string_view op) const;
     bool isA(const TypeInfo* other) const;
 };
-
-// Parsing of field values from their text form in a file.
-namespace fields {
-bool parse(std::string_view s, bool& out);
-bool parse(std::string_view s, int& out);
-bool parse(std::string_view s, float& out);
-bool parse(std::string_view s, double& out);
-bool parse(std::string_view s, std::string& out);
-bool parse(std::string_view s, Vec2& out);
-bool parse(std::string_view s, Vec3& out);
-bool parse(std::string_view s, Vec4& out);
-bool parse(std::string_view s, Color& out);  // "r g b [a]" in 0..1, or "#RRGGBB[AA]"
-bool parse(std::string_view s, Quat& out);   // Euler degrees "x y z"
-bool parse(std::string_view s, Rect& out);   // "x y width height"
-void bindEvent(EventBase& event, const pugi::xml_node& node, ReadContext& ctx);
-}  // namespace fields
 
 template <class M>
 struct IsRef : std::false_type {};
@@ -148,29 +150,19 @@ private:
 
 namespace detail {
 template <class M>
-bool parseInto(M& target, std::string_view text, const pugi::xml_node& node, ReadContext& ctx,
-               const std::string& field);
-
-template <class M>
-bool assignText(M& target, std::string_view text, const pugi::xml_node& node, ReadContext& ctx,
-                const std::string& field) {
+bool assignText(M& target, std::string_view text, FieldContext& ctx, const std::string& field) {
     if constexpr (IsRef<M>::value) {
         using Target = typename IsRef<M>::Target;
         if (text.empty()) {
             target = nullptr;
             return true;
         }
+        M* slot = &target;
         if constexpr (std::is_same_v<Target, SceneObject>) {
-            std::string ref(text);
-            M* slot = &target;
-            ctx.fixups.push_back([slot, ref, node, &ctx]() { *slot = Ref<SceneObject>(ctx.object(node, ref)); });
+            ctx.resolveObject(std::string(text), [slot](SceneObject* o) { *slot = Ref<SceneObject>(o); });
         } else {
-            std::string ref(text);
-            M* slot = &target;
-            ctx.fixups.push_back([slot, ref, node, &ctx]() {
-                Component* c = ctx.component(node, ref, typeid(Target), Registry::of<Target>());
-                *slot = Ref<Target>(dynamic_cast<Target*>(c));
-            });
+            ctx.resolveComponent(std::string(text), Registry::of<Target>(),
+                                 [slot](Component* c) { *slot = Ref<Target>(dynamic_cast<Target*>(c)); });
         }
         return true;
     } else if constexpr (IsAssetRef<M>::value) {
@@ -182,7 +174,7 @@ bool assignText(M& target, std::string_view text, const pugi::xml_node& node, Re
         auto asset = resolveAsset(text, typeid(Target));
         auto typed = std::dynamic_pointer_cast<Target>(asset);
         if (!typed) {
-            ctx.error(node, "cannot load asset '" + std::string(text) + "' for field " + field);
+            ctx.error("cannot load asset '" + std::string(text) + "' for field " + field);
             return false;
         }
         target = AssetRef<Target>(typed);
@@ -192,7 +184,7 @@ bool assignText(M& target, std::string_view text, const pugi::xml_node& node, Re
         return false;
     } else {
         if (!fields::parse(text, target)) {
-            ctx.error(node, "bad value '" + std::string(text) + "' for field " + field);
+            ctx.error("bad value '" + std::string(text) + "' for field " + field);
             return false;
         }
         return true;
@@ -211,31 +203,23 @@ public:
         FieldInfo f;
         f.name = name;
         if constexpr (std::is_base_of_v<EventBase, M>) {
-            f.fromChildElement = true;
-            f.setNode = [member](Component& c, const pugi::xml_node& node, ReadContext& ctx) {
-                fields::bindEvent(static_cast<T&>(c).*member, node, ctx);
-                return true;
-            };
+            f.event = [member](Component& c) -> EventBase* { return &(static_cast<T&>(c).*member); };
         } else if constexpr (IsVector<M>::value && !std::is_same_v<M, std::string>) {
             using Item = typename IsVector<M>::Item;
-            f.fromChildElement = true;
-            f.setNode = [member, name](Component& c, const pugi::xml_node& node, ReadContext& ctx) {
+            f.setList = [member, name](Component& c, FieldContext& ctx) {
                 M& list = static_cast<T&>(c).*member;
                 list.clear();
                 bool ok = true;
-                // Reserve first: fixups keep pointers to the items.
-                std::size_t n = 0;
-                for (auto item : node.children("item")) (void)item, ++n;
-                list.reserve(n);
-                for (auto item : node.children("item")) {
+                // Reserve first: references resolved later keep pointers to the items.
+                list.reserve(ctx.itemCount());
+                ctx.forEachItem([&](std::string_view text, FieldContext& item) {
                     list.emplace_back();
-                    ok = detail::assignText(list.back(), item.text().get(), item, ctx, name) && ok;
-                }
+                    ok = detail::assignText(list.back(), text, item, name) && ok;
+                });
                 return ok;
             };
             // A list also accepts "a;b;c" in an attribute for short lists of text.
-            f.setText = [member, name](Component& c, std::string_view text, const pugi::xml_node& node,
-                                       ReadContext& ctx) {
+            f.setText = [member, name](Component& c, std::string_view text, FieldContext& ctx) {
                 (void)name;
                 if constexpr (std::is_same_v<Item, std::string>) {
                     M& list = static_cast<T&>(c).*member;
@@ -249,14 +233,13 @@ public:
                     }
                     return true;
                 } else {
-                    ctx.error(node, "list field " + name + " must be given as <item> elements");
+                    ctx.error("list field " + name + " must be given as <item> elements");
                     return false;
                 }
             };
         } else {
-            f.setText = [member, name](Component& c, std::string_view text, const pugi::xml_node& node,
-                                       ReadContext& ctx) {
-                return detail::assignText(static_cast<T&>(c).*member, text, node, ctx, name);
+            f.setText = [member, name](Component& c, std::string_view text, FieldContext& ctx) {
+                return detail::assignText(static_cast<T&>(c).*member, text, ctx, name);
             };
         }
         info_.fields.push_back(std::move(f));
@@ -269,8 +252,7 @@ public:
     Builder& field(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
         FieldInfo f;
         f.name = name;
-        f.setText = [member, name, names](Component& c, std::string_view text, const pugi::xml_node& node,
-                                          ReadContext& ctx) {
+        f.setText = [member, name, names](Component& c, std::string_view text, FieldContext& ctx) {
             for (auto& [n, v] : names)
                 if (n == text) {
                     static_cast<T&>(c).*member = v;
@@ -282,7 +264,7 @@ public:
                 static_cast<T&>(c).*member = static_cast<E>(i);
                 return true;
             }
-            ctx.error(node, "unknown value '" + std::string(text) + "' for field " + name);
+            ctx.error("unknown value '" + std::string(text) + "' for field " + name);
             return false;
         };
         info_.fields.push_back(std::move(f));
@@ -295,10 +277,9 @@ public:
         using P = std::remove_cvref_t<V>;
         FieldInfo f;
         f.name = name;
-        f.setText = [setter, name](Component& c, std::string_view text, const pugi::xml_node& node,
-                                   ReadContext& ctx) {
+        f.setText = [setter, name](Component& c, std::string_view text, FieldContext& ctx) {
             P value{};
-            if (!detail::assignText(value, text, node, ctx, name)) return false;
+            if (!detail::assignText(value, text, ctx, name)) return false;
             (static_cast<T&>(c).*setter)(value);
             return true;
         };
@@ -313,9 +294,17 @@ public:
     Builder& op(std::string name, R (C::*fn)(P...)) {
         static_assert(sizeof...(P) <= 1, "bound operations take at most one parameter");
         OperationInfo o;
-        o.name = std::move(name);
         o.owner = &info_;
-        o.call = [fn](Component* c, SceneObject*, const Value& v) {
+        const std::string shown = info_.name + "." + name;
+        o.name = std::move(name);
+        if constexpr (sizeof...(P) == 1) {
+            using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<P...>>>;
+            o.parameter = std::is_same_v<A, bool>  ? Parameter::Bool
+                          : std::is_same_v<A, int> ? Parameter::Int
+                          : std::is_floating_point_v<A> ? Parameter::Float
+                                                        : Parameter::Text;
+        }
+        o.call = [fn, shown](Component* c, SceneObject*, const Value& v) {
             T* self = dynamic_cast<T*>(c);
             if (!self) return;
             if constexpr (sizeof...(P) == 0) {
@@ -323,12 +312,19 @@ public:
                 (self->*fn)();
             } else {
                 using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<P...>>>;
+                auto unfit = [&](Parameter p) {
+                    log::error("engine: call to " + shown + " not made: '" + v.toString() + "' is not " +
+                               OperationInfo::describe(p));
+                };
                 if constexpr (std::is_same_v<A, bool>) {
-                    (self->*fn)(v.toBool().value_or(false));
+                    if (auto b = v.toBool()) (self->*fn)(*b);
+                    else unfit(Parameter::Bool);
                 } else if constexpr (std::is_same_v<A, int>) {
-                    (self->*fn)(v.toInt().value_or(0));
+                    if (auto i = v.toInt()) (self->*fn)(*i);
+                    else unfit(Parameter::Int);
                 } else if constexpr (std::is_same_v<A, float>) {
-                    (self->*fn)(v.toFloat().value_or(0.0f));
+                    if (auto f = v.toFloat()) (self->*fn)(*f);
+                    else unfit(Parameter::Float);
                 } else {
                     (self->*fn)(v.toString());
                 }

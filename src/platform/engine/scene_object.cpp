@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/scheduler.h"
 
 #include <algorithm>
 
@@ -62,8 +63,8 @@ void SceneObject::refreshActive(bool parentActive) {
             e.componentActivated(c);
         } else if (c->isBehaviour_) {
             auto* b = static_cast<Behaviour*>(c);
-            e.stopSequences(b);
-            e.cancelTimers(b);
+            e.scheduler().stopAll(b);
+            e.scheduler().cancelTimers(b);
             if (b->enabledCalled_) {
                 b->enabledCalled_ = false;
                 b->onDisable();

@@ -6,17 +6,296 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace engine {
 
+namespace {
+
+std::vector<std::string_view> splitSpaces(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == ','))
+            ++i;
+        std::size_t j = i;
+        while (j < s.size() && !(s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r' || s[j] == ','))
+            ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+template <std::size_t N>
+bool floats(std::string_view s, float (&out)[N], std::size_t minCount = N) {
+    auto parts = splitSpaces(s);
+    if (parts.size() < minCount || parts.size() > N) return false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto v = parseFloat(parts[i]);
+        if (!v) return false;
+        out[i] = *v;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ReadContext
+
+int ReadContext::lineOf(const pugi::xml_node& node) const {
+    const auto offset = static_cast<std::size_t>(node.offset_debug());
+    if (text.empty() || node.offset_debug() < 0) return 0;
+    const std::size_t end = std::min(offset, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+void ReadContext::error(const pugi::xml_node& node, const std::string& message) {
+    ++errors;
+    log::error(source + ":" + std::to_string(lineOf(node)) + ": " + message);
+}
+
+SceneObject* ReadContext::object(const pugi::xml_node& node, std::string_view ref) {
+    if (ref.empty() || ref.front() != '#') {
+        error(node, "object reference '" + std::string(ref) + "' must be written #id");
+        return nullptr;
+    }
+    auto it = ids.find(std::string(ref.substr(1)));
+    if (it == ids.end()) {
+        error(node, "unknown id '" + std::string(ref) + "'");
+        return nullptr;
+    }
+    return it->second;
+}
+
+Component* ReadContext::component(const pugi::xml_node& node, std::string_view ref, const TypeInfo* wantedInfo) {
+    const auto slash = ref.find('/');
+    SceneObject* obj = object(node, ref.substr(0, slash));
+    if (!obj) return nullptr;
+    const TypeInfo* type = wantedInfo;
+    if (slash != std::string_view::npos) {
+        std::string_view typeName = ref.substr(slash + 1);
+        type = Registry::find(typeName);
+        if (!type) {
+            error(node, "unknown type '" + std::string(typeName) + "' in reference '" + std::string(ref) + "'");
+            return nullptr;
+        }
+    }
+    if (type && (type->cppType == typeid(Transform) || type->cppType == typeid(RectTransform)))
+        return &obj->transform();
+    for (auto& c : obj->components()) {
+        if (type && c->type() && c->type()->isA(type)) return c.get();
+    }
+    // Fall back to the C++ type (components added without a table entry).
+    if (type) {
+        for (auto& c : obj->components()) {
+            const Component& comp = *c;
+            if (std::type_index(typeid(comp)) == type->cppType) return c.get();
+        }
+    }
+    error(node, "object '" + obj->name + "' has no component " +
+                    (type ? type->name : std::string("of the wanted type")) + " for '" + std::string(ref) + "'");
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- field values
+
+namespace fields {
+
+bool parse(std::string_view s, bool& out) {
+    if (s == "true" || s == "True" || s == "1") return out = true, true;
+    if (s == "false" || s == "False" || s == "0") return out = false, true;
+    return false;
+}
+bool parse(std::string_view s, int& out) {
+    auto v = parseInt(s);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+bool parse(std::string_view s, float& out) {
+    auto v = parseFloat(s);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+bool parse(std::string_view s, double& out) {
+    float f = 0;
+    if (!parse(s, f)) return false;
+    out = f;
+    return true;
+}
+bool parse(std::string_view s, std::string& out) {
+    out.assign(s);
+    return true;
+}
+bool parse(std::string_view s, Vec2& out) {
+    float v[2];
+    if (!floats(s, v)) return false;
+    out = {v[0], v[1]};
+    return true;
+}
+bool parse(std::string_view s, Vec3& out) {
+    float v[3];
+    if (!floats(s, v)) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+}
+bool parse(std::string_view s, Vec4& out) {
+    float v[4];
+    if (!floats(s, v)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+bool parse(std::string_view s, Color& out) {
+    if (!s.empty() && s.front() == '#') {
+        auto hex = s.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) return false;
+        unsigned value = 0;
+        auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+        if (ec != std::errc() || p != hex.data() + hex.size()) return false;
+        if (hex.size() == 6) value = (value << 8) | 0xFF;
+        out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+               (value & 0xFF) / 255.0f};
+        return true;
+    }
+    float v[4] = {1, 1, 1, 1};
+    if (!floats(s, v, 3)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+bool parse(std::string_view s, Quat& out) {
+    Vec3 e;
+    if (!parse(s, e)) return false;
+    out = Quat::euler(e);
+    return true;
+}
+bool parse(std::string_view s, Rect& out) {
+    float v[4];
+    if (!floats(s, v)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+}  // namespace fields
+
+// ---------------------------------------------------------------- objects
+
+// The reader builds objects off-line and hands whole trees to the engine.
 struct SceneReaderAccess {
     static void setType(Component* c, const TypeInfo* t);
+    static SceneObject* newObject(std::string name) { return Engine::current().newObject(std::move(name), nullptr, false); }
+    static SceneObject* newChild(std::string name, SceneObject* parent) {
+        return Engine::current().newObject(std::move(name), parent, false);
+    }
+    static void goLive(SceneObject* root, SceneObject* parent) {
+        Engine& e = Engine::current();
+        auto owned = e.release(root);
+        e.adopt(std::move(owned), parent);
+        e.makeLive(root);
+    }
 };
 
 namespace {
 
+// A field's place in the file: the element or attribute it is written in.
+class ElementContext final : public FieldContext {
+public:
+    ElementContext(const pugi::xml_node& node, ReadContext& ctx) : node_(node), ctx_(ctx) {}
+    void error(const std::string& message) override { ctx_.error(node_, message); }
+    void resolveObject(std::string ref, std::function<void(SceneObject*)> assign) override {
+        ctx_.fixups.push_back([node = node_, &ctx = ctx_, ref = std::move(ref), assign = std::move(assign)] {
+            assign(ctx.object(node, ref));
+        });
+    }
+    void resolveComponent(std::string ref, const TypeInfo* wanted, std::function<void(Component*)> assign) override {
+        ctx_.fixups.push_back([node = node_, &ctx = ctx_, ref = std::move(ref), wanted, assign = std::move(assign)] {
+            assign(ctx.component(node, ref, wanted));
+        });
+    }
+    std::size_t itemCount() override {
+        std::size_t n = 0;
+        for (auto item : node_.children("item")) (void)item, ++n;
+        return n;
+    }
+    void forEachItem(const std::function<void(std::string_view, FieldContext&)>& fn) override {
+        for (auto item : node_.children("item")) {
+            ElementContext place(item, ctx_);
+            fn(item.text().get(), place);
+        }
+    }
+
+private:
+    pugi::xml_node node_;
+    ReadContext& ctx_;
+};
+
+// The calls of an event element: <call target="#id" method="Type.operation" arg="…"/>.
+void bindEvent(EventBase& event, const pugi::xml_node& node, ReadContext& ctx) {
+    event.boundCalls.clear();
+    std::size_t count = 0;
+    for (auto call : node.children("call")) (void)call, ++count;
+    event.boundCalls.reserve(count);
+    for (auto call : node.children()) {
+        if (call.type() != pugi::node_element) continue;
+        if (std::string_view(call.name()) != "call") {
+            ctx.error(call, std::string("unexpected element <") + call.name() + "> in event " + node.name());
+            continue;
+        }
+        std::string target = call.attribute("target").as_string();
+        std::string method = call.attribute("method").as_string();
+        auto dot = method.find('.');
+        if (target.empty() || dot == std::string::npos) {
+            ctx.error(call, "a call needs target=\"#id\" and method=\"Type.operation\"");
+            continue;
+        }
+        std::string typeName = method.substr(0, dot);
+        std::string opName = method.substr(dot + 1);
+        std::optional<Value> arg;
+        if (auto a = call.attribute("arg")) arg = Value(std::string(a.as_string()));
+        const TypeInfo* type =
+            typeName == "SceneObject" ? Registry::sceneObjectType() : Registry::find(typeName);
+        if (!type) {
+            ctx.error(call, "unknown type '" + typeName + "' in call " + method);
+            continue;
+        }
+        const OperationInfo* op = type->findOperation(opName);
+        if (!op) {
+            ctx.error(call, "unknown operation '" + method + "'");
+            continue;
+        }
+        // The argument is converted once, here: one that does not fit is an error
+        // of the file, not a call that quietly does nothing at the tap.
+        if (arg && op->parameter != Parameter::None) {
+            arg = op->fit(*arg);
+            if (!arg) {
+                ctx.error(call, "argument '" + std::string(call.attribute("arg").as_string()) + "' of " + method +
+                                    " is not " + OperationInfo::describe(op->parameter));
+                continue;
+            }
+        }
+        event.boundCalls.emplace_back();
+        BoundCall* slot = &event.boundCalls.back();
+        slot->operation = op;
+        slot->argument = arg;
+        const bool onObject = type == Registry::sceneObjectType();
+        ctx.fixups.push_back([slot, target, typeName, onObject, call, &ctx]() {
+            if (onObject) {
+                slot->object = Ref<SceneObject>(ctx.object(call, target));
+            } else {
+                const TypeInfo* t = Registry::find(typeName);
+                slot->component = Ref<Component>(ctx.component(call, target + "/" + typeName, t));
+            }
+        });
+    }
+}
+
 void applyFields(Component& c, const TypeInfo& type, const pugi::xml_node& elem, ReadContext& ctx) {
+    ElementContext place(elem, ctx);
     for (auto attr : elem.attributes()) {
         const FieldInfo* f = type.findField(attr.name());
         if (!f) {
@@ -28,7 +307,7 @@ void applyFields(Component& c, const TypeInfo& type, const pugi::xml_node& elem,
                                 " must be written as a child element");
             continue;
         }
-        f->setText(c, attr.value(), elem, ctx);
+        f->setText(c, attr.value(), place);
     }
     for (auto child : elem.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -37,10 +316,13 @@ void applyFields(Component& c, const TypeInfo& type, const pugi::xml_node& elem,
             ctx.error(child, "unknown field '" + std::string(child.name()) + "' of " + type.name);
             continue;
         }
-        if (f->setNode) {
-            f->setNode(c, child, ctx);
+        ElementContext childPlace(child, ctx);
+        if (f->event) {
+            bindEvent(*f->event(c), child, ctx);
+        } else if (f->setList) {
+            f->setList(c, childPlace);
         } else if (f->setText) {
-            f->setText(c, child.text().get(), child, ctx);
+            f->setText(c, child.text().get(), childPlace);
         }
     }
 }
@@ -53,9 +335,8 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
                             " levels deep: this one is left out with everything inside it");
         return nullptr;
     }
-    Engine& e = Engine::current();
     const char* name = node.attribute("name").as_string("Object");
-    SceneObject* obj = e.newObject(name, parent, false);
+    SceneObject* obj = parent ? SceneReaderAccess::newChild(name, parent) : SceneReaderAccess::newObject(name);
     obj->tag = node.attribute("tag").as_string();
     if (auto a = node.attribute("active")) {
         bool active = true;
@@ -122,10 +403,7 @@ void finish(ReadContext& ctx) {
 }
 
 SceneObject* goLive(SceneObject* root, SceneObject* parent) {
-    Engine& e = Engine::current();
-    auto owned = e.release(root);
-    e.adopt(std::move(owned), parent);
-    e.makeLive(root);
+    SceneReaderAccess::goLive(root, parent);
     return root;
 }
 

@@ -10,16 +10,62 @@
 //   </scene>
 //
 // Unknown types, fields, operations and ids are reported with file, line and
-// name; the rest of the file still loads.
+// name; the rest of the file still loads. The reader fills components through
+// the registry's tables; the text forms of values (below) are its own, shared
+// with the other XML readers of the engine (animator controllers).
 
-#include <pugixml.hpp>
+#include "platform/engine/math.h"
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace engine {
 
+class Component;
 class SceneObject;
+struct TypeInfo;
+
+// What the reader knows while it fills one file: where it is, the objects by id,
+// and the references to resolve once every object exists.
+class ReadContext {
+public:
+    std::string source;  // file name for messages
+    std::string text;    // the document text, for line numbers
+    std::map<std::string, SceneObject*> ids;
+    std::vector<std::function<void()>> fixups;
+    int errors = 0;
+
+    int lineOf(const pugi::xml_node& node) const;
+    // Logs "source:line: message".
+    void error(const pugi::xml_node& node, const std::string& message);
+    // "#id" → object; null (with an error) when unknown.
+    SceneObject* object(const pugi::xml_node& node, std::string_view ref);
+    // "#id/Type" → component of that registered type (or of `wanted` when no type is given).
+    Component* component(const pugi::xml_node& node, std::string_view ref, const TypeInfo* wanted);
+};
+
+// The text forms of field values: numbers with "." decimals, vectors and colours
+// as numbers separated by spaces, true/false. False when the text is not one.
+namespace fields {
+bool parse(std::string_view s, bool& out);
+bool parse(std::string_view s, int& out);
+bool parse(std::string_view s, float& out);
+bool parse(std::string_view s, double& out);
+bool parse(std::string_view s, std::string& out);
+bool parse(std::string_view s, Vec2& out);
+bool parse(std::string_view s, Vec3& out);
+bool parse(std::string_view s, Vec4& out);
+bool parse(std::string_view s, Color& out);  // "r g b [a]" in 0..1, or "#RRGGBB[AA]"
+bool parse(std::string_view s, Quat& out);   // Euler degrees "x y z"
+bool parse(std::string_view s, Rect& out);   // "x y width height"
+}  // namespace fields
 
 class SceneReader {
 public:

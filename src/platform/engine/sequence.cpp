@@ -1,6 +1,7 @@
 #include "platform/engine/sequence.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scheduler.h"
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 
@@ -42,28 +43,28 @@ std::coroutine_handle<> Sequence::NestedAwaiter::await_suspend(Handle outer) noe
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
     if (auto* t = h.promise().task) {
         t->leaf = h;
-        Engine::current().waitTime(t, seconds);
+        Scheduler::current().waitTime(t, seconds);
     }
 }
 
 void WaitNextFrame::await_suspend(Sequence::Handle h) const noexcept {
     if (auto* t = h.promise().task) {
         t->leaf = h;
-        Engine::current().waitFrame(t);
+        Scheduler::current().waitFrame(t);
     }
 }
 
 void WaitEndOfFrame::await_suspend(Sequence::Handle h) const noexcept {
     if (auto* t = h.promise().task) {
         t->leaf = h;
-        Engine::current().waitEndOfFrame(t);
+        Scheduler::current().waitEndOfFrame(t);
     }
 }
 
 void WaitUntil::await_suspend(Sequence::Handle h) const {
     if (auto* t = h.promise().task) {
         t->leaf = h;
-        Engine::current().waitUntil(t, predicate);
+        Scheduler::current().waitUntil(t, predicate);
     }
 }
 

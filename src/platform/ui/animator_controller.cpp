@@ -3,6 +3,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/value.h"
 

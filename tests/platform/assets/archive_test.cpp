@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/assets/asset_types.h"
 #include "platform/assets/assets.h"
 #include "platform/engine/engine.h"
 
@@ -295,6 +296,37 @@ TEST_F(ArchiveTest, ResolverFindsArchiveContentAndResourceReferences) {
     EXPECT_FALSE(resolveAsset("archive:image/nothing/x", typeid(Texture)));
     EXPECT_FALSE(resolveAsset("http://x", typeid(Texture)));
     EXPECT_EQ(logs.errors(), 2) << logs.all();
+}
+
+// A kind of asset the library does not know, brought by another library.
+class FakeClip : public Asset {
+public:
+    FakeClip(std::string name, std::size_t bytes) : Asset(std::move(name)), bytes(bytes) {}
+    std::size_t bytes;
+};
+
+TEST_F(ArchiveTest, ALibraryAddsAnAssetTypeByRegisteringIt) {
+    assets_detail::TypeInfo clip{typeid(FakeClip), "fake clip", {".fakeclip"}, true,
+                                 [](std::span<const std::uint8_t> b, const assets_detail::LoadContext& c,
+                                    std::string*) -> std::shared_ptr<Asset> {
+                                     return std::make_shared<FakeClip>(c.name, b.size());
+                                 },
+                                 1024, nullptr, {}};
+    assets_detail::registerType(clip);
+    ASSERT_TRUE(assets::writeArchive(dir / "clips", {{"intro.fakeclip", textBytes("12345")},
+                                                     {"huge.fakeclip", textBytes(std::string(2000, 'x'))}}));
+    writeText(dir / "content/outro.fakeclip", "123");
+    Settings::set("content_dir", dir / "content");
+    auto archive = AssetArchive::open(dir / "clips");
+    ASSERT_TRUE(archive);
+    auto intro = archive->loadAsset<FakeClip>("intro");
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->bytes, 5u);
+    EXPECT_EQ(std::dynamic_pointer_cast<FakeClip>(archive->loadAsset("intro", typeid(Asset))).get(), intro.get());
+    EXPECT_EQ(Assets::loadFile<FakeClip>("outro")->bytes, 3u);
+    EXPECT_EQ(logs.errors(), 0) << logs.all();
+    EXPECT_FALSE(archive->loadAsset<FakeClip>("huge"));  // its own size limit applies
+    EXPECT_EQ(logs.errors(), 1) << logs.all();
 }
 
 TEST_F(ArchiveTest, ReferencesThatLeaveTheirFolderAreRefused) {

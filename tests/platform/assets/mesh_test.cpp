@@ -105,12 +105,17 @@ TEST_F(MeshTest, ReadsGltfWithEmbeddedOrSeparateBuffers) {
         EXPECT_EQ(mesh->positions[1], (Vec3{-1, 0, 5}));                   // node moved, x mirrored
     }
     const int before = logs.errors();
+    // c: a JSON document nested 100,000 levels deep.
     ASSERT_TRUE(assets::writeArchive(dir / "broken", {{"a.gltf", textBytes(gltfTriangle("missing.bin"))},
-                                                      {"b.gltf", textBytes("{\"asset\":")}}));
+                                                      {"b.gltf", textBytes("{\"asset\":")},
+                                                      {"c.gltf", textBytes("{\"x\":" + std::string(100000, '[') +
+                                                                           std::string(100000, ']') + "}")}}));
     auto broken = AssetArchive::open(dir / "broken");
     EXPECT_FALSE(broken->loadAsset<Mesh>("a"));
     EXPECT_FALSE(broken->loadAsset<Mesh>("b"));
-    EXPECT_EQ(logs.errors(), before + 2) << logs.all();
+    EXPECT_FALSE(broken->loadAsset<Mesh>("c"));
+    EXPECT_EQ(logs.errors(), before + 3) << logs.all();
+    EXPECT_NE(logs.all().find("'c.gltf' from asset archive broken: glTF JSON nested more than"), std::string::npos);
 }
 
 }  // namespace

@@ -75,6 +75,39 @@ TEST_F(SceneFiles, UnknownNamesAreReportedWithFileLineAndNameWhileTheRestLoads) 
     EXPECT_NE(h.find("B")->getComponent<Recorder>(), nullptr);
 }
 
+TEST_F(SceneFiles, CallArgumentsThatDoNotFitTheOperationAreErrorsOfTheFile) {
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="Args">
+  <object name="A" id="a">
+    <Recorder label="A">
+      <changed>
+        <call target="#a" method="Recorder.Count" arg="SECOND"/>
+        <call target="#a" method="Recorder.Count" arg="12abc"/>
+        <call target="#a" method="Recorder.Count" arg="12"/>
+        <call target="#a" method="SceneObject.SetActive" arg="maybe"/>
+        <call target="#a" method="Recorder.Say" arg="12abc"/>
+      </changed>
+    </Recorder>
+  </object>
+</scene>)"));
+    EXPECT_TRUE(h.logged("Args:5: argument 'SECOND' of Recorder.Count is not a whole number"));
+    EXPECT_TRUE(h.logged("Args:6: argument '12abc' of Recorder.Count is not a whole number"));
+    EXPECT_TRUE(h.logged("Args:8: argument 'maybe' of SceneObject.SetActive is not true or false"));
+    auto* a = h.find("A")->getComponent<Recorder>();
+    ASSERT_EQ(a->changed.boundCalls.size(), 2u);
+    probe::journal().clear();
+    a->changed.invoke(1.0f);
+    EXPECT_EQ(probe::journal(), (std::vector<std::string>{"A:count 12", "A:say 12abc"}));
+
+    // A value that reaches an operation at run time without fitting is logged, not
+    // passed on as zero.
+    h.clearLog();
+    probe::journal().clear();
+    const auto* count = engine::Registry::find("Recorder")->findOperation("Count");
+    count->call(a, &a->object(), engine::Value("three"));
+    EXPECT_TRUE(probe::journal().empty());
+    EXPECT_TRUE(h.logged("engine: call to Recorder.Count not made: 'three' is not a whole number"));
+}
+
 TEST_F(SceneFiles, MalformedXmlNamesFileAndLineAndLoadsNothing) {
     engine::Scenes::addSource("Bad", "<scene name=\"Bad\">\n<object name=\"A\">\n</scene>");
     EXPECT_TRUE(h.loadScene("Bad"));  // the scene switch happens, with no objects

@@ -24,10 +24,11 @@ protected:
     int* countClicks(const std::string& path) {
         counters_.push_back(std::make_unique<int>(0));
         int* n = counters_.back().get();
-        get<Button>(path)->onClick.addListener([n] { ++*n; });
+        connections_.push_back(get<Button>(path)->onClick.addListener([n] { ++*n; }));
         return n;
     }
     std::vector<std::unique_ptr<int>> counters_;
+    std::vector<engine::Connection> connections_;
 };
 
 // Overlay canvas 1920x1080 at scale 1; (x, y) of a rectangle is its centre.
@@ -189,7 +190,7 @@ TEST_F(EventSystemTest, SwitchingTheSystemOffFromAHandlerEndsTheDragsItHeld) {
   </object>
 </scene>)");
     auto* card = h.find("Canvas/Card")->addComponent<DragEnds>();
-    get<Button>("Canvas/Off")->onClick.addListener([this] { h.find("EventSystem")->setActive(false); });
+    auto off = get<Button>("Canvas/Off")->onClick.addListener([this] { h.find("EventSystem")->setActive(false); });
     // Finger 1 drags the card; finger 0 taps the button meanwhile.
     h.input().pushFrame({{1, {800, 200}}});
     h.input().pushFrame({{1, {850, 200}}, {0, {200, 200}}});
@@ -343,8 +344,8 @@ TEST_F(EventSystemTest, SliderFollowsADragAndReportsItsStartAndEnd) {
 </scene>)");
     auto* slider = get<engine::Slider>("Canvas/Slider");
     std::vector<std::string> events;
-    slider->onDragStarted.addListener([&](float v) { events.push_back("start " + std::to_string(v).substr(0, 4)); });
-    slider->onDragEnded.addListener([&](float v) { events.push_back("end " + std::to_string(v).substr(0, 4)); });
+    auto started = slider->onDragStarted.addListener([&](float v) { events.push_back("start " + std::to_string(v).substr(0, 4)); });
+    auto ended = slider->onDragEnded.addListener([&](float v) { events.push_back("end " + std::to_string(v).substr(0, 4)); });
     // Grab the handle in the middle and drag it three quarters along, then
     // beyond the end: the value stops at the maximum.
     h.drag(Vec2{500, 500}, Vec2{600, 500}, 0.2f);

@@ -96,7 +96,7 @@ TEST_F(UiSceneFile, EveryUiComponentLoadsFromASceneFile) {
     auto centre = engine::ui::screenCenterOf(*h.find("Canvas/Panel/Volume"));
     ASSERT_TRUE(centre);
     float changed = -1;
-    slider->onValueChanged.addListener([&](float v) { changed = v; });
+    auto listening = slider->onValueChanged.addListener([&](float v) { changed = v; });
     h.tap(*centre + engine::Vec2{canvas->scaleFactor() * 90, 0});  // 0.8 of the track
     EXPECT_FLOAT_EQ(slider->value(), 8);
     EXPECT_FLOAT_EQ(changed, 8);
