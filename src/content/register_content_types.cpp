@@ -6,9 +6,7 @@
 #include "content/language_selection.h"
 #include "content/translated_text.h"
 #include "content/xml_functions.h"
-#include "content/xml_object.h"
 #include "content/xml_ui.h"
-#include "core/data360_manager.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/selectable.h"
@@ -17,14 +15,7 @@
 void registerContentTypes() {
     using engine::Registry;
 
-    // The hub reads content files through the content reader from now on, so
-    // every file of the app obeys the same path rules and error reporting.
-    Data360Manager::readContentDocument = [](const std::string& path) -> Data360Manager::Document {
-        return Kovra::XMLfunctions::getXDocumentAtPath(path);
-    };
-
     if (Registry::find("XMLUI")) return;  // registered already (tests, tools)
-    Registry::add<Kovra::XMLObject>("XMLObject", "TAGObject");
 
     // "tags", on and off come with DynamicTAGObject.
     Registry::add<Kovra::XMLUI>("XMLUI", "DynamicTAGObject").field("xmlPath", &Kovra::XMLUI::xmlPath);

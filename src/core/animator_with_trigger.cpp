@@ -1,9 +1,9 @@
 #include "core/animator_with_trigger.h"
 
+#include "core/ui_hub.h"
 #include "platform/ui/animator.h"
 
-std::function<void(const AnimatorParameter&)> UiHub::PlayAnimationWithAnimatorParameter;
-std::function<void()> UiHub::ShowScore;
+engine::Ref<UiHub> UiHub::serving;
 
 void AnimatorParameter::apply() const {
     engine::Animator* a = animator.get();

@@ -8,8 +8,6 @@
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,10 +39,6 @@ public:
 
     void onFirstFrame() override;
     void Refresh() override;
-
-    // The id of the picto on an object, or nothing when it carries none. The
-    // picto layer installs it; until then no object counts as a picto.
-    static std::function<std::optional<int>(const engine::SceneObject&)> pictoIdOf;
 };
 
 }  // namespace Kovra

@@ -1,8 +1,8 @@
 #include "core/custom_scene_manager.h"
 
-#include "core/animator_with_trigger.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scenes.h"
 
@@ -35,7 +35,7 @@ void CustomSceneManager::loadScene(std::int32_t poiIndex) {
         store->AddTag("epoque", "epoque1");
     }
     if (poiIndex == -3) {
-        if (UiHub::ShowScore) UiHub::ShowScore();
+        if (UiHub* hub = UiHub::serving.get()) hub->ShowScore();
         else engine::log::info("loadScene(-3): no UI hub in this scene to show the score");
         return;
     }

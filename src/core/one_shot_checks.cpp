@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/animator.h"
 
@@ -13,7 +14,7 @@ void DesactivateIFtag::onCreate() {
 }
 
 void DesactivateIFtag::AddTag() {
-    if (UiHub::PlayAnimationWithAnimatorParameter) {
+    if (UiHub* hub = UiHub::serving.get()) {
         // The animator on this object or its nearest ancestor.
         engine::Animator* animator = nullptr;
         for (engine::SceneObject* o = &object(); o && !animator; o = o->parent())
@@ -21,7 +22,7 @@ void DesactivateIFtag::AddTag() {
         AnimatorParameter request;
         request.animator = animator;
         request.trigger = "HideTuto";
-        UiHub::PlayAnimationWithAnimatorParameter(request);
+        hub->PlayAnimationWithAnimatorParameter(request);
     }
     if (TagManager* store = TagManager::instance.get()) store->AddTag(tagToCheck);
 }

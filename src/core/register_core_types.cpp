@@ -17,7 +17,7 @@
 #include "core/tag_manager.h"
 #include "core/tag_object.h"
 #include "core/ui_switches.h"
-#include "core/xml_placeholders.h"
+#include "core/xml_object.h"
 #include "core/xml_refresher.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/registry.h"
@@ -70,9 +70,9 @@ void registerCoreTypes() {
     Registry::add<XMLRefresher>("XMLRefresher", "Behaviour")
         .field("xmlToRefresh", &XMLRefresher::xmlToRefresh)
         .op("Refresh", &XMLRefresher::Refresh);
-    Registry::add<XmlContentPlaceholder>("XmlContentPlaceholder", "TAGObject");
-    Registry::add<PanoPlaceholder>("PanoPlaceholder", "XmlContentPlaceholder");
-    Registry::add<PictoManagerPlaceholder>("PictoManagerPlaceholder", "XmlContentPlaceholder");
+    // The panorama components ("Pano", "PictoManager") are XML-bound objects;
+    // the hub creates them by name (Data360Manager::addXmlObject).
+    Registry::add<XMLObject>("XMLObject", "TAGObject");
 
     // One-shot checks and the animation request.
     Registry::add<DesactivateIFtag>("DesactivateIFtag", "Behaviour")

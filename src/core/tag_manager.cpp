@@ -76,7 +76,6 @@ void TagDictionary::compact() {
 // ------------------------------------------------------------------- TagManager
 
 engine::Ref<TagManager> TagManager::instance;
-TagStatsSink TagManager::statsSink;
 
 TagManager::TagManager() { resetToInitialTags(); }
 
@@ -226,13 +225,11 @@ void TagManager::refreshWatchers(const std::string* const* strings, std::size_t 
 }
 
 void TagManager::RegisterStat(const std::string& tag) {
-    if (statsSink.addTagStats) statsSink.addTagStats(tag);
-    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(tag);
+    if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(tag);
 }
 
 void TagManager::RegisterStat(const std::string& key, const std::string& tag) {
-    if (statsSink.addTagStatsKeyed) statsSink.addTagStatsKeyed(key, tag);
-    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(key, tag);
+    if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(key, tag);
 }
 
 void TagManager::registerTagObject(TAGObject* tagObject) {

@@ -4,8 +4,8 @@
 // `Refresh()` rebuilds the object from it, and the XML refresher calls that
 // when something the content depends on changes (a new period, for instance).
 
-#include "content/xml_functions.h"
 #include "core/tag_object.h"
+#include "core/xml_element.h"
 
 namespace Kovra {
 

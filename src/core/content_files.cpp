@@ -1,0 +1,113 @@
+#include "core/content_files.h"
+
+#include "core/data360_manager.h"
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace Kovra {
+namespace {
+
+int lineAt(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0) return 0;
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(offset), text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+// Reads a whole file. The error text, when there is one, is what the content
+// author needs to fix the folder: the path and the system's reason.
+bool readWholeFile(const std::string& location, std::string& text, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(location.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        error = "Cannot read content file '" + location + "': " + std::strerror(errno);
+        return false;
+    }
+    char buffer[16384];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(file.get())) {
+        error = "Cannot read content file '" + location + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// A failed read is logged and also kept in the hub's state text, where the
+// errors of a whole visit accumulate for whoever maintains the content.
+void reportReadError(const std::string& error) {
+    if (Data360Manager* hub = Data360Manager::instance.get()) hub->state += error + "\n";  // one error per line
+    engine::log::info(error);
+}
+
+}  // namespace
+
+std::optional<std::string> resolveContentPath(std::string_view path) {
+    std::string rel(path);
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    // A content path names a file inside the content folder and nothing else:
+    // no absolute path, no drive letter, no way up with "..".
+    const bool absolute = (!rel.empty() && rel.front() == '/') ||
+                          (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0])));
+    bool climbs = false;
+    std::size_t start = 0;
+    while (start <= rel.size()) {
+        std::size_t end = rel.find('/', start);
+        if (end == std::string::npos) end = rel.size();
+        if (std::string_view(rel).substr(start, end - start) == "..") climbs = true;
+        start = end + 1;
+    }
+    if (rel.empty() || absolute || climbs) {
+        engine::log::warning("Refused content path '" + std::string(path) +
+                             "': content paths are relative to the content folder and may not leave it");
+        return std::nullopt;
+    }
+    const std::string folder = engine::Settings::contentDir();
+    if (folder.empty()) {
+        engine::log::warning("Cannot read content file '" + rel +
+                             "': no content folder is set (--content DIR or content_dir in the settings file)");
+        return std::nullopt;
+    }
+    return folder + "/" + rel;
+}
+
+XDocument parseContentDocument(std::string_view text, const std::string& source) {
+    if (text.empty()) {
+        engine::log::info("Content file '" + source + "' is empty");
+        return nullptr;
+    }
+    auto doc = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        doc->load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (!result) {
+        engine::log::info("Content file '" + source + "' does not parse, line " +
+                          std::to_string(lineAt(text, result.offset)) + ": " + result.description());
+        return nullptr;
+    }
+    if (!doc->document_element()) {
+        engine::log::info("Content file '" + source + "' has no root element");
+        return nullptr;
+    }
+    return doc;
+}
+
+XDocument readContentDocument(const std::string& path) {
+    const auto location = resolveContentPath(path);
+    if (!location) return nullptr;
+    std::string text, error;
+    if (!readWholeFile(*location, text, error)) {
+        reportReadError(error);
+        return nullptr;
+    }
+    return parseContentDocument(text, *location);
+}
+
+}  // namespace Kovra
