@@ -47,26 +47,47 @@ bool XMLfunctions::Matches(const XElement& element, const std::vector<std::strin
 
 namespace {
 
+// Groups nest, but never deeper than the readers let content nest: the walks
+// stop there too, whatever document they are given.
 void collectNamed(const XElement& element, std::string_view elementName, const std::vector<std::string>& tags,
-                  std::vector<XElement>& out) {
+                  std::vector<XElement>& out, int depth) {
+    if (depth >= kMaxContentDepth) return;
     for (const XElement& child : element.elements()) {
         const std::string name = child.name();
         if (name == elementName) {
             if (XMLfunctions::Matches(child, tags)) out.push_back(child);
         } else if (name == kGroupe) {
-            if (XMLfunctions::Matches(child, tags)) collectNamed(child, elementName, tags, out);
+            if (XMLfunctions::Matches(child, tags)) collectNamed(child, elementName, tags, out, depth + 1);
         }
     }
 }
 
-void collectAll(const XElement& element, const std::vector<std::string>& tags, std::vector<XElement>& out) {
+void collectAll(const XElement& element, const std::vector<std::string>& tags, std::vector<XElement>& out,
+                int depth) {
+    if (depth >= kMaxContentDepth) return;
     for (const XElement& child : element.elements()) {
         if (!XMLfunctions::Matches(child, tags)) continue;
         if (child.name() == kGroupe)
-            collectAll(child, tags, out);
+            collectAll(child, tags, out, depth + 1);
         else
             out.push_back(child);
     }
+}
+
+XElement firstNamed(const XElement& element, std::string_view elementName, const std::vector<std::string>& tags,
+                    int depth) {
+    if (depth >= kMaxContentDepth) return {};
+    for (const XElement& child : element.elements()) {
+        const std::string name = child.name();
+        if (name == elementName) {
+            if (XMLfunctions::Matches(child, tags)) return child;
+        } else if (name == kGroupe) {
+            // The first group that holds is where the answer must be, even
+            // when it holds none: later siblings are alternatives to it.
+            if (XMLfunctions::Matches(child, tags)) return firstNamed(child, elementName, tags, depth + 1);
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -74,29 +95,19 @@ void collectAll(const XElement& element, const std::vector<std::string>& tags, s
 std::vector<XElement> XMLfunctions::GetChildsElements(const XElement& element, std::string_view elementName,
                                                       const std::vector<std::string>& tags) {
     std::vector<XElement> out;
-    collectNamed(element, elementName, tags, out);
+    collectNamed(element, elementName, tags, out, 1);
     return out;
 }
 
 std::vector<XElement> XMLfunctions::GetChildsElements(const XElement& element, const std::vector<std::string>& tags) {
     std::vector<XElement> out;
-    collectAll(element, tags, out);
+    collectAll(element, tags, out, 1);
     return out;
 }
 
 XElement XMLfunctions::GetFirstChildElement(const XElement& element, std::string_view elementName,
                                             const std::vector<std::string>& tags) {
-    for (const XElement& child : element.elements()) {
-        const std::string name = child.name();
-        if (name == elementName) {
-            if (Matches(child, tags)) return child;
-        } else if (name == kGroupe) {
-            // The first group that holds is where the answer must be, even
-            // when it holds none: later siblings are alternatives to it.
-            if (Matches(child, tags)) return GetFirstChildElement(child, elementName, tags);
-        }
-    }
-    return {};
+    return firstNamed(element, elementName, tags, 1);
 }
 
 }  // namespace Kovra

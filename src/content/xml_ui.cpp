@@ -9,19 +9,30 @@
 namespace Kovra {
 namespace {
 
+// This object's active descendants in hierarchy order (depth first), walked
+// with a stack of its own: a scene's nesting never reaches the call stack.
 void collectActive(engine::SceneObject& object, std::vector<engine::Ref<engine::Transform>>& out) {
-    for (const auto& child : object.children()) {
-        if (!child->activeSelf()) continue;  // an inactive object hides its subtree too
-        out.emplace_back(&child->transform());
-        collectActive(*child, out);
+    std::vector<engine::SceneObject*> pending;
+    const auto pushChildren = [&pending](engine::SceneObject& o) {
+        const auto& kids = o.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if ((*it)->activeSelf()) pending.push_back(it->get());  // an inactive object hides its subtree too
+    };
+    pushChildren(object);
+    while (!pending.empty()) {
+        engine::SceneObject* o = pending.back();
+        pending.pop_back();
+        out.emplace_back(&o->transform());
+        pushChildren(*o);
     }
 }
 
-int countNameless(const XElement& element) {
+int countNameless(const XElement& element, int depth) {
+    if (depth >= kMaxContentDepth) return 0;
     int n = 0;
     for (const XElement& e : element.elements()) {
         if (e.name() == "TextUI") n += e.hasAttribute("name") ? 0 : 1;
-        else n += countNameless(e);
+        else n += countNameless(e, depth + 1);
     }
     return n;
 }
@@ -37,7 +48,7 @@ void XMLUI::onCreate() {
 void XMLUI::onFirstFrame() {
     xml = XElement::root(XMLfunctions::getXDocumentAtPath(xmlPath));
     // Said once when the file is read rather than on every language change.
-    if (const int nameless = xml ? countNameless(xml) : 0)
+    if (const int nameless = xml ? countNameless(xml, 1) : 0)
         engine::log::warning(std::to_string(nameless) + " TextUI element(s) without name in " + xmlPath +
                              " skipped");
     Register();

@@ -48,6 +48,54 @@ void reportReadError(const std::string& error) {
     engine::log::info(error);
 }
 
+// Removes a subtree leaf first, so that no removal has deep nesting below it
+// (the XML library frees a subtree recursively).
+void removeSubtree(pugi::xml_node top) {
+    pugi::xml_node n = top;
+    for (;;) {
+        while (n.first_child()) n = n.first_child();
+        if (n == top) break;
+        pugi::xml_node parent = n.parent();
+        parent.remove_child(n);
+        n = parent;
+    }
+    top.parent().remove_child(top);
+}
+
+// Cuts every element nested deeper than kMaxContentDepth; returns the offset of
+// the first one cut, or -1 when none was. Walks without recursion.
+std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
+    std::ptrdiff_t first = -1;
+    const pugi::xml_node root = doc.document_element();
+    pugi::xml_node n = root;
+    int depth = 1;
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            if (depth >= kMaxContentDepth) {
+                for (pugi::xml_node c = n.first_child(); c;) {
+                    const pugi::xml_node next = c.next_sibling();
+                    if (c.type() == pugi::node_element) {
+                        if (first < 0) first = c.offset_debug();
+                        removeSubtree(c);
+                    }
+                    c = next;
+                }
+            } else if (n.first_child()) {
+                n = n.first_child();
+                ++depth;
+                continue;
+            }
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root) break;
+        n = n.next_sibling();
+    }
+    return first;
+}
+
 }  // namespace
 
 std::optional<std::string> resolveContentPath(std::string_view path) {
@@ -96,6 +144,10 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
         engine::log::info("Content file '" + source + "' has no root element");
         return nullptr;
     }
+    if (const std::ptrdiff_t cut = cutDeepElements(*doc); cut >= 0)
+        engine::log::warning("Content file '" + source + "', line " + std::to_string(lineAt(text, cut)) +
+                             ": elements nested deeper than " + std::to_string(kMaxContentDepth) +
+                             " levels are refused");
     return doc;
 }
 

@@ -6,6 +6,8 @@
 //
 // Each refusal writes one log line naming the file: a path that leaves the
 // content folder, a file that cannot be read, is empty or does not parse.
+// Elements nested deeper than kMaxContentDepth are cut from the document, with
+// one line naming the file and the line of the first one.
 
 #include "core/xml_element.h"
 

@@ -1,25 +1,6 @@
 #include "core/xml_element.h"
 
 namespace Kovra {
-namespace {
-
-void appendText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node child : node.children()) {
-        switch (child.type()) {
-            case pugi::node_pcdata:
-            case pugi::node_cdata:
-                out += child.value();
-                break;
-            case pugi::node_element:
-                appendText(child, out);
-                break;
-            default:
-                break;
-        }
-    }
-}
-
-}  // namespace
 
 XElement XElement::root(const XDocument& doc) {
     if (!doc) return {};
@@ -44,7 +25,21 @@ std::optional<std::string> XElement::attribute(std::string_view name) const {
 
 std::string XElement::value() const {
     std::string out;
-    if (*this) appendText(node_, out);
+    if (!*this) return out;
+    // Document order without recursion: down to the first child, else on to the
+    // next sibling, else back up until an ancestor below this one has one.
+    pugi::xml_node n = node_.first_child();
+    while (n) {
+        const pugi::xml_node_type type = n.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) out += n.value();
+        if (type == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != node_ && !n.next_sibling()) n = n.parent();
+        if (!n || n == node_) break;
+        n = n.next_sibling();
+    }
     return out;
 }
 

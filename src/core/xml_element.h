@@ -13,6 +13,11 @@
 
 namespace Kovra {
 
+// How deep content may nest (elements inside elements, the root at depth 1).
+// Real files nest a handful of groups; the readers refuse anything deeper, and
+// every walk over nested content stops here, so no file can exhaust the stack.
+inline constexpr int kMaxContentDepth = 256;
+
 // A parsed content file. Shared so that elements taken from it keep it alive.
 using XDocument = std::shared_ptr<const pugi::xml_document>;
 

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,4 +267,56 @@ TEST_F(ContentFiles, PathsLeavingTheContentFolderAreRefused) {
     write("content/..ok.xml", "<ok/>");
     EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("..ok.xml"));
     EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("./ok.xml"));
+}
+
+namespace {
+
+// A root, `groups` nested groups, and a Picto with a text at the bottom.
+std::string nested(int groups) {
+    std::string xml = "<r>";
+    for (int i = 0; i < groups; ++i) xml += "<groupe>";
+    xml += "<Picto id='deep'>fond</Picto>";
+    for (int i = 0; i < groups; ++i) xml += "</groupe>";
+    return xml + "</r>";
+}
+
+}  // namespace
+
+TEST(ContentDepth, ElementsPastTheDepthLimitAreCutWithOneLine) {
+    engine::log::startCapture();
+    struct Case {
+        int groups;
+        bool kept;
+    };
+    // The root is at depth 1, so the Picto is at depth groups + 2.
+    const Case cases[] = {{Kovra::kMaxContentDepth - 2, true}, {Kovra::kMaxContentDepth - 1, false}, {50000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        engine::log::clearCapture();
+        const XElement root = parse(nested(c.groups));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+                  c.kept ? std::vector<std::string>{"deep"} : std::vector<std::string>{});
+        EXPECT_EQ(XMLfunctions::GetFirstChildElement(root, "Picto", kActive).attribute("id"),
+                  c.kept ? std::optional<std::string>("deep") : std::nullopt);
+        EXPECT_EQ(root.value(), c.kept ? "fond" : "");
+        EXPECT_EQ(engine::log::captured().size(), c.kept ? 0u : 1u);
+        if (!c.kept) {
+            EXPECT_TRUE(engine::log::capturedContains("test.xml', line 1"));
+        }
+    }
+    engine::log::stopCapture();
+}
+
+TEST(ContentDepth, WalksStopAtTheLimitOnDocumentsTheReaderDidNotCut) {
+    // Built directly with the XML library: nothing cut, yet nothing recurses
+    // past the limit.
+    auto doc = std::make_shared<pugi::xml_document>();
+    const std::string xml = nested(50000);
+    ASSERT_TRUE(doc->load_buffer(xml.data(), xml.size()));
+    const XElement root = XElement::root(doc);
+    EXPECT_TRUE(XMLfunctions::GetChildsElements(root, "Picto", kActive).empty());
+    EXPECT_TRUE(XMLfunctions::GetChildsElements(root, kActive).empty());
+    EXPECT_FALSE(XMLfunctions::GetFirstChildElement(root, "Picto", kActive));
+    EXPECT_EQ(root.value(), "fond");  // text is gathered without recursion
 }
