@@ -96,7 +96,55 @@ std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
     return first;
 }
 
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The file is meant as UTF-8 unless a byte-order mark or the declaration says
+// otherwise (the parser converts those encodings itself).
+bool meantAsUtf8(std::string_view text, const pugi::xml_document& doc) {
+    if (startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF") || startsWith(text, std::string_view("\0\0", 2)))
+        return false;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_declaration) continue;
+        pugi::xml_attribute encoding = n.attribute("encoding");
+        if (!encoding) return true;
+        std::string name = encoding.value();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name == "utf-8" || name == "utf8";
+    }
+    return true;
+}
+
 }  // namespace
+
+int firstInvalidUtf8Line(std::string_view text) {
+    int line = 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c == '\n') ++line;
+            ++p;
+            continue;
+        }
+        // Lead byte: its length and the smallest value it may encode, so that
+        // over-long forms and surrogates count as invalid too.
+        int length = 0;
+        std::uint32_t value = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF) length = 2, value = c & 0x1Fu, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3, value = c & 0x0Fu, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4, value = c & 0x07u, least = 0x10000;
+        else return line;
+        if (end - p < length) return line;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0u) != 0x80u) return line;
+            value = (value << 6) | (p[i] & 0x3Fu);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return line;
+        p += length;
+    }
+    return 0;
+}
 
 std::optional<std::string> resolveContentPath(std::string_view path) {
     std::string rel(path);
@@ -134,7 +182,7 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
     }
     auto doc = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result =
-        doc->load_buffer(text.data(), text.size(), pugi::parse_default);
+        doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
     if (!result) {
         engine::log::info("Content file '" + source + "' does not parse, line " +
                           std::to_string(lineAt(text, result.offset)) + ": " + result.description());
@@ -144,6 +192,12 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
         engine::log::info("Content file '" + source + "' has no root element");
         return nullptr;
     }
+    if (meantAsUtf8(text, *doc))
+        if (const int line = firstInvalidUtf8Line(text))
+            engine::log::warning("Content file '" + source + "' is not valid UTF-8 from line " +
+                                 std::to_string(line) +
+                                 " (Latin-1 or another encoding?): such characters show as replacement "
+                                 "characters; save the file as UTF-8 or declare its encoding");
     if (const std::ptrdiff_t cut = cutDeepElements(*doc); cut >= 0)
         engine::log::warning("Content file '" + source + "', line " + std::to_string(lineAt(text, cut)) +
                              ": elements nested deeper than " + std::to_string(kMaxContentDepth) +

@@ -6,8 +6,9 @@
 //
 // Each refusal writes one log line naming the file: a path that leaves the
 // content folder, a file that cannot be read, is empty or does not parse.
-// Elements nested deeper than kMaxContentDepth are cut from the document, with
-// one line naming the file and the line of the first one.
+// Elements nested deeper than kMaxContentDepth are cut from the document (one
+// line with the file and the line of the first one), and a file declared UTF-8
+// that holds other bytes is read with one warning naming its first bad line.
 
 #include "core/xml_element.h"
 
@@ -30,5 +31,9 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
 // line) when the path is absolute or climbs out with "..". Both "/" and "\"
 // separate.
 std::optional<std::string> resolveContentPath(std::string_view path);
+
+// The 1-based line of the first byte that is not part of a valid UTF-8
+// sequence, or 0 when the whole text is valid UTF-8.
+int firstInvalidUtf8Line(std::string_view text);
 
 }  // namespace Kovra

@@ -320,3 +320,49 @@ TEST(ContentDepth, WalksStopAtTheLimitOnDocumentsTheReaderDidNotCut) {
     EXPECT_FALSE(XMLfunctions::GetFirstChildElement(root, "Picto", kActive));
     EXPECT_EQ(root.value(), "fond");  // text is gathered without recursion
 }
+
+TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int warnings;
+    };
+    const std::string body = "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9" "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
+    const Case cases[] = {
+        {"declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body, 1},
+        {"undeclared.xml", "\n" + body, 1},
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, 0},
+        {"utf8.xml", "\n<textes>\n  <TextUI>Entr\xC3\xA9" "e</TextUI>\n</textes>\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(std::string("content/") + c.name, c.text);
+        engine::log::clearCapture();
+        const auto doc = XMLfunctions::getXDocumentAtPath(c.name);
+        ASSERT_TRUE(doc) << "the file is still read";
+        ASSERT_EQ(engine::log::captured().size(), static_cast<std::size_t>(c.warnings));
+        if (c.warnings) {
+            EXPECT_TRUE(engine::log::capturedContains(c.name));
+            EXPECT_TRUE(engine::log::capturedContains("line 4")) << engine::log::captured()[0].text;
+        }
+    }
+    // The declared encoding is honoured: the Latin-1 letter reads as itself.
+    EXPECT_EQ(XElement::root(XMLfunctions::getXDocumentAtPath("latin1.xml")).elements()[1].value(), "Entr\xC3\xA9" "e");
+}
+
+TEST(Utf8, FirstInvalidLine) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc\n\xC3\xA9\n\xE2\x82\xAC\n\xF0\x9F\x98\x80", 0},
+        {"a\nb\xE9", 2},
+        {"\xC0\xAF", 1},          // over-long "/"
+        {"\n\xED\xA0\x80", 2},    // surrogate
+        {"\xC3", 1},              // cut short
+        {"\xF4\x90\x80\x80", 1},  // past U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(Kovra::firstInvalidUtf8Line(c.text), c.line);
+}
