@@ -2,6 +2,7 @@
 
 #include "content/active_tags.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/text.h"
@@ -16,7 +17,8 @@ void collectActive(engine::SceneObject& object, std::vector<engine::Ref<engine::
     const auto pushChildren = [&pending](engine::SceneObject& o) {
         const auto& kids = o.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if ((*it)->activeSelf()) pending.push_back(it->get());  // an inactive object hides its subtree too
+            // An inactive object hides its subtree too.
+            if ((*it)->activeSelf()) pending.push_back(it->get());
     };
     pushChildren(object);
     while (!pending.empty()) {
@@ -75,6 +77,10 @@ void XMLUI::setUIElement(engine::Transform* t, const XElement& e) {
     const std::string text = e.value();
     if (auto* rich = t->object().getComponent<engine::RichText>()) rich->text = text;
     if (auto* plain = t->object().getComponent<engine::Text>()) plain->text = text;
+}
+
+void XMLUI::bind() {
+    engine::Registry::add<XMLUI>("XMLUI", "DynamicTAGObject").field("xmlPath", &XMLUI::xmlPath);
 }
 
 }  // namespace Kovra

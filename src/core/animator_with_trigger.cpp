@@ -1,6 +1,7 @@
 #include "core/animator_with_trigger.h"
 
 #include "core/ui_hub.h"
+#include "platform/engine/registry.h"
 #include "platform/ui/animator.h"
 
 engine::Ref<UiHub> UiHub::serving;
@@ -10,4 +11,13 @@ void AnimatorParameter::apply() const {
     if (!a) return;
     if (!trigger.empty()) a->setTrigger(trigger);
     else if (!boolean.empty()) a->setBool(boolean, value);
+}
+
+void AnimatorWithTrigger::bind() {
+    engine::Registry::add<AnimatorWithTrigger>("AnimatorWithTrigger")
+        .field("animator", &AnimatorWithTrigger::animator)
+        .field("trigger", &AnimatorWithTrigger::trigger)
+        .field("trigger2", &AnimatorWithTrigger::trigger2)
+        .field("boolean", &AnimatorWithTrigger::boolean)
+        .field("value", &AnimatorWithTrigger::value);
 }

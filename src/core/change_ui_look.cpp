@@ -3,6 +3,7 @@
 #include "core/picto_identity.h"
 #include "core/tag_manager.h"
 #include "platform/assets/sprite.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 
@@ -44,7 +45,23 @@ void ChangeUISprite::Refresh() {
     const PictoIdentity* picto = object().getComponent<PictoIdentity>();
     if (!picto) return;
     const std::int32_t id = picto->pictoId();
-    if (id != -1 && store->ContainTag("media_" + std::to_string(id) + "_visited")) img->sprite = visitedSprite;
+    if (id != -1 && store->ContainTag("media_" + std::to_string(id) + "_visited"))
+        img->sprite = visitedSprite;
+}
+
+void ChangeUIColor::bind() {
+    engine::Registry::add<ChangeUIColor>("ChangeUIColor", "TAGObject")
+        .field("key", &ChangeUIColor::key)
+        .field("ludiqueColor", &ChangeUIColor::ludiqueColor)
+        .field("guideColor", &ChangeUIColor::guideColor);
+}
+
+void ChangeUISprite::bind() {
+    engine::Registry::add<ChangeUISprite>("ChangeUISprite", "TAGObject")
+        .field("key", &ChangeUISprite::key)
+        .field("ludiqueSprite", &ChangeUISprite::ludiqueSprite)
+        .field("guideSprite", &ChangeUISprite::guideSprite)
+        .field("visitedSprite", &ChangeUISprite::visitedSprite);
 }
 
 }  // namespace Kovra

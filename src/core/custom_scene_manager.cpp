@@ -4,6 +4,7 @@
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scenes.h"
 
 engine::Ref<CustomSceneManager> CustomSceneManager::instance;
@@ -41,4 +42,9 @@ void CustomSceneManager::loadScene(std::int32_t poiIndex) {
     }
     const std::string scene = sceneFor(poiIndex);
     if (!scene.empty()) engine::Scenes::load(scene);
+}
+
+void CustomSceneManager::bind() {
+    engine::Registry::add<CustomSceneManager>("CustomSceneManager", "Behaviour")
+        .op("loadScene", &CustomSceneManager::loadScene);
 }

@@ -146,7 +146,8 @@ void Data360Manager::LoadPictosFromXML(std::int32_t) {
     addXmlObject(*engine::SceneObject::create("Pano"), "Pano", root);
 }
 
-engine::SceneObject* Data360Manager::LoadPictosFromXML(const Kovra::XElement& picto, engine::SceneObject* parent) {
+engine::SceneObject* Data360Manager::LoadPictosFromXML(const Kovra::XElement& picto,
+                                                       engine::SceneObject* parent) {
     engine::SceneObject* manager = engine::SceneObject::create("PictoManager");
     Kovra::XMLObject* component = addXmlObject(*manager, "PictoManager", picto);
     if (!component) return manager;
@@ -173,4 +174,15 @@ void Data360Manager::SetPictoParent(engine::SceneObject* picto, std::int32_t epo
         return;
     }
     picto->transform().setParent(parent, false);
+}
+
+void Data360Manager::bind() {
+    engine::Registry::add<Data360Manager>("Data360Manager", "Behaviour")
+        .field("loadingPanel", &Data360Manager::loadingPanel)
+        .field("epoque1", &Data360Manager::epoque1)
+        .field("epoque2", &Data360Manager::epoque2)
+        .field("epoque3", &Data360Manager::epoque3)
+        .field("epoqueCount", &Data360Manager::epoqueCount)
+        .op("LoadPictosFromXML",
+            static_cast<void (Data360Manager::*)(std::int32_t)>(&Data360Manager::LoadPictosFromXML));
 }

@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/animator.h"
 
@@ -34,4 +35,19 @@ void DesactivateIfNotTag::onFirstFrame() {
 
 void ActivateOnPoi::onCreate() {
     if (Data360Manager::POInum != 6) object().setActive(false);
+}
+
+void DesactivateIFtag::bind() {
+    engine::Registry::add<DesactivateIFtag>("DesactivateIFtag", "Behaviour")
+        .field("tagToCheck", &DesactivateIFtag::tagToCheck)
+        .op("AddTag", &DesactivateIFtag::AddTag);
+}
+
+void DesactivateIfNotTag::bind() {
+    engine::Registry::add<DesactivateIfNotTag>("DesactivateIfNotTag", "Behaviour")
+        .field("tagToCheck", &DesactivateIfNotTag::tagToCheck);
+}
+
+void ActivateOnPoi::bind() {
+    engine::Registry::add<ActivateOnPoi>("ActivateOnPoi", "Behaviour");
 }

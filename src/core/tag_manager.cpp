@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "core/tag_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "stats/stats_manager.h"
 
@@ -273,6 +274,10 @@ std::vector<TAGObject*> TagManager::tagObjects() const {
     out.reserve(byOrder_.size());
     for (const auto& [seq, r] : byOrder_) out.push_back(r.object);
     return out;
+}
+
+void TagManager::bind() {
+    engine::Registry::add<TagManager>("TagManager", "Behaviour");
 }
 
 }  // namespace Kovra
