@@ -51,7 +51,7 @@ namespace {
 // stop there too, whatever document they are given.
 void collectNamed(const XElement& element, std::string_view elementName, const std::vector<std::string>& tags,
                   std::vector<XElement>& out, int depth) {
-    if (depth >= kMaxContentDepth) return;
+    if (depth >= engine::kMaxNestingDepth) return;
     for (const XElement& child : element.elements()) {
         const std::string name = child.name();
         if (name == elementName) {
@@ -64,7 +64,7 @@ void collectNamed(const XElement& element, std::string_view elementName, const s
 
 void collectAll(const XElement& element, const std::vector<std::string>& tags, std::vector<XElement>& out,
                 int depth) {
-    if (depth >= kMaxContentDepth) return;
+    if (depth >= engine::kMaxNestingDepth) return;
     for (const XElement& child : element.elements()) {
         if (!XMLfunctions::Matches(child, tags)) continue;
         if (child.name() == kGroupe)
@@ -74,9 +74,9 @@ void collectAll(const XElement& element, const std::vector<std::string>& tags, s
     }
 }
 
-XElement firstNamed(const XElement& element, std::string_view elementName, const std::vector<std::string>& tags,
-                    int depth) {
-    if (depth >= kMaxContentDepth) return {};
+XElement firstNamed(const XElement& element, std::string_view elementName,
+                    const std::vector<std::string>& tags, int depth) {
+    if (depth >= engine::kMaxNestingDepth) return {};
     for (const XElement& child : element.elements()) {
         const std::string name = child.name();
         if (name == elementName) {

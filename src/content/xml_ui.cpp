@@ -30,7 +30,7 @@ void collectActive(engine::SceneObject& object, std::vector<engine::Ref<engine::
 }
 
 int countNameless(const XElement& element, int depth) {
-    if (depth >= kMaxContentDepth) return 0;
+    if (depth >= engine::kMaxNestingDepth) return 0;
     int n = 0;
     for (const XElement& e : element.elements()) {
         if (e.name() == "TextUI") n += e.hasAttribute("name") ? 0 : 1;

@@ -62,8 +62,8 @@ void removeSubtree(pugi::xml_node top) {
     top.parent().remove_child(top);
 }
 
-// Cuts every element nested deeper than kMaxContentDepth; returns the offset of
-// the first one cut, or -1 when none was. Walks without recursion.
+// Cuts every element nested deeper than engine::kMaxNestingDepth; returns the
+// offset of the first one cut, or -1 when none was. Walks without recursion.
 std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
     std::ptrdiff_t first = -1;
     const pugi::xml_node root = doc.document_element();
@@ -71,7 +71,7 @@ std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
     int depth = 1;
     while (n) {
         if (n.type() == pugi::node_element) {
-            if (depth >= kMaxContentDepth) {
+            if (depth >= engine::kMaxNestingDepth) {
                 for (pugi::xml_node c = n.first_child(); c;) {
                     const pugi::xml_node next = c.next_sibling();
                     if (c.type() == pugi::node_element) {
@@ -96,19 +96,22 @@ std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
     return first;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // The file is meant as UTF-8 unless a byte-order mark or the declaration says
 // otherwise (the parser converts those encodings itself).
 bool meantAsUtf8(std::string_view text, const pugi::xml_document& doc) {
-    if (startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF") || startsWith(text, std::string_view("\0\0", 2)))
-        return false;
+    const bool wideMark =
+        startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF") || startsWith(text, std::string_view("\0\0", 2));
+    if (wideMark) return false;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_declaration) continue;
         pugi::xml_attribute encoding = n.attribute("encoding");
         if (!encoding) return true;
         std::string name = encoding.value();
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return name == "utf-8" || name == "utf8";
     }
     return true;
@@ -200,7 +203,7 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
                                  "characters; save the file as UTF-8 or declare its encoding");
     if (const std::ptrdiff_t cut = cutDeepElements(*doc); cut >= 0)
         engine::log::warning("Content file '" + source + "', line " + std::to_string(lineAt(text, cut)) +
-                             ": elements nested deeper than " + std::to_string(kMaxContentDepth) +
+                             ": elements nested deeper than " + std::to_string(engine::kMaxNestingDepth) +
                              " levels are refused");
     return doc;
 }

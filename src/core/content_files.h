@@ -6,9 +6,10 @@
 //
 // Each refusal writes one log line naming the file: a path that leaves the
 // content folder, a file that cannot be read, is empty or does not parse.
-// Elements nested deeper than kMaxContentDepth are cut from the document (one
-// line with the file and the line of the first one), and a file declared UTF-8
-// that holds other bytes is read with one warning naming its first bad line.
+// Elements nested deeper than engine::kMaxNestingDepth are cut from the
+// document (one line with the file and the line of the first one), and a file
+// declared UTF-8 that holds other bytes is read with one warning naming its
+// first bad line.
 
 #include "core/xml_element.h"
 

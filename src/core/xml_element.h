@@ -1,7 +1,11 @@
 #pragma once
 // Elements of content files as the app holds them: an element together with the
 // document that owns it, so that components may keep an element (a panorama
-// its root, a picto its description) long after the reader returned.
+// its root, a picto its description) long after the reader returned. Content
+// nests at most engine::kMaxNestingDepth levels: the reader cuts what lies
+// deeper, and every walk over nested content stops there too.
+
+#include "platform/engine/limits.h"
 
 #include <pugixml.hpp>
 
@@ -12,11 +16,6 @@
 #include <vector>
 
 namespace Kovra {
-
-// How deep content may nest (elements inside elements, the root at depth 1).
-// Real files nest a handful of groups; the readers refuse anything deeper, and
-// every walk over nested content stops here, so no file can exhaust the stack.
-inline constexpr int kMaxContentDepth = 256;
 
 // A parsed content file. Shared so that elements taken from it keep it alive.
 using XDocument = std::shared_ptr<const pugi::xml_document>;

@@ -289,7 +289,8 @@ TEST(ContentDepth, ElementsPastTheDepthLimitAreCutWithOneLine) {
         bool kept;
     };
     // The root is at depth 1, so the Picto is at depth groups + 2.
-    const Case cases[] = {{Kovra::kMaxContentDepth - 2, true}, {Kovra::kMaxContentDepth - 1, false}, {50000, false}};
+    const Case cases[] = {
+        {engine::kMaxNestingDepth - 2, true}, {engine::kMaxNestingDepth - 1, false}, {50000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.groups);
         engine::log::clearCapture();
@@ -327,7 +328,8 @@ TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
         std::string text;
         int warnings;
     };
-    const std::string body = "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9" "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
+    const std::string body =
+        "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9" "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
     const Case cases[] = {
         {"declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body, 1},
         {"undeclared.xml", "\n" + body, 1},
@@ -347,7 +349,8 @@ TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
         }
     }
     // The declared encoding is honoured: the Latin-1 letter reads as itself.
-    EXPECT_EQ(XElement::root(XMLfunctions::getXDocumentAtPath("latin1.xml")).elements()[1].value(), "Entr\xC3\xA9" "e");
+    const XElement latin1 = XElement::root(XMLfunctions::getXDocumentAtPath("latin1.xml"));
+    EXPECT_EQ(latin1.elements()[1].value(), "Entr\xC3\xA9" "e");
 }
 
 TEST(Utf8, FirstInvalidLine) {
