@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Kovra {
 namespace {
@@ -63,36 +65,22 @@ void removeSubtree(pugi::xml_node top) {
 }
 
 // Cuts every element nested deeper than engine::kMaxNestingDepth; returns the
-// offset of the first one cut, or -1 when none was. Walks without recursion.
+// offset of the first one cut, or -1 when none was. The library's own walk is
+// iterative; the elements one level past the limit are gathered first and
+// removed afterwards.
 std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
-    std::ptrdiff_t first = -1;
-    const pugi::xml_node root = doc.document_element();
-    pugi::xml_node n = root;
-    int depth = 1;
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            if (depth >= engine::kMaxNestingDepth) {
-                for (pugi::xml_node c = n.first_child(); c;) {
-                    const pugi::xml_node next = c.next_sibling();
-                    if (c.type() == pugi::node_element) {
-                        if (first < 0) first = c.offset_debug();
-                        removeSubtree(c);
-                    }
-                    c = next;
-                }
-            } else if (n.first_child()) {
-                n = n.first_child();
-                ++depth;
-                continue;
-            }
+    struct TooDeep : pugi::xml_tree_walker {
+        std::vector<pugi::xml_node> found;
+        bool for_each(pugi::xml_node& node) override {
+            // The walker counts the root element as depth 0.
+            if (depth() == engine::kMaxNestingDepth && node.type() == pugi::node_element) found.push_back(node);
+            return true;
         }
-        while (n != root && !n.next_sibling()) {
-            n = n.parent();
-            --depth;
-        }
-        if (n == root) break;
-        n = n.next_sibling();
-    }
+    } walker;
+    doc.traverse(walker);
+    if (walker.found.empty()) return -1;
+    const std::ptrdiff_t first = walker.found.front().offset_debug();
+    for (pugi::xml_node n : walker.found) removeSubtree(n);
     return first;
 }
 
@@ -120,13 +108,20 @@ bool meantAsUtf8(std::string_view text, const pugi::xml_document& doc) {
 }  // namespace
 
 int firstInvalidUtf8Line(std::string_view text) {
-    int line = 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    const auto* p = begin;
     while (p < end) {
+        // Runs of ASCII, the bulk of any content file, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p == end) break;
         const unsigned char c = *p;
         if (c < 0x80) {
-            if (c == '\n') ++line;
             ++p;
             continue;
         }
@@ -137,13 +132,13 @@ int firstInvalidUtf8Line(std::string_view text) {
         if (c >= 0xC2 && c <= 0xDF) length = 2, value = c & 0x1Fu, least = 0x80;
         else if (c >= 0xE0 && c <= 0xEF) length = 3, value = c & 0x0Fu, least = 0x800;
         else if (c >= 0xF0 && c <= 0xF4) length = 4, value = c & 0x07u, least = 0x10000;
-        else return line;
-        if (end - p < length) return line;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0u) != 0x80u) return line;
+        bool valid = length > 0 && end - p >= length;
+        for (int i = 1; valid && i < length; ++i) {
+            valid = (p[i] & 0xC0u) == 0x80u;
             value = (value << 6) | (p[i] & 0x3Fu);
         }
-        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return line;
+        valid = valid && value >= least && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+        if (!valid) return lineAt(text, p - begin);
         p += length;
     }
     return 0;
