@@ -27,6 +27,7 @@ struct AnimatorParameter {
 class AnimatorWithTrigger : public engine::Component {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     engine::Ref<engine::Animator> animator;
     std::string trigger;
     std::string trigger2;

@@ -21,6 +21,7 @@ namespace Kovra {
 class ChangeUIColor : public TAGObject {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::string key;
     engine::Color ludiqueColor = engine::Color::white();
     engine::Color guideColor = engine::Color::white();
@@ -33,6 +34,7 @@ public:
 class ChangeUISprite : public TAGObject {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::string key;
     engine::AssetRef<engine::Sprite> ludiqueSprite;
     engine::AssetRef<engine::Sprite> guideSprite;

@@ -33,6 +33,7 @@ class XMLObject;
 class Data360Manager : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     // --- shared for the whole run ---
     static engine::Ref<Data360Manager> instance;
     static bool gearBuild;

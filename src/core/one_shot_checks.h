@@ -13,6 +13,7 @@
 class DesactivateIFtag : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::string tagToCheck;
 
     void onCreate() override;
@@ -23,6 +24,7 @@ public:
 class DesactivateIfNotTag : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::string tagToCheck;
 
     void onFirstFrame() override;
@@ -32,5 +34,6 @@ public:
 class ActivateOnPoi : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     void onCreate() override;
 };

@@ -16,6 +16,7 @@
 class dontDestroyOnLoad : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<dontDestroyOnLoad> _instance;
 
     void onCreate() override;
@@ -26,6 +27,7 @@ public:
 class Event_Manager : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     using TapAction = std::function<void(std::int32_t tapCount)>;
     using ChangeAreaDelegate = std::function<void()>;
 
@@ -45,6 +47,7 @@ public:
 class SceneLoader : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     void onFirstFrame() override;
 };
 
@@ -52,6 +55,7 @@ public:
 class GearBuildSettings : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     void onCreate() override;
 };
 
@@ -59,6 +63,7 @@ public:
 class frameonstart : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     static constexpr int kStartFrame = 380;
     engine::Ref<LoopingVideoPlayer> player;
 
@@ -69,6 +74,7 @@ public:
 class myOnApplicationQuit : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<myOnApplicationQuit> instance;
 
     void onCreate() override;

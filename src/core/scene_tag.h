@@ -9,6 +9,7 @@ namespace Kovra {
 class SceneTag : public DynamicTAGObject {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     void onFirstFrame() override;
     void on() override;
     void off() override {}

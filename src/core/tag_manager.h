@@ -58,6 +58,7 @@ private:
 class TagManager : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<TagManager> instance;
 
     std::int32_t noneKeyInt = 0;

@@ -18,6 +18,7 @@ namespace Kovra {
 class TAGObject : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     ~TAGObject() override;
 
     virtual void Refresh() = 0;
@@ -41,6 +42,7 @@ protected:
 class DynamicTAGObject : public TAGObject {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::string tags;
 
     void Refresh() override;

@@ -17,6 +17,7 @@ class SceneObject;
 class DisableUI : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     float timeToWaitBeforeDisable = 0.5f;
 
     void onFirstFrame() override;
@@ -30,6 +31,7 @@ private:
 class HideLoader : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     engine::Ref<engine::Camera> cam;
     engine::Vec2 xRangeToHide{};
     engine::Vec2 yRangeTohide{};
@@ -51,6 +53,7 @@ private:
 class ActiveDesactive : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     std::vector<engine::Ref<engine::SceneObject>> texts;
 
     void changeVisibility();

@@ -12,6 +12,7 @@ namespace Kovra {
 class XMLObject : public TAGObject {
 public:
     static void bind();  // its scene fields and operations, in the registry
+
     ~XMLObject() override = 0;
 
     const XElement& xmlContent() const { return m_xmlContent; }
