@@ -23,6 +23,18 @@ std::string panoramaDocument(int groups, int pictosPerGroup) {
 
 const std::vector<std::string> kActive = {"FR", "ludique", "epoque1", "tablette", "poi1_visited", "poinum"};
 
+// Reference: the XML library's own parse of the same text, without the
+// reader's checks (encoding, nesting).
+void BM_ParseWithXmlLibraryOnly(benchmark::State& state) {
+    const std::string xml = panoramaDocument(static_cast<int>(state.range(0)), 20);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(xml.data(), xml.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_ParseWithXmlLibraryOnly)->Arg(3)->Arg(30);
+
 void BM_ParseDocument(benchmark::State& state) {
     engine::log::setConsole(false);
     const std::string xml = panoramaDocument(static_cast<int>(state.range(0)), 20);
@@ -30,6 +42,32 @@ void BM_ParseDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(BM_ParseDocument)->Arg(3)->Arg(30);
+
+// A hostile file: 50,000 nested groups (0.75 MB), which the reader cuts at
+// the nesting limit, against the library's parse alone.
+std::string deepDocument() {
+    std::string xml = "<textes>";
+    for (int i = 0; i < 50000; ++i) xml += "<groupe>";
+    xml += "<TextUI name='a'>x</TextUI>";
+    for (int i = 0; i < 50000; ++i) xml += "</groupe>";
+    return xml + "</textes>";
+}
+
+void BM_DeepWithXmlLibraryOnly(benchmark::State& state) {
+    const std::string xml = deepDocument();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(xml.data(), xml.size()));
+    }
+}
+BENCHMARK(BM_DeepWithXmlLibraryOnly)->Unit(benchmark::kMillisecond);
+
+void BM_DeepThroughTheReader(benchmark::State& state) {
+    engine::log::setConsole(false);
+    const std::string xml = deepDocument();
+    for (auto _ : state) benchmark::DoNotOptimize(Kovra::XMLfunctions::parseDocument(xml, "deep.xml"));
+}
+BENCHMARK(BM_DeepThroughTheReader)->Unit(benchmark::kMillisecond);
 
 void BM_SelectPictos(benchmark::State& state) {
     const auto root = Kovra::XElement::root(

@@ -26,8 +26,7 @@ public:
 void AddTagWithThousandWatchers(benchmark::State& state) {
     engine::testing::Harness h;
     registerCoreTypes();
-    Kovra::TagManager::statsSink.addTagStats = [](const std::string&) {};
-    Kovra::TagManager::statsSink.addTagStatsKeyed = [](const std::string&, const std::string&) {};
+    // No statistics recorder: the store's own work only.
     auto* store = engine::SceneObject::create("Tags")->addComponent<Kovra::TagManager>();
     const int watchers = static_cast<int>(state.range(0));
     const int matching = static_cast<int>(state.range(1));
@@ -46,7 +45,6 @@ void AddTagWithThousandWatchers(benchmark::State& state) {
     for (auto _ : state) store->AddTag("diapoNum", std::to_string(++n & 7));
     state.counters["refreshed_per_change"] =
         benchmark::Counter(static_cast<double>(probe->refreshes) / static_cast<double>(state.iterations()));
-    Kovra::TagManager::statsSink = {};
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 void walk(const Kovra::XElement& element, const std::vector<std::string>& tags, int depth) {
-    if (depth > 64) return;
+    if (depth > engine::kMaxNestingDepth) return;
     (void)element.value();
     (void)Kovra::XMLfunctions::GetFirstChildElement(element, "Picto", tags);
     (void)Kovra::XMLfunctions::GetChildsElements(element, "TextUI", tags);

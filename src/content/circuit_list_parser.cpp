@@ -4,6 +4,7 @@
 #include "platform/assets/resources.h"
 #include "platform/assets/text_asset.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 
 #include <charconv>
 
@@ -135,4 +136,8 @@ void CircuitListParser::resetStatics() {
     Lang.clear();
     IsDownloaded = false;
     Langcode.clear();
+}
+
+void CircuitListParser::bind() {
+    engine::Registry::add<CircuitListParser>("CircuitListParser", "Behaviour");
 }

@@ -14,6 +14,8 @@
 
 class CircuitListParser : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // The catalogue, loaded from the built-in resources on the first frame.
     static engine::AssetRef<ListData> myListData;
     // The circuits being built by the list reader, in file order.

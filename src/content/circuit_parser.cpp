@@ -3,6 +3,7 @@
 #include "content/data_records.h"
 #include "core/data360_manager.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 
 #include <charconv>
 
@@ -91,4 +92,9 @@ void CircuitParser::install(std::int32_t poi, std::int32_t picto, const Kovra::X
     // A missing attribute leaves what the catalogue had rather than blanking it.
     if (const auto name = medium.attribute("name")) target.name = *name;
     if (const auto file = medium.attribute("filename")) setMediaPath(target, *file);
+}
+
+void CircuitParser::bind() {
+    engine::Registry::add<CircuitParser>("CircuitParser", "Behaviour")
+        .op("parseAndInstall", &CircuitParser::parseAndInstall);
 }

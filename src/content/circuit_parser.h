@@ -12,6 +12,8 @@
 
 class CircuitParser : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     Kovra::XDocument circuitDoc;
     std::int32_t poiIndex = 0;
     std::int32_t poiMediaIndex = 0;

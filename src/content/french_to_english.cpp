@@ -2,6 +2,7 @@
 
 #include "core/tag_manager.h"
 #include "platform/assets/sprite.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -15,4 +16,10 @@ void FrenchToEnglish::onFirstFrame() {
         if (auto* text = object().getComponent<engine::Text>()) text->text = texteInEnglish;
     if (imageInEnglish)
         if (auto* image = object().getComponent<engine::Image>()) image->sprite = imageInEnglish;
+}
+
+void FrenchToEnglish::bind() {
+    engine::Registry::add<FrenchToEnglish>("FrenchToEnglish", "Behaviour")
+        .field("texteInEnglish", &FrenchToEnglish::texteInEnglish)
+        .field("imageInEnglish", &FrenchToEnglish::imageInEnglish);
 }

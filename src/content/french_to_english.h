@@ -14,6 +14,8 @@ class Sprite;
 
 class FrenchToEnglish : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string texteInEnglish;
     engine::AssetRef<engine::Sprite> imageInEnglish;
 

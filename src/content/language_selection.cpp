@@ -2,6 +2,7 @@
 
 #include "content/circuit_list_parser.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
@@ -94,4 +95,22 @@ void LanguageSelection::Select() {
     if (!catalogue || !install) return;
     for (const Circuit& circuit : catalogue->CircuitList)
         if (circuit.langcode == buttonLanguage) install->object().setActive(!circuit.isDownloaded);
+}
+
+void LanguageSelection::bind() {
+    engine::Registry::add<LanguageSelection>("LanguageSelection", "Behaviour")
+        .field("buttonLanguage", &LanguageSelection::buttonLanguage)
+        .field("buttonText", &LanguageSelection::buttonText)
+        .field("selectedColor", &LanguageSelection::selectedColor)
+        .field("unselectedTextColor", &LanguageSelection::unselectedTextColor)
+        .field("popupTitreUI", &LanguageSelection::popupTitreUI)
+        .field("popupDescriptionUI", &LanguageSelection::popupDescriptionUI)
+        .field("popupTitre", &LanguageSelection::popupTitre)
+        .field("popupDescription", &LanguageSelection::popupDescription)
+        .field("boutonDL", &LanguageSelection::boutonDL)
+        .field("boutonCANCEL", &LanguageSelection::boutonCANCEL)
+        .field("boutonSTOP", &LanguageSelection::boutonSTOP)
+        .field("barreTel", &LanguageSelection::barreTel)
+        .field("boutonINSTALLAION", &LanguageSelection::boutonINSTALLAION)
+        .op("Select", &LanguageSelection::Select);
 }

@@ -20,6 +20,8 @@ class Text;
 
 class LanguageSelection : public engine::Behaviour, public engine::HoverHandler, public engine::TapHandler {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // The button currently selected; the "FR" button takes it on its first frame.
     static engine::Ref<engine::SceneObject> selectedLanguage;
 

@@ -5,58 +5,18 @@
 #include "content/french_to_english.h"
 #include "content/language_selection.h"
 #include "content/translated_text.h"
-#include "content/xml_functions.h"
-#include "content/xml_object.h"
 #include "content/xml_ui.h"
-#include "core/data360_manager.h"
-#include "platform/assets/sprite.h"
 #include "platform/engine/registry.h"
-#include "platform/ui/selectable.h"
-#include "platform/ui/text.h"
 
 void registerContentTypes() {
     using engine::Registry;
 
-    // The hub reads content files through the content reader from now on, so
-    // every file of the app obeys the same path rules and error reporting.
-    Data360Manager::readContentDocument = [](const std::string& path) -> Data360Manager::Document {
-        return Kovra::XMLfunctions::getXDocumentAtPath(path);
-    };
-
     if (Registry::find("XMLUI")) return;  // registered already (tests, tools)
-    Registry::add<Kovra::XMLObject>("XMLObject", "TAGObject");
 
-    // "tags", on and off come with DynamicTAGObject.
-    Registry::add<Kovra::XMLUI>("XMLUI", "DynamicTAGObject").field("xmlPath", &Kovra::XMLUI::xmlPath);
-
-    Registry::add<TranslatedText>("TranslatedText", "Behaviour")
-        .field("texte", &TranslatedText::texte)
-        .field("textFR", &TranslatedText::textFR)
-        .field("textEN", &TranslatedText::textEN)
-        .field("alwaysRefresh", &TranslatedText::alwaysRefresh)
-        .op("refresh", &TranslatedText::refresh);
-
-    Registry::add<FrenchToEnglish>("FrenchToEnglish", "Behaviour")
-        .field("texteInEnglish", &FrenchToEnglish::texteInEnglish)
-        .field("imageInEnglish", &FrenchToEnglish::imageInEnglish);
-
-    Registry::add<LanguageSelection>("LanguageSelection", "Behaviour")
-        .field("buttonLanguage", &LanguageSelection::buttonLanguage)
-        .field("buttonText", &LanguageSelection::buttonText)
-        .field("selectedColor", &LanguageSelection::selectedColor)
-        .field("unselectedTextColor", &LanguageSelection::unselectedTextColor)
-        .field("popupTitreUI", &LanguageSelection::popupTitreUI)
-        .field("popupDescriptionUI", &LanguageSelection::popupDescriptionUI)
-        .field("popupTitre", &LanguageSelection::popupTitre)
-        .field("popupDescription", &LanguageSelection::popupDescription)
-        .field("boutonDL", &LanguageSelection::boutonDL)
-        .field("boutonCANCEL", &LanguageSelection::boutonCANCEL)
-        .field("boutonSTOP", &LanguageSelection::boutonSTOP)
-        .field("barreTel", &LanguageSelection::barreTel)
-        .field("boutonINSTALLAION", &LanguageSelection::boutonINSTALLAION)
-        .op("Select", &LanguageSelection::Select);
-
-    Registry::add<CircuitListParser>("CircuitListParser", "Behaviour");
-    Registry::add<CircuitParser>("CircuitParser", "Behaviour").op("parseAndInstall", &CircuitParser::parseAndInstall);
-
+    Kovra::XMLUI::bind();
+    TranslatedText::bind();
+    FrenchToEnglish::bind();
+    LanguageSelection::bind();
+    CircuitListParser::bind();
+    CircuitParser::bind();
 }

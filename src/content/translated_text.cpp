@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/text.h"
 
@@ -21,4 +22,13 @@ void TranslatedText::refresh() {
     engine::Text* text = texte.get();
     if (!text) return;
     text->text = Data360Manager::langue == "EN" ? textEN : textFR;
+}
+
+void TranslatedText::bind() {
+    engine::Registry::add<TranslatedText>("TranslatedText", "Behaviour")
+        .field("texte", &TranslatedText::texte)
+        .field("textFR", &TranslatedText::textFR)
+        .field("textEN", &TranslatedText::textEN)
+        .field("alwaysRefresh", &TranslatedText::alwaysRefresh)
+        .op("refresh", &TranslatedText::refresh);
 }

@@ -13,6 +13,8 @@ class Text;
 
 class TranslatedText : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     engine::Ref<engine::Text> texte;
     std::string textFR;
     std::string textEN;

@@ -2,6 +2,7 @@
 
 #include "content/active_tags.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/text.h"
@@ -9,19 +10,31 @@
 namespace Kovra {
 namespace {
 
+// This object's active descendants in hierarchy order (depth first), walked
+// with a stack of its own: a scene's nesting never reaches the call stack.
 void collectActive(engine::SceneObject& object, std::vector<engine::Ref<engine::Transform>>& out) {
-    for (const auto& child : object.children()) {
-        if (!child->activeSelf()) continue;  // an inactive object hides its subtree too
-        out.emplace_back(&child->transform());
-        collectActive(*child, out);
+    std::vector<engine::SceneObject*> pending;
+    const auto pushChildren = [&pending](engine::SceneObject& o) {
+        const auto& kids = o.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            // An inactive object hides its subtree too.
+            if ((*it)->activeSelf()) pending.push_back(it->get());
+    };
+    pushChildren(object);
+    while (!pending.empty()) {
+        engine::SceneObject* o = pending.back();
+        pending.pop_back();
+        out.emplace_back(&o->transform());
+        pushChildren(*o);
     }
 }
 
-int countNameless(const XElement& element) {
+int countNameless(const XElement& element, int depth) {
+    if (depth >= engine::kMaxNestingDepth) return 0;
     int n = 0;
     for (const XElement& e : element.elements()) {
         if (e.name() == "TextUI") n += e.hasAttribute("name") ? 0 : 1;
-        else n += countNameless(e);
+        else n += countNameless(e, depth + 1);
     }
     return n;
 }
@@ -37,7 +50,7 @@ void XMLUI::onCreate() {
 void XMLUI::onFirstFrame() {
     xml = XElement::root(XMLfunctions::getXDocumentAtPath(xmlPath));
     // Said once when the file is read rather than on every language change.
-    if (const int nameless = xml ? countNameless(xml) : 0)
+    if (const int nameless = xml ? countNameless(xml, 1) : 0)
         engine::log::warning(std::to_string(nameless) + " TextUI element(s) without name in " + xmlPath +
                              " skipped");
     Register();
@@ -64,6 +77,10 @@ void XMLUI::setUIElement(engine::Transform* t, const XElement& e) {
     const std::string text = e.value();
     if (auto* rich = t->object().getComponent<engine::RichText>()) rich->text = text;
     if (auto* plain = t->object().getComponent<engine::Text>()) plain->text = text;
+}
+
+void XMLUI::bind() {
+    engine::Registry::add<XMLUI>("XMLUI", "DynamicTAGObject").field("xmlPath", &XMLUI::xmlPath);
 }
 
 }  // namespace Kovra

@@ -19,6 +19,8 @@ namespace Kovra {
 
 class XMLUI : public DynamicTAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // Path of the text file, relative to the content folder.
     std::string xmlPath;
     // This object and its descendants that were active when the component was

@@ -3,6 +3,7 @@
 #include "core/tag_manager.h"
 #include "core/tag_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 
 #include <cctype>
 #include <charconv>
@@ -81,6 +82,21 @@ void AddTags::addToKeyValue(const std::string& key, int delta) {
 
 void RemoveTags::Remove(const std::string& tags) {
     if (TagManager* s = store()) s->RemoveTags(splitTagList(tags));
+}
+
+void AddTags::bind() {
+    engine::Registry::add<AddTags>("AddTags", "Behaviour")
+        .op("Add", &AddTags::Add)
+        .op("AddKeysValues", &AddTags::AddKeysValues)
+        .op("removeKey", &AddTags::removeKey)
+        .op("removeTagWithKey", &AddTags::removeTagWithKey)
+        .op("removeTag", &AddTags::removeTag)
+        .op("incrementKeyValue", &AddTags::incrementKeyValue)
+        .op("decrementKeyValue", &AddTags::decrementKeyValue);
+}
+
+void RemoveTags::bind() {
+    engine::Registry::add<RemoveTags>("RemoveTags", "Behaviour").op("Remove", &RemoveTags::Remove);
 }
 
 }  // namespace Kovra

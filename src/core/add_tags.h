@@ -10,6 +10,8 @@ namespace Kovra {
 
 class AddTags : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // ";"-separated keyless tags.
     void Add(const std::string& tags);
     // ";"-separated "key=value" items; nothing is applied when an item has no "=".
@@ -28,6 +30,8 @@ private:
 
 class RemoveTags : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // ";"-separated strings, each removed as a value and then as a key.
     void Remove(const std::string& tags);
 };

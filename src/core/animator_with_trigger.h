@@ -5,7 +5,6 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -27,6 +26,8 @@ struct AnimatorParameter {
 
 class AnimatorWithTrigger : public engine::Component {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     engine::Ref<engine::Animator> animator;
     std::string trigger;
     std::string trigger2;
@@ -35,12 +36,4 @@ public:
 
     AnimatorParameter parameter() const { return {animator, trigger, trigger2, boolean, value}; }
     void apply() const { parameter().apply(); }
-};
-
-// The UI command hub lives with the media screens, above this layer; it fills
-// these in while it serves so the core can ask it for an animation or the
-// score panel. Unset means "no hub in this scene": the request is dropped.
-struct UiHub {
-    static std::function<void(const AnimatorParameter&)> PlayAnimationWithAnimatorParameter;
-    static std::function<void()> ShowScore;
 };

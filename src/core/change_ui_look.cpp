@@ -1,13 +1,13 @@
 #include "core/change_ui_look.h"
 
+#include "core/picto_identity.h"
 #include "core/tag_manager.h"
 #include "platform/assets/sprite.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 
 namespace Kovra {
-
-std::function<std::optional<int>(const engine::SceneObject&)> ChangeUISprite::pictoIdOf;
 
 void ChangeUIColor::onFirstFrame() {
     m_tags.push_back(key);
@@ -41,9 +41,27 @@ void ChangeUISprite::Refresh() {
     if (!img) return;
     if (tag == "ludique") img->sprite = ludiqueSprite;
     else if (tag == "guide") img->sprite = guideSprite;
-    if (!pictoIdOf) return;
-    std::optional<int> id = pictoIdOf(object());
-    if (id && *id != -1 && store->ContainTag("media_" + std::to_string(*id) + "_visited")) img->sprite = visitedSprite;
+    // A picto on the same object whose media was visited shows the visited sprite.
+    const PictoIdentity* picto = object().getComponent<PictoIdentity>();
+    if (!picto) return;
+    const std::int32_t id = picto->pictoId();
+    if (id != -1 && store->ContainTag("media_" + std::to_string(id) + "_visited"))
+        img->sprite = visitedSprite;
+}
+
+void ChangeUIColor::bind() {
+    engine::Registry::add<ChangeUIColor>("ChangeUIColor", "TAGObject")
+        .field("key", &ChangeUIColor::key)
+        .field("ludiqueColor", &ChangeUIColor::ludiqueColor)
+        .field("guideColor", &ChangeUIColor::guideColor);
+}
+
+void ChangeUISprite::bind() {
+    engine::Registry::add<ChangeUISprite>("ChangeUISprite", "TAGObject")
+        .field("key", &ChangeUISprite::key)
+        .field("ludiqueSprite", &ChangeUISprite::ludiqueSprite)
+        .field("guideSprite", &ChangeUISprite::guideSprite)
+        .field("visitedSprite", &ChangeUISprite::visitedSprite);
 }
 
 }  // namespace Kovra

@@ -8,8 +8,6 @@
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -22,6 +20,8 @@ namespace Kovra {
 
 class ChangeUIColor : public TAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string key;
     engine::Color ludiqueColor = engine::Color::white();
     engine::Color guideColor = engine::Color::white();
@@ -33,6 +33,8 @@ public:
 
 class ChangeUISprite : public TAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string key;
     engine::AssetRef<engine::Sprite> ludiqueSprite;
     engine::AssetRef<engine::Sprite> guideSprite;
@@ -41,10 +43,6 @@ public:
 
     void onFirstFrame() override;
     void Refresh() override;
-
-    // The id of the picto on an object, or nothing when it carries none. The
-    // picto layer installs it; until then no object counts as a picto.
-    static std::function<std::optional<int>(const engine::SceneObject&)> pictoIdOf;
 };
 
 }  // namespace Kovra

@@ -1,9 +1,10 @@
 #include "core/custom_scene_manager.h"
 
-#include "core/animator_with_trigger.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scenes.h"
 
 engine::Ref<CustomSceneManager> CustomSceneManager::instance;
@@ -35,10 +36,15 @@ void CustomSceneManager::loadScene(std::int32_t poiIndex) {
         store->AddTag("epoque", "epoque1");
     }
     if (poiIndex == -3) {
-        if (UiHub::ShowScore) UiHub::ShowScore();
+        if (UiHub* hub = UiHub::serving.get()) hub->ShowScore();
         else engine::log::info("loadScene(-3): no UI hub in this scene to show the score");
         return;
     }
     const std::string scene = sceneFor(poiIndex);
     if (!scene.empty()) engine::Scenes::load(scene);
+}
+
+void CustomSceneManager::bind() {
+    engine::Registry::add<CustomSceneManager>("CustomSceneManager", "Behaviour")
+        .op("loadScene", &CustomSceneManager::loadScene);
 }

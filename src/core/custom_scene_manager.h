@@ -14,6 +14,8 @@
 
 class CustomSceneManager : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<CustomSceneManager> instance;
 
     void onCreate() override;

@@ -1,5 +1,6 @@
 #include "core/data360_manager.h"
 
+#include "core/content_files.h"
 #include "core/scene_names.h"
 #include "core/tag_object.h"
 #include "core/xml_placeholders.h"
@@ -8,14 +9,12 @@
 #include "platform/assets/assets.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
-#include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 #include "platform/ui/text.h"
 
-#include <fstream>
-#include <sstream>
 
 engine::Ref<Data360Manager> Data360Manager::instance;
 bool Data360Manager::gearBuild = false;
@@ -36,13 +35,6 @@ std::vector<engine::AssetRef<engine::AssetArchive>> Data360Manager::AssetToUnloa
 std::optional<POI> Data360Manager::POI;
 std::shared_ptr<POICatalogue> Data360Manager::POIData;
 engine::Ref<engine::Component> Data360Manager::diapoController;
-
-std::function<Data360Manager::Document(const std::string&)> Data360Manager::readContentDocument;
-std::function<Kovra::TAGObject*(engine::SceneObject&, const Data360Manager::Document&, pugi::xml_node)>
-    Data360Manager::createPano;
-std::function<Kovra::TAGObject*(engine::SceneObject&, const Data360Manager::Document&, pugi::xml_node,
-                                engine::SceneObject*)>
-    Data360Manager::createPictoManager;
 
 void Data360Manager::resetStatics() {
     instance = nullptr;
@@ -118,64 +110,50 @@ void Data360Manager::OnSceneLoaded(const std::string&) {
         }
 }
 
-Data360Manager::Document Data360Manager::readContentFile(const std::string& path) {
-    const std::string full = engine::Settings::contentDir() + "/" + path;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        std::string error = "cannot read " + full;
-        if (instance) instance->state += error;
-        engine::log::info(error);
+namespace {
+
+// The type registered under `name`, with the stand-in T registered under it
+// first when no library brought the real one.
+template <class T>
+const engine::TypeInfo* xmlObjectType(const std::string& name) {
+    if (const engine::TypeInfo* type = engine::Registry::find(name)) return type;
+    engine::Registry::add<T>(name, "XMLObject");
+    return engine::Registry::find(name);
+}
+
+}  // namespace
+
+Kovra::XMLObject* Data360Manager::addXmlObject(engine::SceneObject& object, const std::string& typeName,
+                                               const Kovra::XElement& content) {
+    const engine::TypeInfo* type = nullptr;
+    if (typeName == "Pano") type = xmlObjectType<Kovra::PanoPlaceholder>(typeName);
+    else if (typeName == "PictoManager") type = xmlObjectType<Kovra::PictoManagerPlaceholder>(typeName);
+    else type = engine::Registry::find(typeName);
+    const engine::TypeInfo* base = engine::Registry::of<Kovra::XMLObject>();
+    if (!type || !type->create || !base || !type->isA(base)) {
+        engine::log::error("Data360Manager: '" + typeName + "' is not a registered XML-bound component type");
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    if (s.empty()) return nullptr;
-    auto doc = std::make_shared<pugi::xml_document>();
-    pugi::xml_parse_result r = doc->load_buffer(s.data(), s.size());
-    if (!r) {
-        engine::log::info(full + ": " + r.description());
-        return nullptr;
-    }
-    return doc;
+    auto* component = static_cast<Kovra::XMLObject*>(object.addComponent(type->create(), type->hooks));
+    // A missing element gives the component without content.
+    component->setXmlContent(content);
+    return component;
 }
 
 void Data360Manager::LoadPictosFromXML(std::int32_t) {
     const std::string path = "POI" + std::to_string(POInum) + "/Pano.xml";
-    Document doc = readContentDocument ? readContentDocument(path) : readContentFile(path);
-    pugi::xml_node root = doc ? doc->document_element() : pugi::xml_node();
-
-    engine::SceneObject* pano = engine::SceneObject::create("Pano");
-    if (createPano) {
-        createPano(*pano, doc, root);
-        return;
-    }
-    auto* placeholder = pano->addComponent<Kovra::PanoPlaceholder>();
-    // A missing file gives a panorama without content.
-    if (root) {
-        placeholder->document = doc;
-        placeholder->xmlContent = root;
-    }
+    const Kovra::XElement root = Kovra::XElement::root(Kovra::readContentDocument(path));
+    addXmlObject(*engine::SceneObject::create("Pano"), "Pano", root);
 }
 
-engine::SceneObject* Data360Manager::LoadPictosFromXML(const Document& document, pugi::xml_node picto,
+engine::SceneObject* Data360Manager::LoadPictosFromXML(const Kovra::XElement& picto,
                                                        engine::SceneObject* parent) {
     engine::SceneObject* manager = engine::SceneObject::create("PictoManager");
-    Kovra::TAGObject* component = nullptr;
-    if (createPictoManager) {
-        component = createPictoManager(*manager, document, picto, parent);
-    } else {
-        auto* placeholder = manager->addComponent<Kovra::PictoManagerPlaceholder>();
-        if (picto) {
-            placeholder->document = document;
-            placeholder->xmlContent = picto;
-        }
-        placeholder->parent = parent;
-        component = placeholder;
-    }
-    if (component)
-        if (Kovra::XMLRefresher* refresher = Kovra::XMLRefresher::instance.get())
-            refresher->xmlToRefresh.emplace_back(component);
+    Kovra::XMLObject* component = addXmlObject(*manager, "PictoManager", picto);
+    if (!component) return manager;
+    if (auto* list = dynamic_cast<Kovra::PictoListObject*>(component)) list->parent = parent;
+    if (Kovra::XMLRefresher* refresher = Kovra::XMLRefresher::instance.get())
+        refresher->xmlToRefresh.emplace_back(component);
     return manager;
 }
 
@@ -196,4 +174,15 @@ void Data360Manager::SetPictoParent(engine::SceneObject* picto, std::int32_t epo
         return;
     }
     picto->transform().setParent(parent, false);
+}
+
+void Data360Manager::bind() {
+    engine::Registry::add<Data360Manager>("Data360Manager", "Behaviour")
+        .field("loadingPanel", &Data360Manager::loadingPanel)
+        .field("epoque1", &Data360Manager::epoque1)
+        .field("epoque2", &Data360Manager::epoque2)
+        .field("epoque3", &Data360Manager::epoque3)
+        .field("epoqueCount", &Data360Manager::epoqueCount)
+        .op("LoadPictosFromXML",
+            static_cast<void (Data360Manager::*)(std::int32_t)>(&Data360Manager::LoadPictosFromXML));
 }

@@ -6,16 +6,14 @@
 // finds the camera and the title, releases the previous scene's archives and,
 // in the panorama scenes, creates the panorama of the current POI.
 
-#include "content/data_records.h"
+#include "core/poi_records.h"
+#include "core/xml_element.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/connection.h"
 #include "platform/engine/ref.h"
 
-#include <pugixml.hpp>
-
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,12 +28,12 @@ class Transform;
 }  // namespace engine
 
 namespace Kovra {
-class TAGObject;
+class XMLObject;
 }
 
 class Data360Manager : public engine::Behaviour {
 public:
-    using Document = std::shared_ptr<const pugi::xml_document>;
+    static void bind();  // its scene fields and operations, in the registry
 
     // --- shared for the whole run ---
     static engine::Ref<Data360Manager> instance;
@@ -81,32 +79,20 @@ public:
     void LoadPictosFromXML(std::int32_t poiIndex);
     // Creates a "PictoManager" object for one picto list of the site map, whose
     // pictos go under `parent`, and hands it to the XML refresher.
-    engine::SceneObject* LoadPictosFromXML(const Document& document, pugi::xml_node picto,
-                                           engine::SceneObject* parent);
+    engine::SceneObject* LoadPictosFromXML(const Kovra::XElement& picto, engine::SceneObject* parent);
     // Moves a picto under the parent of its period (1 to 3), keeping its local pose.
     void SetPictoParent(engine::SceneObject* picto, std::int32_t epoque);
 
     // The scene-load hook, run after every load by the serving hub.
     void OnSceneLoaded(const std::string& sceneName);
 
-    // --- seams towards the layers above ---
-    // Reads a content file (path relative to the content folder). The content
-    // layer installs its reader; the built-in one reads the file directly.
-    static std::function<Document(const std::string& path)> readContentDocument;
-    // Adds the panorama component to the new "Pano" object and gives it the
-    // root element (null when the file had none). The panorama viewer installs
-    // it; until then a placeholder component keeps the element.
-    static std::function<Kovra::TAGObject*(engine::SceneObject& pano, const Document& document,
-                                           pugi::xml_node root)>
-        createPano;
-    // The same for the site map's picto managers.
-    static std::function<Kovra::TAGObject*(engine::SceneObject& manager, const Document& document,
-                                           pugi::xml_node picto, engine::SceneObject* parent)>
-        createPictoManager;
-
-    // The built-in reader: one log line and nothing for a missing, empty or
-    // malformed file; read errors also go to the hub's `state`.
-    static Document readContentFile(const std::string& path);
+    // Adds the component registered under `typeName` to `object` and gives it
+    // `content`: the panorama components are created by name, so the panorama
+    // viewer only registers its types ("Pano", "PictoManager"). Until it does,
+    // stand-ins of those names are registered on first use (xml_placeholders.h).
+    // Null, with a log line, when the name is not an XML-bound type.
+    static Kovra::XMLObject* addXmlObject(engine::SceneObject& object, const std::string& typeName,
+                                          const Kovra::XElement& content);
 
 private:
     engine::Connection loadedListener_;

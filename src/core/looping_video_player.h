@@ -10,6 +10,8 @@
 
 class LoopingVideoPlayer : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string clip;  // path relative to the content folder
     int frame = 0;
     bool playOnAwake = true;

@@ -2,6 +2,8 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/animator.h"
 
@@ -13,7 +15,7 @@ void DesactivateIFtag::onCreate() {
 }
 
 void DesactivateIFtag::AddTag() {
-    if (UiHub::PlayAnimationWithAnimatorParameter) {
+    if (UiHub* hub = UiHub::serving.get()) {
         // The animator on this object or its nearest ancestor.
         engine::Animator* animator = nullptr;
         for (engine::SceneObject* o = &object(); o && !animator; o = o->parent())
@@ -21,7 +23,7 @@ void DesactivateIFtag::AddTag() {
         AnimatorParameter request;
         request.animator = animator;
         request.trigger = "HideTuto";
-        UiHub::PlayAnimationWithAnimatorParameter(request);
+        hub->PlayAnimationWithAnimatorParameter(request);
     }
     if (TagManager* store = TagManager::instance.get()) store->AddTag(tagToCheck);
 }
@@ -33,4 +35,19 @@ void DesactivateIfNotTag::onFirstFrame() {
 
 void ActivateOnPoi::onCreate() {
     if (Data360Manager::POInum != 6) object().setActive(false);
+}
+
+void DesactivateIFtag::bind() {
+    engine::Registry::add<DesactivateIFtag>("DesactivateIFtag", "Behaviour")
+        .field("tagToCheck", &DesactivateIFtag::tagToCheck)
+        .op("AddTag", &DesactivateIFtag::AddTag);
+}
+
+void DesactivateIfNotTag::bind() {
+    engine::Registry::add<DesactivateIfNotTag>("DesactivateIfNotTag", "Behaviour")
+        .field("tagToCheck", &DesactivateIfNotTag::tagToCheck);
+}
+
+void ActivateOnPoi::bind() {
+    engine::Registry::add<ActivateOnPoi>("ActivateOnPoi", "Behaviour");
 }

@@ -12,6 +12,8 @@
 // hint with the "HideTuto" animation and marks it as seen for the whole run.
 class DesactivateIFtag : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string tagToCheck;
 
     void onCreate() override;
@@ -21,6 +23,8 @@ public:
 // Hides its object on its first frame unless `tagToCheck` is present.
 class DesactivateIfNotTag : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string tagToCheck;
 
     void onFirstFrame() override;
@@ -29,5 +33,7 @@ public:
 // Content that exists only while POI 6 is the current POI.
 class ActivateOnPoi : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     void onCreate() override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "core/looping_video_player.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 
@@ -44,4 +45,30 @@ void frameonstart::onCreate() {
 void myOnApplicationQuit::onCreate() {
     if (!instance) instance = this;
     else if (instance.get() != this) engine::destroy(&object());
+}
+
+void dontDestroyOnLoad::bind() {
+    engine::Registry::add<dontDestroyOnLoad>("dontDestroyOnLoad", "Behaviour");
+}
+
+void Event_Manager::bind() {
+    engine::Registry::add<Event_Manager>("Event_Manager", "Behaviour")
+        .op("OnTapActions", &Event_Manager::raiseTap)
+        .op("OnChangeAreaActions", &Event_Manager::raiseChangeArea);
+}
+
+void SceneLoader::bind() {
+    engine::Registry::add<SceneLoader>("SceneLoader", "Behaviour");
+}
+
+void GearBuildSettings::bind() {
+    engine::Registry::add<GearBuildSettings>("GearBuildSettings", "Behaviour");
+}
+
+void frameonstart::bind() {
+    engine::Registry::add<frameonstart>("frameonstart", "Behaviour");
+}
+
+void myOnApplicationQuit::bind() {
+    engine::Registry::add<myOnApplicationQuit>("myOnApplicationQuit", "Behaviour");
 }

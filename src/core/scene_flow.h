@@ -15,6 +15,8 @@
 // copies that a scene brings when it is entered again remove their objects.
 class dontDestroyOnLoad : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<dontDestroyOnLoad> _instance;
 
     void onCreate() override;
@@ -24,6 +26,8 @@ public:
 // event without handlers does nothing.
 class Event_Manager : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     using TapAction = std::function<void(std::int32_t tapCount)>;
     using ChangeAreaDelegate = std::function<void()>;
 
@@ -42,18 +46,24 @@ public:
 // first frame.
 class SceneLoader : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     void onFirstFrame() override;
 };
 
 // A scene carrying it turns the app into the headset build.
 class GearBuildSettings : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     void onCreate() override;
 };
 
 // Starts the looping video on its object at frame 380.
 class frameonstart : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static constexpr int kStartFrame = 380;
     engine::Ref<LoopingVideoPlayer> player;
 
@@ -63,6 +73,8 @@ public:
 // Kept for scenes that carry it: one per run, it does nothing when the app quits.
 class myOnApplicationQuit : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<myOnApplicationQuit> instance;
 
     void onCreate() override;

@@ -1,6 +1,7 @@
 #include "core/scene_tag.h"
 
 #include "core/tag_manager.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scenes.h"
 
 namespace Kovra {
@@ -16,6 +17,10 @@ void SceneTag::on() {
     // Matched through a value equal to `tags` while the key is absent: no name.
     if (name.empty()) return;
     engine::Scenes::load(name);
+}
+
+void SceneTag::bind() {
+    engine::Registry::add<SceneTag>("SceneTag", "DynamicTAGObject");
 }
 
 }  // namespace Kovra

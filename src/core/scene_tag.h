@@ -8,6 +8,8 @@ namespace Kovra {
 
 class SceneTag : public DynamicTAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     void onFirstFrame() override;
     void on() override;
     void off() override {}

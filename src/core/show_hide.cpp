@@ -1,6 +1,7 @@
 #include "core/show_hide.h"
 
 #include "core/tag_manager.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas_group.h"
@@ -73,4 +74,14 @@ void showHide::applyAlpha(float x) {
         group->setAlpha(x);
         if (disableRaycast) group->blocksRaycasts = opaque;
     }
+}
+
+void showHide::bind() {
+    engine::Registry::add<showHide>("showHide", "TAGObject")
+        .field("tags", &showHide::tags)
+        .field("duration", &showHide::duration)
+        .field("disableRaycast", &showHide::disableRaycast)
+        .field("invert", &showHide::invert)
+        .op("on", &showHide::on)
+        .op("off", &showHide::off);
 }

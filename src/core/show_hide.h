@@ -18,6 +18,8 @@ class Text;
 
 class showHide : public Kovra::TAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string tags;
     float duration = 0.3f;
     bool disableRaycast = true;

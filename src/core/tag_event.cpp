@@ -1,6 +1,7 @@
 #include "core/tag_event.h"
 
 #include "core/tag_manager.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace Kovra {
@@ -49,6 +50,13 @@ engine::Sequence TagEvent::removeAfter(float delay) {
         CR_running = false;
         timedRemoval = 0;
     }
+}
+
+void TagEvent::bind() {
+    engine::Registry::add<TagEvent>("TagEvent", "DynamicTAGObject")
+        .field("duration", &TagEvent::duration)
+        .field("OnTagAdded", &TagEvent::OnTagAdded)
+        .field("OnTagRemoved", &TagEvent::OnTagRemoved);
 }
 
 }  // namespace Kovra

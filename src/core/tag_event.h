@@ -12,6 +12,8 @@ namespace Kovra {
 
 class TagEvent : public DynamicTAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     engine::Event<> OnTagAdded;
     engine::Event<> OnTagRemoved;
     bool CR_running = false;

@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "core/tag_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "stats/stats_manager.h"
 
@@ -76,7 +77,6 @@ void TagDictionary::compact() {
 // ------------------------------------------------------------------- TagManager
 
 engine::Ref<TagManager> TagManager::instance;
-TagStatsSink TagManager::statsSink;
 
 TagManager::TagManager() { resetToInitialTags(); }
 
@@ -226,13 +226,11 @@ void TagManager::refreshWatchers(const std::string* const* strings, std::size_t 
 }
 
 void TagManager::RegisterStat(const std::string& tag) {
-    if (statsSink.addTagStats) statsSink.addTagStats(tag);
-    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(tag);
+    if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(tag);
 }
 
 void TagManager::RegisterStat(const std::string& key, const std::string& tag) {
-    if (statsSink.addTagStatsKeyed) statsSink.addTagStatsKeyed(key, tag);
-    else if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(key, tag);
+    if (StatsManager* recorder = StatsManager::instance.get()) recorder->addTagStats(key, tag);
 }
 
 void TagManager::registerTagObject(TAGObject* tagObject) {
@@ -276,6 +274,10 @@ std::vector<TAGObject*> TagManager::tagObjects() const {
     out.reserve(byOrder_.size());
     for (const auto& [seq, r] : byOrder_) out.push_back(r.object);
     return out;
+}
+
+void TagManager::bind() {
+    engine::Registry::add<TagManager>("TagManager", "Behaviour");
 }
 
 }  // namespace Kovra

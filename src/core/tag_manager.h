@@ -9,7 +9,6 @@
 #include "platform/engine/ref.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <map>
@@ -56,19 +55,11 @@ private:
     std::size_t holes_ = 0;
 };
 
-// Where the store hands its changes for the usage statistics instead of the
-// recorder (StatsManager::instance): tests and tools install one to see the
-// records without writing files. Empty functions mean "use the recorder".
-struct TagStatsSink {
-    std::function<void(const std::string& tag)> addTagStats;
-    std::function<void(const std::string& key, const std::string& tag)> addTagStatsKeyed;
-};
-
 class TagManager : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<TagManager> instance;
-    // Replaces the statistics recorder while set (see TagStatsSink).
-    static TagStatsSink statsSink;
 
     std::int32_t noneKeyInt = 0;
 

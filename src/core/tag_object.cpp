@@ -1,6 +1,7 @@
 #include "core/tag_object.h"
 
 #include "core/tag_manager.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace Kovra {
@@ -52,6 +53,17 @@ void DynamicTAGObject::Refresh() {
     if (destroyed() || object().destroyed()) return;
     if (anyWatchedPresent()) on();
     else off();
+}
+
+void TAGObject::bind() {
+    engine::Registry::add<TAGObject>("TAGObject", "Behaviour").op("Refresh", &TAGObject::Refresh);
+}
+
+void DynamicTAGObject::bind() {
+    engine::Registry::add<DynamicTAGObject>("DynamicTAGObject", "TAGObject")
+        .field("tags", &DynamicTAGObject::tags)
+        .op("on", &DynamicTAGObject::on)
+        .op("off", &DynamicTAGObject::off);
 }
 
 }  // namespace Kovra

@@ -17,6 +17,8 @@ namespace Kovra {
 
 class TAGObject : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     ~TAGObject() override;
 
     virtual void Refresh() = 0;
@@ -39,6 +41,8 @@ protected:
 // listed string is present as a tag value or as a key, off() otherwise.
 class DynamicTAGObject : public TAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::string tags;
 
     void Refresh() override;

@@ -2,6 +2,7 @@
 
 #include "core/looping_video_player.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -55,4 +56,23 @@ void ActiveDesactive::changeVisibility() {
     for (const auto& ref : texts)
         if (engine::SceneObject* o = ref.get())
             if (auto* label = o->getComponent<engine::Text>()) label->setEnabled(!label->enabled());
+}
+
+void DisableUI::bind() {
+    engine::Registry::add<DisableUI>("DisableUI", "Behaviour")
+        .field("timeToWaitBeforeDisable", &DisableUI::timeToWaitBeforeDisable);
+}
+
+void HideLoader::bind() {
+    engine::Registry::add<HideLoader>("HideLoader", "Behaviour")
+        .field("xRangeToHide", &HideLoader::xRangeToHide)
+        .field("yRangeTohide", &HideLoader::yRangeTohide)
+        .op("Hide", &HideLoader::Hide)
+        .op("Show", &HideLoader::Show);
+}
+
+void ActiveDesactive::bind() {
+    engine::Registry::add<ActiveDesactive>("ActiveDesactive", "Behaviour")
+        .field("texts", &ActiveDesactive::texts)
+        .op("changeVisibility", &ActiveDesactive::changeVisibility);
 }

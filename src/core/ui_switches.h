@@ -16,6 +16,8 @@ class SceneObject;
 // Removes its object a moment after it appears (a splash, a transient hint).
 class DisableUI : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     float timeToWaitBeforeDisable = 0.5f;
 
     void onFirstFrame() override;
@@ -28,6 +30,8 @@ private:
 // that the camera's player shows.
 class HideLoader : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     engine::Ref<engine::Camera> cam;
     engine::Vec2 xRangeToHide{};
     engine::Vec2 yRangeTohide{};
@@ -48,6 +52,8 @@ private:
 // Toggles a set of texts from a button.
 class ActiveDesactive : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     std::vector<engine::Ref<engine::SceneObject>> texts;
 
     void changeVisibility();

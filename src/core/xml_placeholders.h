@@ -1,15 +1,13 @@
 #pragma once
-// Stand-ins that the scene-load hook attaches while the panorama viewer and the
-// picto manager are not linked into the program: they keep the XML element the
-// real component would build itself from, and do nothing else. The layers that
-// bring the real components replace them through Data360Manager's seams.
+// The panorama components as the shared globals hub creates them: by their
+// registered type names "Pano" and "PictoManager", as XML-bound objects. The
+// panorama viewer registers the real types under those names; while it is not
+// part of the program, the hub registers these stand-ins on first use, which
+// keep the element the real component would build itself from and do nothing
+// else.
 
-#include "core/tag_object.h"
+#include "core/xml_object.h"
 #include "platform/engine/ref.h"
-
-#include <pugixml.hpp>
-
-#include <memory>
 
 namespace engine {
 class SceneObject;
@@ -17,19 +15,15 @@ class SceneObject;
 
 namespace Kovra {
 
-class XmlContentPlaceholder : public TAGObject {
-public:
-    std::shared_ptr<const pugi::xml_document> document;
-    pugi::xml_node xmlContent;
-
-    void Refresh() override {}
-};
-
-class PanoPlaceholder : public XmlContentPlaceholder {};
-
-class PictoManagerPlaceholder : public XmlContentPlaceholder {
+// What the hub gives a picto manager besides its element: the object under
+// which the pictos that ask for it go (the site map's picture).
+class PictoListObject : public XMLObject {
 public:
     engine::Ref<engine::SceneObject> parent;
 };
+
+class PanoPlaceholder : public XMLObject {};
+
+class PictoManagerPlaceholder : public PictoListObject {};
 
 }  // namespace Kovra

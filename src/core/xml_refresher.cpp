@@ -1,5 +1,7 @@
 #include "core/xml_refresher.h"
 
+#include "platform/engine/registry.h"
+
 namespace Kovra {
 
 engine::Ref<XMLRefresher> XMLRefresher::instance;
@@ -16,6 +18,12 @@ void XMLRefresher::Refresh() {
     std::vector<engine::Ref<TAGObject>> copy = xmlToRefresh;
     for (const auto& ref : copy)
         if (TAGObject* o = ref.get()) o->Refresh();
+}
+
+void XMLRefresher::bind() {
+    engine::Registry::add<XMLRefresher>("XMLRefresher", "Behaviour")
+        .field("xmlToRefresh", &XMLRefresher::xmlToRefresh)
+        .op("Refresh", &XMLRefresher::Refresh);
 }
 
 }  // namespace Kovra

@@ -14,6 +14,8 @@ namespace Kovra {
 
 class XMLRefresher : public engine::Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     static engine::Ref<XMLRefresher> instance;
 
     std::vector<engine::Ref<TAGObject>> xmlToRefresh;

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,4 +267,105 @@ TEST_F(ContentFiles, PathsLeavingTheContentFolderAreRefused) {
     write("content/..ok.xml", "<ok/>");
     EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("..ok.xml"));
     EXPECT_TRUE(XMLfunctions::getXDocumentAtPath("./ok.xml"));
+}
+
+namespace {
+
+// A root, `groups` nested groups, and a Picto with a text at the bottom.
+std::string nested(int groups) {
+    std::string xml = "<r>";
+    for (int i = 0; i < groups; ++i) xml += "<groupe>";
+    xml += "<Picto id='deep'>fond</Picto>";
+    for (int i = 0; i < groups; ++i) xml += "</groupe>";
+    return xml + "</r>";
+}
+
+}  // namespace
+
+TEST(ContentDepth, ElementsPastTheDepthLimitAreCutWithOneLine) {
+    engine::log::startCapture();
+    struct Case {
+        int groups;
+        bool kept;
+    };
+    // The root is at depth 1, so the Picto is at depth groups + 2.
+    const Case cases[] = {
+        {engine::kMaxNestingDepth - 2, true}, {engine::kMaxNestingDepth - 1, false}, {50000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        engine::log::clearCapture();
+        const XElement root = parse(nested(c.groups));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+                  c.kept ? std::vector<std::string>{"deep"} : std::vector<std::string>{});
+        EXPECT_EQ(XMLfunctions::GetFirstChildElement(root, "Picto", kActive).attribute("id"),
+                  c.kept ? std::optional<std::string>("deep") : std::nullopt);
+        EXPECT_EQ(root.value(), c.kept ? "fond" : "");
+        EXPECT_EQ(engine::log::captured().size(), c.kept ? 0u : 1u);
+        if (!c.kept) {
+            EXPECT_TRUE(engine::log::capturedContains("test.xml', line 1"));
+        }
+    }
+    engine::log::stopCapture();
+}
+
+TEST(ContentDepth, WalksStopAtTheLimitOnDocumentsTheReaderDidNotCut) {
+    // Built directly with the XML library: nothing cut, yet nothing recurses
+    // past the limit.
+    auto doc = std::make_shared<pugi::xml_document>();
+    const std::string xml = nested(50000);
+    ASSERT_TRUE(doc->load_buffer(xml.data(), xml.size()));
+    const XElement root = XElement::root(doc);
+    EXPECT_TRUE(XMLfunctions::GetChildsElements(root, "Picto", kActive).empty());
+    EXPECT_TRUE(XMLfunctions::GetChildsElements(root, kActive).empty());
+    EXPECT_FALSE(XMLfunctions::GetFirstChildElement(root, "Picto", kActive));
+    EXPECT_EQ(root.value(), "fond");  // text is gathered without recursion
+}
+
+TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int warnings;
+    };
+    const std::string body =
+        "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9" "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
+    const Case cases[] = {
+        {"declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body, 1},
+        {"undeclared.xml", "\n" + body, 1},
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, 0},
+        {"utf8.xml", "\n<textes>\n  <TextUI>Entr\xC3\xA9" "e</TextUI>\n</textes>\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(std::string("content/") + c.name, c.text);
+        engine::log::clearCapture();
+        const auto doc = XMLfunctions::getXDocumentAtPath(c.name);
+        ASSERT_TRUE(doc) << "the file is still read";
+        ASSERT_EQ(engine::log::captured().size(), static_cast<std::size_t>(c.warnings));
+        if (c.warnings) {
+            EXPECT_TRUE(engine::log::capturedContains(c.name));
+            EXPECT_TRUE(engine::log::capturedContains("line 4")) << engine::log::captured()[0].text;
+        }
+    }
+    // The declared encoding is honoured: the Latin-1 letter reads as itself.
+    const XElement latin1 = XElement::root(XMLfunctions::getXDocumentAtPath("latin1.xml"));
+    EXPECT_EQ(latin1.elements()[1].value(), "Entr\xC3\xA9" "e");
+}
+
+TEST(Utf8, FirstInvalidLine) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc\n\xC3\xA9\n\xE2\x82\xAC\n\xF0\x9F\x98\x80", 0},
+        {"a\nb\xE9", 2},
+        {"\xC0\xAF", 1},          // over-long "/"
+        {"\n\xED\xA0\x80", 2},    // surrogate
+        {"\xC3", 1},              // cut short
+        {"\xF4\x90\x80\x80", 1},  // past U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(Kovra::firstInvalidUtf8Line(c.text), c.line);
 }

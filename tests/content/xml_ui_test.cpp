@@ -137,3 +137,22 @@ TEST_F(XMLUITest, DestroyedTextsAreSkipped) {
     store_->AddTag("langue", "EN");
     EXPECT_EQ(text("Hint"), "Tap a flag");
 }
+
+TEST_F(XMLUITest, DeeplyNestedGroupsAreRefusedPastTheLimitAndTheRestOfTheFileApplies) {
+    // 50,000 nested groups (0.75 MB) with a text at the bottom, after a text
+    // that sits at an ordinary depth.
+    constexpr int kDepth = 50000;
+    std::string xml = "<textes>\n<TextUI name=\"Title\">Bienvenue</TextUI>\n";
+    xml.reserve(16 * kDepth);
+    for (int i = 0; i < kDepth; ++i) xml += "<groupe>";
+    xml += "<TextUI name=\"Hint\">Trop profond</TextUI>";
+    for (int i = 0; i < kDepth; ++i) xml += "</groupe>";
+    xml += "\n</textes>\n";
+    write("ui/profond.xml", xml);
+    build("ui/profond.xml");
+    frames(2);
+    EXPECT_EQ(text("Title"), "Bienvenue");
+    EXPECT_EQ(text("Hint"), "scene");
+    EXPECT_EQ(linesContaining("profond.xml"), 1);
+    EXPECT_EQ(linesContaining("line 3"), 1) << "the line of the first refused element";
+}

@@ -3,14 +3,14 @@
 // registered, fresh shared statics, and a small watcher component that records
 // its refreshes.
 
-#include "core/animator_with_trigger.h"
-#include "core/change_ui_look.h"
 #include "core/data360_manager.h"
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "core/tag_object.h"
+#include "core/ui_hub.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "stats/stats_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -41,27 +41,40 @@ public:
     }
 };
 
-// Records what the store hands to the statistics recorder.
+// The statistics recorder of the run, on an object of its own: what the store
+// hands it are its records, without the header and the time stamps ("key_tag"
+// for a keyed change, "tag" for a keyless one, "REMOVED_key").
 struct FakeStats {
-    std::vector<std::string> records;
-    FakeStats() {
-        Kovra::TagManager::statsSink.addTagStats = [this](const std::string& tag) { records.push_back(tag); };
-        Kovra::TagManager::statsSink.addTagStatsKeyed = [this](const std::string& key, const std::string& tag) {
-            records.push_back(key + "=" + tag);
-        };
+    engine::Ref<StatsManager> recorder;
+    FakeStats() : recorder(engine::SceneObject::create("Stats")->addComponent<StatsManager>()) {}
+    std::vector<std::string> records() const {
+        std::vector<std::string> out;
+        if (!recorder) return out;
+        const auto& lines = recorder->stats();
+        // Every record ends in " " and a 19-character stamp.
+        for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(lines[i].substr(0, lines[i].size() - 20));
+        return out;
     }
-    ~FakeStats() { Kovra::TagManager::statsSink = {}; }
+    // Starts a new record, so that only what follows counts.
+    void clear() {
+        if (recorder) recorder->init();
+    }
+};
+
+// The UI hub of a scene as the core sees it, recording what it is asked.
+class FakeUiHub : public UiHub {
+public:
+    std::vector<std::string> requests;
+    void onCreate() override { serving = this; }
+    void PlayAnimationWithAnimatorParameter(const AnimatorParameter& p) override {
+        requests.push_back(p.trigger + (p.animator ? "@animator" : "@none"));
+    }
+    void ShowScore() override { requests.push_back("ShowScore"); }
 };
 
 inline void resetCoreStatics() {
     Data360Manager::resetStatics();
-    Kovra::TagManager::statsSink = {};
-    Kovra::ChangeUISprite::pictoIdOf = nullptr;
-    Data360Manager::readContentDocument = nullptr;
-    Data360Manager::createPano = nullptr;
-    Data360Manager::createPictoManager = nullptr;
-    UiHub::PlayAnimationWithAnimatorParameter = nullptr;
-    UiHub::ShowScore = nullptr;
+    UiHub::serving = nullptr;
 }
 
 class CoreTest : public ::testing::Test {

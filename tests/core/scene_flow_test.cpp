@@ -4,14 +4,17 @@
 #include "core/custom_scene_manager.h"
 #include "core/scene_flow.h"
 #include "core/scene_names.h"
+#include "core/content_files.h"
 #include "core/xml_placeholders.h"
 #include "core/xml_refresher.h"
 #include "platform/assets/assets.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/time.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -81,7 +84,7 @@ TEST_F(SceneFlow, LoadSceneOfAPanoramaPoi) {
     EXPECT_TRUE(store().ContainTag("poi3_visited"));
     EXPECT_EQ(store().GetTag("epoque"), "epoque1");
     // The records are made in the scene being left, before it is replaced.
-    EXPECT_EQ(stats.records, (Strings{"tablette", "poinum=poi3", "poi3_visited", "epoque=epoque1"}));
+    EXPECT_EQ(stats.records(), (Strings{"tablette", "poinum_poi3", "poi3_visited", "epoque_epoque1"}));
     EXPECT_EQ(engine::Scenes::activeName(), "SCENE_ACCUEIL");
     h().frames(1);
     EXPECT_EQ(engine::Scenes::activeName(), "Pano360");
@@ -112,11 +115,13 @@ TEST_F(SceneFlow, LoadSceneTargets) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.poi);
-        int scoreShown = 0;
-        UiHub::ShowScore = [&] { ++scoreShown; };
         h().loadScene("SCENE_ACCUEIL");
         h().frames(1);
+        // The scene's UI hub, which goes with the scene.
+        engine::Ref<coretest::FakeUiHub> hub(engine::SceneObject::create("Hub")->addComponent<coretest::FakeUiHub>());
+        int scoreShown = 0;
         CustomSceneManager::instance->loadScene(c.poi);
+        if (hub) scoreShown = static_cast<int>(std::count(hub->requests.begin(), hub->requests.end(), "ShowScore"));
         h().frames(2);
         EXPECT_EQ(engine::Scenes::activeName(), c.scene);
         EXPECT_EQ(Data360Manager::POInum, c.poi);
@@ -174,17 +179,20 @@ TEST_F(SceneFlow, PanoramaSceneCreatesThePanoOfTheCurrentPoi) {
     h().frames(1);
     engine::SceneObject* pano = engine::SceneObject::findByName("Pano");
     ASSERT_NE(pano, nullptr);
-    auto* placeholder = pano->getComponent<Kovra::PanoPlaceholder>();
+    // The component registered as "Pano": the stand-in until the panorama
+    // viewer registers its own.
+    auto* placeholder = pano->getComponent<Kovra::XMLObject>();
     ASSERT_NE(placeholder, nullptr);
-    ASSERT_TRUE(placeholder->xmlContent);
-    EXPECT_STREQ(placeholder->xmlContent.attribute("name").value(), "Tour nord");
+    EXPECT_EQ(engine::Registry::find("Pano"), engine::Registry::of<Kovra::PanoPlaceholder>());
+    ASSERT_TRUE(placeholder->xmlContent());
+    EXPECT_EQ(placeholder->xmlContent().attribute("name"), "Tour nord");
 
     // A POI without a description file: the object exists without content.
     scenes().loadScene(5);
     h().frames(1);
     pano = engine::SceneObject::findByName("Pano");
     ASSERT_NE(pano, nullptr);
-    EXPECT_FALSE(pano->getComponent<Kovra::PanoPlaceholder>()->xmlContent);
+    EXPECT_FALSE(pano->getComponent<Kovra::XMLObject>()->xmlContent());
 }
 
 TEST_F(SceneFlow, PanoramaSceneIsRecognisedWhateverTheCaseOfItsName) {
@@ -221,18 +229,20 @@ TEST_F(SceneFlow, HookReleasesThePreviousScenesArchives) {
 
 TEST_F(SceneFlow, SitePictoManagersJoinTheRefresher) {
     auto* refresher = engine::SceneObject::create("Refresher")->addComponent<Kovra::XMLRefresher>();
-    auto doc = std::make_shared<pugi::xml_document>();
-    doc->load_string("<Plan><Pictos/></Plan>");
+    const Kovra::XElement plan = Kovra::XElement::root(Kovra::parseContentDocument("<Plan><Picto/></Plan>", "plan.xml"));
     auto* parent = engine::SceneObject::create("MapPictos");
-    engine::SceneObject* manager =
-        Data360Manager::instance->LoadPictosFromXML(doc, doc->document_element().child("Pictos"), parent);
+    engine::SceneObject* manager = Data360Manager::instance->LoadPictosFromXML(plan.elements().front(), parent);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->name, "PictoManager");
     ASSERT_EQ(refresher->xmlToRefresh.size(), 1u);
-    auto* placeholder = manager->getComponent<Kovra::PictoManagerPlaceholder>();
+    auto* placeholder = manager->getComponent<Kovra::PictoListObject>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(engine::Registry::find("PictoManager"), engine::Registry::of<Kovra::PictoManagerPlaceholder>());
+    EXPECT_EQ(placeholder->xmlContent().name(), "Picto");
     EXPECT_EQ(placeholder->parent.get(), parent);
+    EXPECT_EQ(refresher->xmlToRefresh[0].get(), placeholder);
     // An empty element still gives the object.
-    EXPECT_NE(Data360Manager::instance->LoadPictosFromXML(nullptr, pugi::xml_node(), parent), nullptr);
+    EXPECT_NE(Data360Manager::instance->LoadPictosFromXML(Kovra::XElement(), parent), nullptr);
 }
 
 TEST_F(SceneFlow, PictoParentsByPeriod) {

@@ -3,6 +3,7 @@
 #include "core/add_tags.h"
 #include "core/change_ui_look.h"
 #include "core/one_shot_checks.h"
+#include "core/picto_identity.h"
 #include "core/scene_tag.h"
 #include "core/tag_event.h"
 #include "core/xml_refresher.h"
@@ -17,6 +18,13 @@ using Kovra::TagManager;
 using Strings = std::vector<std::string>;
 
 namespace {
+
+// A picto as the core sees it: a component with a media number.
+class MediaPicto : public engine::Behaviour, public Kovra::PictoIdentity {
+public:
+    std::int32_t id = -1;
+    std::int32_t pictoId() const override { return id; }
+};
 
 class TagComponents : public CoreTest {
 protected:
@@ -231,21 +239,18 @@ TEST_F(TagComponents, OneShotChecks) {
 }
 
 TEST_F(TagComponents, DismissingAHintAsksTheHubForHideTutoAndMarksItSeen) {
-    std::vector<std::string> requests;
-    UiHub::PlayAnimationWithAnimatorParameter = [&](const AnimatorParameter& p) {
-        requests.push_back(p.trigger + (p.animator ? "@animator" : "@none"));
-    };
     h().loadSceneText(R"(<scene name="Tuto">
       <object name="Tags"><TagManager/></object>
       <object name="Canvas"><Animator/>
         <object name="Hint"><DesactivateIFtag tagToCheck="tuto360_step1"/></object>
       </object>
     </scene>)");
+    auto* hub = engine::SceneObject::create("Hub")->addComponent<coretest::FakeUiHub>();
     h().find("Canvas/Hint")->getComponent<DesactivateIFtag>()->AddTag();
-    EXPECT_EQ(requests, (Strings{"HideTuto@animator"}));
+    EXPECT_EQ(hub->requests, (Strings{"HideTuto@animator"}));
     EXPECT_TRUE(store().ContainTag("tuto360_step1"));
 
-    UiHub::PlayAnimationWithAnimatorParameter = nullptr;  // no hub: the tag is still added
+    engine::destroyNow(&hub->object());  // no hub: the tag is still added
     store().RemoveTag("tuto360_step1");
     h().find("Canvas/Hint")->getComponent<DesactivateIFtag>()->AddTag();
     EXPECT_TRUE(store().ContainTag("tuto360_step1"));
@@ -299,10 +304,7 @@ TEST_F(TagComponents, ChangeUIColorAndSpriteFollowTheMode) {
     store().AddTag("mode", "guide");
     EXPECT_EQ(image->sprite.get(), guide.get());
 
-    Kovra::ChangeUISprite::pictoIdOf = [](const engine::SceneObject& o) -> std::optional<int> {
-        if (o.name == "Picto") return 12;
-        return std::nullopt;
-    };
+    h().find("Picto")->addComponent<MediaPicto>()->id = 12;
     store().AddTag("media_12_visited");  // alone it does not refresh the sprite
     EXPECT_EQ(image->sprite.get(), guide.get());
     store().AddTag("mode", "ludique");

@@ -25,7 +25,7 @@ TEST_F(TagStore, StartsWithInitialTagsAndAddsTheDeviceTagOnItsFirstFrame) {
     EXPECT_EQ(store().GetTag("langue"), "FR");
     h().frames(1);
     EXPECT_EQ(store().tags(), (Strings{"FR", "ludique", "epoque1", "tablette"}));
-    EXPECT_EQ(stats.records, (Strings{"tablette"}));
+    EXPECT_EQ(stats.records(), (Strings{"tablette"}));
     EXPECT_TRUE(store().tagDictionary().ContainsKey("none0"));
 }
 
@@ -45,17 +45,16 @@ TEST_F(TagStore, KeyedAddRefreshesWatchersOfKeyOldAndNewTagAndRecordsFirst) {
     makeWatcher("new", {"EN"}, &journal);
     makeWatcher("other", {"DE", "mode"}, &journal);
     Watcher* spy = makeWatcher("spy", {"langue"});
-    // The record is made before the map changes.
+    // The record is made before the refresh pass, which sees the new tag.
     bool recordedBeforeChange = false;
-    TagManager::statsSink.addTagStatsKeyed = [&](const std::string& k, const std::string& t) {
-        stats.records.push_back(k + "=" + t);
-        recordedBeforeChange = store().GetTag("langue") == "FR";
+    spy->onRefresh = [&] {
+        EXPECT_EQ(store().GetTag("langue"), "EN");
+        recordedBeforeChange = stats.records() == Strings{"langue_EN"};
     };
-    spy->onRefresh = [&] { EXPECT_EQ(store().GetTag("langue"), "EN"); };
 
     store().AddTag("langue", "EN");
     EXPECT_EQ(journal, (Strings{"key", "old", "new"}));
-    EXPECT_EQ(stats.records, (Strings{"langue=EN"}));
+    EXPECT_EQ(stats.records(), (Strings{"langue_EN"}));
     EXPECT_TRUE(recordedBeforeChange);
     EXPECT_FALSE(store().ContainTag("FR"));
     EXPECT_EQ(store().GetTag("langue"), "EN");
@@ -66,7 +65,7 @@ TEST_F(TagStore, UnchangedKeyedTagStillRefreshesAndRecords) {
     makeWatcher("ludique", {"ludique"}, &journal);
     store().AddTag("mode", "ludique");
     EXPECT_EQ(journal, (Strings{"mode", "ludique"}));
-    EXPECT_EQ(stats.records, (Strings{"mode=ludique"}));
+    EXPECT_EQ(stats.records(), (Strings{"mode_ludique"}));
 }
 
 TEST_F(TagStore, NewKeyTakesTheNewTagAsOldTag) {
@@ -109,7 +108,7 @@ TEST_F(TagStore, KeylessAddIsStoredOnceButRecordedEveryTime) {
     store().AddTag("poi3_visited");
     store().AddTag("poi3_visited");
     EXPECT_EQ(journal.size(), 1u);
-    EXPECT_EQ(stats.records, (Strings{"poi3_visited", "poi3_visited"}));
+    EXPECT_EQ(stats.records(), (Strings{"poi3_visited", "poi3_visited"}));
     EXPECT_EQ(store().GetTag("none0"), "poi3_visited");
     EXPECT_EQ(store().noneKeyInt, 1);
 }
@@ -119,7 +118,7 @@ TEST_F(TagStore, KeylessAddOfAValueHeldUnderAKeyAddsNothing) {
     store().AddTag("FR");
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(store().tags().size(), 3u);
-    EXPECT_EQ(stats.records, (Strings{"FR"}));
+    EXPECT_EQ(stats.records(), (Strings{"FR"}));
 }
 
 TEST_F(TagStore, GeneratedKeysNeverReuseTheCounter) {
@@ -148,29 +147,29 @@ TEST_F(TagStore, RemoveTagRemovesEveryEntryWithTheValueWithoutRecord) {
     store().AddTag("k1", "Feedback");
     store().AddTag("k2", "Feedback");
     store().AddTag("Other");
-    stats.records.clear();
+    stats.clear();
     makeWatcher("value", {"Feedback"}, &journal);
     makeWatcher("key", {"k1"}, &journal);
     store().RemoveTag("Feedback");
     EXPECT_EQ(journal, (Strings{"value"}));
     EXPECT_FALSE(store().tagDictionary().ContainsKey("k1"));
     EXPECT_FALSE(store().tagDictionary().ContainsKey("k2"));
-    EXPECT_TRUE(stats.records.empty());
+    EXPECT_TRUE(stats.records().empty());
     store().RemoveTag("Feedback");  // absent: no pass
     EXPECT_EQ(journal.size(), 1u);
 }
 
 TEST_F(TagStore, RemoveTagWithKeyRefreshesKeyWatchersOnlyAndRecordsRemoved) {
     store().AddTag("scene", "SCENE_PLAN");
-    stats.records.clear();
+    stats.clear();
     makeWatcher("key", {"scene"}, &journal);
     makeWatcher("value", {"SCENE_PLAN"}, &journal);
     store().RemoveTagWithKey("scene");
     EXPECT_EQ(journal, (Strings{"key"}));
-    EXPECT_EQ(stats.records, (Strings{"REMOVED=scene"}));
+    EXPECT_EQ(stats.records(), (Strings{"REMOVED_scene"}));
     store().RemoveTagWithKey("scene");  // absent: nothing
     EXPECT_EQ(journal.size(), 1u);
-    EXPECT_EQ(stats.records.size(), 1u);
+    EXPECT_EQ(stats.records().size(), 1u);
 }
 
 TEST_F(TagStore, RemoveTagsTriesTheValueThenTheKey) {
@@ -183,8 +182,8 @@ TEST_F(TagStore, RemoveTagsTriesTheValueThenTheKey) {
     };
     const Case cases[] = {
         {"value only", {{"GameFeedback", "Feedback"}}, {"Feedback"}, {"FR", "ludique", "epoque1"}, {}},
-        {"key only", {{"siege", "x"}}, {"siege"}, {"FR", "ludique", "epoque1"}, {"REMOVED=siege"}},
-        {"both", {{"a", "b"}, {"b", "c"}}, {"b"}, {"FR", "ludique", "epoque1"}, {"REMOVED=b"}},
+        {"key only", {{"siege", "x"}}, {"siege"}, {"FR", "ludique", "epoque1"}, {"REMOVED_siege"}},
+        {"both", {{"a", "b"}, {"b", "c"}}, {"b"}, {"FR", "ludique", "epoque1"}, {"REMOVED_b"}},
         {"neither", {}, {"nothing"}, {"FR", "ludique", "epoque1"}, {}},
     };
     for (const auto& c : cases) {
@@ -194,10 +193,10 @@ TEST_F(TagStore, RemoveTagsTriesTheValueThenTheKey) {
         store().tagDictionary().set("mode", "ludique");
         store().tagDictionary().set("epoque", "epoque1");
         for (auto& [k, v] : c.keyed) store().tagDictionary().set(k, v);
-        stats.records.clear();
+        stats.clear();
         store().RemoveTags(c.remove);
         EXPECT_EQ(store().tags(), c.left);
-        EXPECT_EQ(stats.records, c.records);
+        EXPECT_EQ(stats.records(), c.records);
     }
 }
 
@@ -245,7 +244,7 @@ TEST_F(TagStore, NestedChangeRunsItsWholePassBeforeTheOuterOneGoesOn) {
     };
     store().AddTag("go");
     EXPECT_EQ(journal, (Strings{"a", "a:set", "inner", "b"}));
-    EXPECT_EQ(stats.records, (Strings{"nested", "go"}));
+    EXPECT_EQ(stats.records(), (Strings{"nested", "go"}));
 }
 
 TEST_F(TagStore, DestroyedComponentsUnregister) {
@@ -276,7 +275,8 @@ TEST_F(TagStore, ReplacingTheMapRefusesAMissingOne) {
 }
 
 TEST_F(TagStore, WithoutRecorderTagOperationsStillComplete) {
-    TagManager::statsSink = {};
+    engine::destroyNow(&stats.recorder->object());
+    ASSERT_FALSE(StatsManager::instance);
     makeWatcher("w", {"langue"}, &journal);
     store().AddTag("langue", "EN");
     store().RemoveTagWithKey("langue");

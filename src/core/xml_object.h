@@ -4,13 +4,15 @@
 // `Refresh()` rebuilds the object from it, and the XML refresher calls that
 // when something the content depends on changes (a new period, for instance).
 
-#include "content/xml_functions.h"
 #include "core/tag_object.h"
+#include "core/xml_element.h"
 
 namespace Kovra {
 
 class XMLObject : public TAGObject {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     ~XMLObject() override = 0;
 
     const XElement& xmlContent() const { return m_xmlContent; }

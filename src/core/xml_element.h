@@ -1,0 +1,51 @@
+#pragma once
+// Elements of content files as the app holds them: an element together with the
+// document that owns it, so that components may keep an element (a panorama
+// its root, a picto its description) long after the reader returned. Content
+// nests at most engine::kMaxNestingDepth levels: the reader cuts what lies
+// deeper, and every walk over nested content stops there too.
+
+#include "platform/engine/limits.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kovra {
+
+// A parsed content file. Shared so that elements taken from it keep it alive.
+using XDocument = std::shared_ptr<const pugi::xml_document>;
+
+class XElement {
+public:
+    XElement() = default;
+    XElement(XDocument doc, pugi::xml_node node) : doc_(std::move(doc)), node_(node) {}
+    // The root element of a document; empty when the document has none.
+    static XElement root(const XDocument& doc);
+
+    explicit operator bool() const { return doc_ && node_.type() == pugi::node_element; }
+    const pugi::xml_node& node() const { return node_; }
+    const XDocument& document() const { return doc_; }
+
+    std::string name() const { return node_.name(); }
+    bool hasAttribute(std::string_view name) const;
+    // The attribute's text, or nothing when the element does not carry it.
+    std::optional<std::string> attribute(std::string_view name) const;
+    // The element's whole text value: all text below it, in document order,
+    // used as written (no trimming).
+    std::string value() const;
+    // Direct child elements in document order, without any selection.
+    std::vector<XElement> elements() const;
+
+    friend bool operator==(const XElement& a, const XElement& b) { return a.node_ == b.node_; }
+
+private:
+    XDocument doc_;
+    pugi::xml_node node_;
+};
+
+}  // namespace Kovra
