@@ -1,13 +1,17 @@
 #pragma once
 // Draws the engine's world each frame: for every enabled camera (in depth
-// order) its sky material, the meshes by render queue and the world-space
-// canvases (the hotspot layer around the panorama camera); then the
-// screen-space canvases in sort order. Needs a current GL context.
+// order) and each of its eyes, its sky material, the meshes by render queue
+// (mesh_pass.h) and the world-space canvases (the hotspot layer around the
+// panorama camera); then the screen-space canvases in sort order
+// (canvas_pass.h). Needs a current GL context.
 //
-// Device copies of textures and meshes are made on first use, kept by asset,
-// refreshed when a texture's revision changes and freed when the asset is
-// unloaded (or simply no longer exists).
+// Device copies of textures, meshes and the glyph atlas live in gpu_cache.h;
+// graphics are drawn by the drawer registered for their type
+// (graphic_drawers.h).
 
+#include "platform/render/canvas_pass.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/mesh_pass.h"
 #include "platform/render/quad_batch.h"
 #include "platform/render/render_target.h"
 #include "platform/render/sky_renderer.h"
@@ -66,13 +70,14 @@ public:
     // Frees every device copy (textures, meshes, sky faces).
     void releaseAll();
 
-    struct Impl;
-
 private:
     std::unique_ptr<SkyRenderer> sky_;
     std::unique_ptr<QuadBatch> batch_;
-    std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    GpuCache gpu_;
+    std::unique_ptr<MeshPass> meshes_;
+    std::unique_ptr<CanvasPass> canvases_;
+    std::uint64_t frameNo_ = 0;
     int width_ = 0, height_ = 0;
 };
 
