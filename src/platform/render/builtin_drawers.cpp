@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 // The renderer's drawers for the UI's own graphics: images (sprites, plain
 // colours, filled shares, the map's cross-fade) and text labels.
@@ -305,6 +306,7 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
             corners[i][2] = w.z;
         }
         batch.quad(corners, pg.u0, pg.v0, pg.u1, pg.v1, col);
+        pass.stats().glyphs++;
     }
     pass.stats().labels++;
 }

@@ -37,6 +37,7 @@ struct FrameStats {
     int textures = 0;   // device textures held
     int meshes = 0;     // device meshes held
     int labels = 0;     // text labels drawn
+    int glyphs = 0;     // glyph quads drawn
 };
 
 class Renderer {
