@@ -1,3 +1,9 @@
+// Text for the UI, in sections (search for the marker):
+//   [markup]   rich-text tags into styled runs
+//   [atlas]    the glyph coverage atlas
+//   [fonts]    FreeType faces found with fontconfig
+//   [layout]   shaping into compact lines (LineLayout), line breaking
+//   [place]    glyph quads for the lines asked for, rasterised into the atlas
 #include "platform/render/text.h"
 
 #include "platform/engine/log.h"
@@ -16,7 +22,7 @@
 
 namespace engine::text {
 
-// ---------------------------------------------------------------- markup
+// ---------------------------------------------------------------- [markup]
 
 namespace {
 
@@ -155,7 +161,7 @@ std::string stripMarkup(std::string_view markup) {
     return out;
 }
 
-// ---------------------------------------------------------------- atlas
+// ---------------------------------------------------------------- [atlas]
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * size, 0) {}
 
@@ -205,7 +211,7 @@ void GlyphAtlas::clear() {
     ++revision_;
 }
 
-// ---------------------------------------------------------------- fonts
+// ---------------------------------------------------------------- [fonts]
 
 struct FontLibrary::Impl {
     FT_Library ft = nullptr;
@@ -290,6 +296,8 @@ FontLibrary& FontLibrary::shared() {
 bool FontLibrary::ready() const { return impl_->faces[0] && impl_->faces[3]; }
 
 std::string FontLibrary::fontFile(Style style) const { return impl_->files[static_cast<int>(style)]; }
+
+// ---------------------------------------------------------------- [layout]
 
 namespace {
 
@@ -475,6 +483,8 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
     out.glyphs.shrink_to_fit();
     return out;
 }
+
+// ---------------------------------------------------------------- [place]
 
 void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size_t last, float top,
                              std::vector<PlacedGlyph>& out) {
