@@ -114,6 +114,7 @@ void CanvasPass::applyScissor() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
+    if (signature_) signature_->add(scissors_.back());
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissors_.back().x, scissors_.back().y, scissors_.back().w, scissors_.back().h);
 }
@@ -172,9 +173,10 @@ void CanvasPass::drawTree(SceneObject& obj) {
         return;
     }
     if (mask) {
+        if (signature_) signature_->add(mask->showMaskGraphic);
         if (!stencilCleared_) {
             batch_.flush();
-            glClear(GL_STENCIL_BUFFER_BIT);
+            if (drawing_) glClear(GL_STENCIL_BUFFER_BIT);
             stencilCleared_ = true;
         }
         // Children draw only where the mask's picture is: the picture writes

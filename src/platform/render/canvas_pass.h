@@ -28,6 +28,7 @@ namespace engine::render {
 
 class GpuCache;
 class QuadBatch;
+struct DrawSignature;
 struct FrameStats;
 
 struct ScissorRect {
@@ -83,6 +84,8 @@ public:
     // Framebuffer pixels that can still change: the viewport within the
     // scissor of the masks above.
     ScissorRect visibleBounds() const;
+    void setSignature(DrawSignature* signature) { signature_ = signature; }
+    void setDrawing(bool drawing) { drawing_ = drawing; }
 
 private:
     void drawTree(SceneObject& obj);
@@ -106,6 +109,8 @@ private:
     bool overlay_ = true;
     int viewportX_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;
+    DrawSignature* signature_ = nullptr;
+    bool drawing_ = true;
 };
 
 }  // namespace engine::render

@@ -39,6 +39,10 @@ void GpuCache::freeMesh(MeshBuffers& e) {
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t || !t->alive()) return 0;
+    if (signature_) {
+        signature_->add(t->id());
+        signature_->add(t->revision());
+    }
     auto& map = *textures_;
     auto it = map.find(t->id());
     if (it != map.end() && it->second.revision == t->revision()) return it->second.gl;
@@ -128,6 +132,7 @@ const GpuCache::MeshBuffers* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
 }
 
 GLuint GpuCache::glyphAtlas(const text::GlyphAtlas& a) {
+    if (signature_) signature_->add(a.revision());
     if (!atlasTexture_) {
         glGenTextures(1, &atlasTexture_);
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);

@@ -5,6 +5,7 @@
 // onUnload hook) or no longer exists anywhere (sweep()).
 
 #include "platform/render/gl.h"
+#include "platform/render/quad_batch.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,10 @@ public:
     // Frees every copy.
     void releaseAll();
 
+    // Every texture and atlas handed out goes into this signature (with its
+    // revision: a device copy keeps its name when its pixels change).
+    void setSignature(DrawSignature* signature) { signature_ = signature; }
+
     int textureCount() const;
     int meshCount() const;
 
@@ -60,6 +65,7 @@ private:
     std::shared_ptr<MeshMap> meshes_;
     GLuint atlasTexture_ = 0;
     std::uint64_t atlasRevision_ = 0;
+    DrawSignature* signature_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -8,6 +8,7 @@
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/quad_batch.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader_programs.h"
 
@@ -117,6 +118,19 @@ void MeshPass::draw(const Camera& camera, const Mat4& view, const Mat4& projecti
             count = mesh.submeshes[d.submesh].indexCount;
         }
         if (static_cast<size_t>(start) + count > mesh.indices.size()) continue;
+        if (signature_) {
+            signature_->add(mvp.m);
+            signature_->add(color);
+            signature_->add(blend);
+            signature_->add(t1);
+            signature_->add(t2);
+            signature_->add(d.queue);
+            signature_->add(start);
+            signature_->add(count);
+            signature_->add(gpu->vao);
+            signature_->add(isLit(shader));
+        }
+        if (!drawing_) continue;
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(start) * 4));

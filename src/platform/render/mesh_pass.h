@@ -20,6 +20,7 @@ namespace engine::render {
 
 class GpuCache;
 struct FrameStats;
+struct DrawSignature;
 
 class MeshPass {
 public:
@@ -31,6 +32,9 @@ public:
     bool empty() const { return renderers_.empty(); }
     // Draws them as seen by the camera through this view and projection.
     void draw(const Camera& camera, const Mat4& view, const Mat4& projection);
+    void setSignature(DrawSignature* signature) { signature_ = signature; }
+    // Off: draws only go into the signature.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
 
 private:
     GpuCache& gpu_;
@@ -38,6 +42,8 @@ private:
     FrameStats& stats_;
     ShaderProgram program_;
     std::vector<MeshRenderer*> renderers_;
+    DrawSignature* signature_ = nullptr;
+    bool drawing_ = true;
 };
 
 }  // namespace engine::render

@@ -103,6 +103,19 @@ void QuadBatch::flush() {
         opaque_ = true;
         return;
     }
+    if (signature_) {
+        signature_->add(kind_);
+        signature_->add(texture_);
+        signature_->add(texture2_);
+        signature_->add(blend2_);
+        signature_->add(mvp_);
+        signature_->add(vertices_.data(), vertices_.size() * sizeof(BatchVertex));
+    }
+    if (!drawing_) {
+        vertices_.clear();
+        opaque_ = true;
+        return;
+    }
     program.use();
     glUniformMatrix4fv(program.location(UiUniform::Mvp), 1, GL_FALSE, mvp_);
     if (kind_ == BatchKind::CrossFade) {

@@ -33,7 +33,7 @@ std::uint64_t contentKey(const Texture& t) {
 
 // The camera's sky material onto the cube: the faces that changed are
 // uploaded, then the cube drawn behind everything.
-void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m) {
+void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m, bool drawing) {
     const std::string shader = m.shaderName();
     const bool twoSets = m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2") || shader == kSkyBlendShader;
     for (int set = 0; set < (twoSets ? 2 : 1); ++set)
@@ -52,7 +52,7 @@ void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Materia
         }
     const float blend = twoSets ? m.getFloat("_Blend") : 0.0f;
     Mat4 view = withoutTranslation(cameraView);
-    sky.draw(view.m, proj.m, blend);
+    if (drawing) sky.draw(view.m, proj.m, blend);
 }
 
 }  // namespace
@@ -66,6 +66,10 @@ Renderer::Renderer() {
     batch_ = std::make_unique<QuadBatch>();
     meshes_ = std::make_unique<MeshPass>(gpu_, batch_->whiteTexture(), stats_);
     canvases_ = std::make_unique<CanvasPass>(gpu_, *batch_, stats_);
+    batch_->setSignature(&signature_);
+    gpu_.setSignature(&signature_);
+    meshes_->setSignature(&signature_);
+    canvases_->setSignature(&signature_);
 }
 
 Renderer::~Renderer() {
@@ -86,17 +90,44 @@ void Renderer::releaseAll() {
 
 // ====================================================================== frame
 
+void Renderer::setDrawing(bool drawing) {
+    batch_->setDrawing(drawing);
+    meshes_->setDrawing(drawing);
+    canvases_->setDrawing(drawing);
+}
+
 void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
     (void)engine;
     width_ = pixelWidth;
     height_ = pixelHeight;
     ++frameNo_;
+    previousSignature_ = signature_.value;
     stats_ = {};
     batch_->resetStats();
     if (frameNo_ % 30 == 0) {
         gpu_.sweep();
         canvases_->sweep();
     }
+    runFrame(pixelWidth, pixelHeight, true);
+}
+
+std::uint64_t Renderer::pendingSignature(Engine& engine, int pixelWidth, int pixelHeight) {
+    (void)engine;
+    const FrameStats stats = stats_;
+    const DrawSignature drawn = signature_;
+    setDrawing(false);
+    runFrame(pixelWidth, pixelHeight, false);
+    setDrawing(true);
+    const std::uint64_t pending = signature_.value;
+    signature_ = drawn;
+    stats_ = stats;
+    return pending;
+}
+
+void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
+    signature_ = {};
+    signature_.add(pixelWidth);
+    signature_.add(pixelHeight);
     canvases_->beginFrame(frameNo_, pixelWidth, pixelHeight);
 
     glViewport(0, 0, pixelWidth, pixelHeight);
@@ -120,7 +151,8 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
 
     meshes_->collect();
 
-    if (cameras.empty()) {
+    signature_.add(cameras.size());
+    if (cameras.empty() && drawing) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
@@ -135,7 +167,9 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         if (!meshes_->empty()) clear |= GL_DEPTH_BUFFER_BIT;
         const Color bg = cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1);
-        if (clear) glClear(clear);
+        if (clear && drawing) glClear(clear);
+        signature_.add(clear);
+        signature_.add(bg);
         first = false;
         // A headset camera draws the world once per eye, side by side; each
         // eye sees its share of the width.
@@ -148,8 +182,14 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
             const Mat4 view = cam->eyeViewMatrix(e);
             const Mat4 proj = cam->stereo ? cam->eyeProjectionMatrix(static_cast<float>(vw) / std::max(1, pixelHeight))
                                           : cam->projectionMatrix();
+            signature_.add(vx);
             if (Material* sky = cam->skyMaterial.get()) {
-                drawSky(*sky_, view, proj, *sky);
+                drawSky(*sky_, view, proj, *sky, drawing);
+                signature_.add(view.m);
+                signature_.add(proj.m);
+                signature_.add(sky->revision());
+                for (int set = 0; set < SkyRenderer::kSets; ++set)
+                    for (int f = 0; f < SkyRenderer::kFaces; ++f) signature_.add(sky_->faceKey(set, f));
                 stats_.drawCalls++;
             }
             meshes_->draw(*cam, view, proj);

@@ -62,6 +62,24 @@ public:
     // Writes the last rendered frame as PNG. False and a log line on failure.
     bool screenshot(const std::string& path) const;
 
+    // A hash of everything the last render() submitted: the UI batches
+    // (vertices, kinds, matrices), textures with their revisions, the glyph
+    // atlas, sky faces and blend, mesh draws, clipping. Two frames with the
+    // same signature show the same picture.
+    std::uint64_t drawListSignature() const { return signature_.value; }
+    // True when the last render() drew the same as the one before.
+    bool sameAsPreviousFrame() const { return frameNo_ > 1 && signature_.value == previousSignature_; }
+    // The signature render() would have now, found by building the frame's
+    // draw lists without drawing (no clear, no draw call; uploads of new
+    // textures do happen). On the home screen this costs a walk of the UI,
+    // far less than a frame; a loop that finds it equal to
+    // drawListSignature() may skip the frame and keep the presented one.
+    std::uint64_t pendingSignature(Engine& engine, int pixelWidth, int pixelHeight);
+    // pendingSignature() differs from the last frame drawn (or none was).
+    bool frameWouldChange(Engine& engine, int pixelWidth, int pixelHeight) {
+        return frameNo_ == 0 || pendingSignature(engine, pixelWidth, pixelHeight) != drawListSignature();
+    }
+
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
     const FrameStats& stats() const { return stats_; }
@@ -72,6 +90,10 @@ public:
     void releaseAll();
 
 private:
+    // One frame: drawn, or only hashed (drawing false).
+    void runFrame(int pixelWidth, int pixelHeight, bool drawing);
+    void setDrawing(bool drawing);
+
     std::unique_ptr<SkyRenderer> sky_;
     std::unique_ptr<QuadBatch> batch_;
     FrameStats stats_;
@@ -79,6 +101,8 @@ private:
     std::unique_ptr<MeshPass> meshes_;
     std::unique_ptr<CanvasPass> canvases_;
     std::uint64_t frameNo_ = 0;
+    DrawSignature signature_;
+    std::uint64_t previousSignature_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -641,3 +641,57 @@ TEST_F(RendererTest, TextPastTheLimitIsCutWithOneLogLine) {
 
 }  // namespace
 }  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// The signature of what a frame drew stays while nothing visible changes and
+// moves with a colour, a position or a texture's pixels; the signature of the
+// next frame can be had without drawing it.
+TEST_F(RendererTest, DrawListSignatureChangesOnlyWithWhatIsDrawn) {
+    makeHarness(200, 100);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="200 100"/>
+        <object name="Box">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="20 10" sizeDelta="40 30"/>
+          <Image color="1 0 0 1"/>
+        </object>
+      </object>
+    </scene>)");
+    SceneObject* box = harness_->find("Canvas/Box");
+    auto texture = solidTexture("t", 200, 10, 10);
+    box->getComponent<Image>()->sprite = Sprite::fromTexture(texture);
+    draw();
+    const std::uint64_t first = renderer_->drawListSignature();
+    draw();
+    EXPECT_TRUE(renderer_->sameAsPreviousFrame());
+    EXPECT_EQ(renderer_->drawListSignature(), first);
+
+    Engine& eng = harness_->engine();
+    EXPECT_FALSE(renderer_->frameWouldChange(eng, 200, 100));
+    EXPECT_EQ(renderer_->pendingSignature(eng, 200, 100), first);
+
+    // Asking draws nothing: the frame still shows the red box.
+    box->getComponent<Image>()->color = {0, 1, 0, 1};
+    EXPECT_TRUE(renderer_->frameWouldChange(eng, 200, 100));
+    EXPECT_TRUE(near(pixelAt(renderer_->readFrame(), 200, 30, 20), 200, 0, 0));
+    EXPECT_EQ(renderer_->drawListSignature(), first);
+    const std::uint64_t pending = renderer_->pendingSignature(eng, 200, 100);
+    draw();
+    EXPECT_EQ(renderer_->drawListSignature(), pending) << "the frame drawn is the one announced";
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "colour";
+    box->rectTransform()->anchoredPosition = {30, 10};
+    draw();
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "position";
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    texture->setPixels(px);
+    draw();
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "pixels";
+    draw();
+    EXPECT_TRUE(renderer_->sameAsPreviousFrame());
+}
+
+}  // namespace
+}  // namespace engine::render
