@@ -121,7 +121,7 @@ void drawImage(Image& img, GraphicDraw& d) {
     }
     bool crossFade = false;
     Material* mat = img.material.get();
-    if (mat && mat->shaderName() == kMapSwitcherShader) {
+    if (mat && materialShader(mat).crossFade) {
         // The map picture: two periods cross-faded by the material.
         auto t1 = mat->getTexture("_MainTex");
         auto t2 = mat->getTexture("_Texture2");

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 namespace engine::render {
 
@@ -27,11 +26,6 @@ struct MeshDraw {
     int queue;
     float distance;
 };
-
-// Shaders that are not unlit get the light; a material without one is Standard.
-bool isLit(const std::string& shader) {
-    return shader == kStandardShader || shader.empty() || (shader.rfind("Unlit/", 0) != 0 && shader.rfind("UI/", 0) != 0);
-}
 
 }  // namespace
 
@@ -85,20 +79,20 @@ void MeshPass::draw(const Camera& camera, const Mat4& view, const Mat4& projecti
         glUniformMatrix4fv(p.location(MeshUniform::Mvp), 1, GL_FALSE, mvp.m);
         glUniformMatrix4fv(p.location(MeshUniform::Model), 1, GL_FALSE, model.m);
         Material* m = d.material;
-        const std::string shader = m ? m->shaderName() : std::string(kStandardShader);
+        const ShaderTraits& shader = materialShader(m);
         Color color = m && m->hasColor("_Color") ? m->getColor("_Color") : Color::white();
         GLuint t1 = white_, t2 = white_;
         float blend = 0;
         if (m) {
             if (auto tex = m->getTexture("_MainTex")) t1 = gpu_.texture(tex.shared());
-            if (shader == kMapSwitcherShader) {
+            if (shader.crossFade) {
                 if (auto tex = m->getTexture("_Texture2")) t2 = gpu_.texture(tex.shared());
                 blend = m->getFloat("_Blend");
             }
         }
         glUniform4f(p.location(MeshUniform::Color), color.r, color.g, color.b, color.a);
         glUniform1f(p.location(MeshUniform::Blend), blend);
-        glUniform1f(p.location(MeshUniform::Lit), isLit(shader) ? 1.0f : 0.0f);
+        glUniform1f(p.location(MeshUniform::Lit), shader.lit ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, t1 ? t1 : white_);
         glActiveTexture(GL_TEXTURE1);
@@ -128,7 +122,7 @@ void MeshPass::draw(const Camera& camera, const Mat4& view, const Mat4& projecti
             signature_->add(start);
             signature_->add(count);
             signature_->add(gpu->vao);
-            signature_->add(isLit(shader));
+            signature_->add(shader.lit);
         }
         if (!drawing_) continue;
         glBindVertexArray(gpu->vao);

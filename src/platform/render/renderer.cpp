@@ -34,8 +34,7 @@ std::uint64_t contentKey(const Texture& t) {
 // The camera's sky material onto the cube: the faces that changed are
 // uploaded, then the cube drawn behind everything.
 void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m, bool drawing) {
-    const std::string shader = m.shaderName();
-    const bool twoSets = m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2") || shader == kSkyBlendShader;
+    const bool twoSets = materialShader(&m).blendSky || m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2");
     for (int set = 0; set < (twoSets ? 2 : 1); ++set)
         for (int f = 0; f < 6; ++f) {
             std::string prop = kFaceNames[f];
