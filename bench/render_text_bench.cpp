@@ -1,7 +1,8 @@
-// A long text in a scroll view: the time to its first frame and the memory the
-// frame allocates per character of text, for 10 kB (the reference) and 1 MB
-// in the same run. The goal: 1 MB opens in under a second with memory in tens
-// of megabytes, both growing no faster than the text.
+// A long text in a scroll view: the time to its first frame, the memory the
+// frame allocates per character of text and the time of the frames after, for
+// 10 kB (the reference), 1 MB and 50 MB (past the size limit, so cut) in the
+// same run. The goal: 1 MB opens in under a second with memory in tens of
+// megabytes, and the frames after cost what is shown.
 //
 //   LP_NUM_THREADS=2 ./render_text_bench
 //
@@ -38,6 +39,9 @@ void noteAlloc(void* p) {
 
 }  // namespace
 
+// Counting replacements of the global operators: memory from malloc, given back
+// with free (GCC cannot see that the two belong together here).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
@@ -108,7 +112,7 @@ void textInScrollView(benchmark::State& state) {
     registerUiTypes();
     render::registerBuiltinShaders();
     const std::string text = longText(static_cast<std::size_t>(state.range(0)));
-    double firstFrameMs = 0;
+    double firstFrameMs = 0, nextFramesMs = 0;
     long long peak = 0;
     for (auto _ : state) {
         testing::Harness::Options o;
@@ -131,13 +135,20 @@ void textInScrollView(benchmark::State& state) {
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         peak = peakBytes.load() - before;
         state.SetIterationTime(firstFrameMs / 1000);
+        const auto steady = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i) {
+            renderer.renderOffscreen(h.engine(), target);
+            glFinish();
+        }
+        nextFramesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count() / 5;
     }
     state.counters["first_frame_ms"] = firstFrameMs;
+    state.counters["next_frame_ms"] = nextFramesMs;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_bytes_per_char"] = static_cast<double>(peak) / static_cast<double>(text.size());
 }
 
-BENCHMARK(textInScrollView)->Name("BM_TextInScrollView")->Arg(10'000)->Arg(1'000'000)->Iterations(3)
+BENCHMARK(textInScrollView)->Name("BM_TextInScrollView")->Arg(10'000)->Arg(1'000'000)->Arg(50'000'000)->Iterations(3)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

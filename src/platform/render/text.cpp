@@ -358,8 +358,11 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
     if (!ready()) return out;
     const float scale = out.scale;
     const bool wrap = opt.wrap && opt.width > 0;
+    // One glyph per character is the usual count: reserving it spares the
+    // copies of a growing vector, which would double the peak for a long text.
     std::size_t chars = 0;
-    for (const Run& run : runs) chars += run.text.size();
+    for (const Run& run : runs)
+        for (char ch : run.text) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     out.glyphs.reserve(chars);
 
     auto faceIndex = [&](int style, int px) -> std::uint16_t {
@@ -480,7 +483,7 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
         out.contentWidth = std::max(out.contentWidth, l.width);
     }
     out.contentHeight = total;
-    out.glyphs.shrink_to_fit();
+    if (out.glyphs.capacity() > out.glyphs.size() + out.glyphs.size() / 4) out.glyphs.shrink_to_fit();
     return out;
 }
 
