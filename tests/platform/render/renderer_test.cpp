@@ -1,7 +1,12 @@
 // The scene renderer on real scenes: the period sky through the camera's sky
 // material, hotspots placed around the viewer, UI images where their anchors
 // put them at two window sizes, labels inside their rectangles, screenshots and
-// the release of device copies.
+// the release of device copies, drawers of new graphic types, the programs'
+// uniform slots, long texts and the frame's signature.
+//
+// Sections (search for the marker line):
+//   sky, hotspots, UI images, labels, screenshots and memory,
+//   drawers and programs, long text, frame signature
 #include "platform/render/renderer.h"
 
 #include "gl_test_context.h"
@@ -507,6 +512,8 @@ TEST_F(RendererTest, UnloadingATextureFreesItsDeviceCopy) {
     EXPECT_EQ(renderer_->stats().textures, held - 1);
 }
 
+// ------------------------------------------------------------------ drawers and programs
+
 // A graphic type the UI does not know draws through the drawer registered for
 // it, and only where its rectangle is.
 class RingMarker : public Graphic {};
@@ -568,6 +575,8 @@ TEST_F(RendererTest, ShaderSlotsResolveEveryUniformTheProgramUses) {
     EXPECT_EQ(p.locationAt(1), -1);
     EXPECT_EQ(p.locationAt(ShaderProgram::kMaxUniforms), -1);
 }
+
+// ------------------------------------------------------------------ long text
 
 // A long text in a scroll view makes quads only for the lines that can be
 // seen, while its layout (and the size it asks for) covers all of it.
@@ -639,11 +648,7 @@ TEST_F(RendererTest, TextPastTheLimitIsCutWithOneLogLine) {
     EXPECT_GT(renderer_->stats().glyphs, 0);
 }
 
-}  // namespace
-}  // namespace engine::render
-
-namespace engine::render {
-namespace {
+// ------------------------------------------------------------------ frame signature
 
 // The signature of what a frame drew stays while nothing visible changes and
 // moves with a colour, a position or a texture's pixels; the signature of the
