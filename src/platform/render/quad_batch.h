@@ -11,17 +11,27 @@
 #include "platform/render/gl.h"
 #include "platform/render/shader.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::render {
 
-// FNV-1a over what a frame submits: equal signatures mean the same drawing.
+// A hash of what a frame submits: equal signatures mean the same drawing. FNV
+// style, eight bytes a step (the UI's vertices go through it every frame).
 struct DrawSignature {
     std::uint64_t value = 1469598103934665603ull;
     void add(const void* data, std::size_t bytes) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) value = (value ^ p[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            value = (value ^ word) * 1099511628211ull;
+            value ^= value >> 29;
+        }
+        for (; i < bytes; ++i) value = (value ^ p[i]) * 1099511628211ull;
     }
     template <class T>
     void add(const T& v) {
