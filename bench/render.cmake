@@ -3,3 +3,5 @@
 # The home-screen case opens the demo site with the app's component types.
 vestige_bench(render_frame_bench vestige_app vestige_desktop vestige_headless vestige_ui vestige_assets)
 target_compile_definitions(render_frame_bench PRIVATE VESTIGE_DEMO_DIR="${PROJECT_SOURCE_DIR}/site/demo")
+# Time to the first frame and memory per character of a long text in a scroll view.
+vestige_bench(render_text_bench vestige_desktop vestige_headless vestige_ui vestige_assets)

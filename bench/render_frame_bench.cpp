@@ -1,6 +1,7 @@
 // Frame time at 1920x1080: the bare blended sky, and the sky with 50 hotspot
 // quads and a full UI canvas (images, labels, a masked list, a slider); and the
-// demo site's home screen as the guide opens it. The goal for the full frame is
+// demo site's home screen as the guide opens it, and what it costs to learn
+// that its next frame would be the same (Renderer::frameWouldChange). The goal for the full frame is
 // at most 1.1x the bare sky.
 //
 //   LP_NUM_THREADS=2 ./render_frame_bench
@@ -150,7 +151,7 @@ void frame(benchmark::State& state, bool hotspots, bool canvas) {
 
 // The demo's home screen: its scene file with the app's components, texts
 // chosen from the content by the tags, as `vestige run` opens it.
-void BM_DemoHomeScreen(benchmark::State& state) {
+void homeScreen(benchmark::State& state, bool signatureOnly) {
     desktop::Window* w = benchWindow();
     if (!w) {
         state.SkipWithError("no GL context");
@@ -174,6 +175,11 @@ void BM_DemoHomeScreen(benchmark::State& state) {
     renderer.renderOffscreen(h.engine(), target);
     glFinish();
     for (auto _ : state) {
+        if (signatureOnly) {
+            // What an idle loop pays to learn that nothing changed.
+            benchmark::DoNotOptimize(renderer.frameWouldChange(h.engine(), kW, kH));
+            continue;
+        }
         renderer.renderOffscreen(h.engine(), target);
         glFinish();
     }
@@ -181,12 +187,16 @@ void BM_DemoHomeScreen(benchmark::State& state) {
     state.counters["labels"] = renderer.stats().labels;
 }
 
+void BM_DemoHomeScreen(benchmark::State& state) { homeScreen(state, false); }
+void BM_DemoHomeScreenUnchangedCheck(benchmark::State& state) { homeScreen(state, true); }
+
 void BM_BareBlendedSky(benchmark::State& state) { frame(state, false, false); }
 void BM_SkyWith50Hotspots(benchmark::State& state) { frame(state, true, false); }
 void BM_SkyWithFullUi(benchmark::State& state) { frame(state, false, true); }
 void BM_SkyWith50HotspotsAndFullUi(benchmark::State& state) { frame(state, true, true); }
 
 BENCHMARK(BM_DemoHomeScreen)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DemoHomeScreenUnchangedCheck)->Unit(benchmark::kMicrosecond)->MinTime(1)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_BareBlendedSky)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SkyWith50Hotspots)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SkyWithFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();

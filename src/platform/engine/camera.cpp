@@ -17,6 +17,17 @@ Mat4 Camera::viewMatrix() const {
     return Mat4::trs(transform().position(), transform().rotation(), Vec3::one()).inverse();
 }
 
+Mat4 Camera::eyeViewMatrix(int eye) const {
+    if (!stereo) return viewMatrix();
+    // The world moves the other way: the left eye sees it shifted right.
+    const float half = eyeSeparation * 0.5f;
+    return Mat4::trs({eye == 0 ? half : -half, 0, 0}, Quat::identity(), Vec3::one()) * viewMatrix();
+}
+
+Mat4 Camera::eyeProjectionMatrix(float imageAspect) const {
+    return Mat4::perspective(fieldOfView, imageAspect > 0 ? imageAspect : aspect(), nearClip, farClip);
+}
+
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
     const Vec3 v = viewMatrix().transformPoint(world);
     const float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);

@@ -23,7 +23,8 @@ public:
     float depth = 0;         // cameras draw in increasing depth
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     AssetRef<Material> skyMaterial;
-    bool stereo = false;     // headset rendering: one image per eye
+    bool stereo = false;     // headset rendering: one image per eye, side by side
+    float eyeSeparation = 0.064f;  // world units between the two eyes in stereo
 
     // Width over height of the screen, unless set explicitly.
     float aspect() const;
@@ -32,6 +33,14 @@ public:
 
     Mat4 projectionMatrix() const;
     Mat4 viewMatrix() const;  // world → camera
+
+    // Stereo: how many images the camera draws (2 with `stereo`, else 1), and
+    // for each eye (0 left, 1 right) its view, half the eye separation to its
+    // side, and its projection for an image of the given width over height.
+    // With one eye these are viewMatrix() and a projection at that aspect.
+    int eyeCount() const { return stereo ? 2 : 1; }
+    Mat4 eyeViewMatrix(int eye) const;
+    Mat4 eyeProjectionMatrix(float imageAspect) const;
     // Screen pixels (origin bottom-left, z = distance along the view) ↔ world.
     Vec3 worldToScreenPoint(Vec3 world) const;
     Vec3 screenToWorldPoint(Vec3 screen) const;

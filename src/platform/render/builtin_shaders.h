@@ -1,7 +1,18 @@
 #pragma once
-// Names of the shaders the renderer draws itself. Materials name them (in .mat
-// files or in code) and get this renderer's drawing; registerBuiltinShaders()
-// makes them known to engine::Shaders, so content lookups by name succeed.
+// The shaders materials can name, and how this renderer draws each. Materials
+// name them (in .mat files or in code); registerBuiltinShaders() makes them
+// known to engine::Shaders, so content lookups by name succeed. Drawing reads
+// a material's descriptor (materialShader()), found once per shader object,
+// never by comparing names on every draw.
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace engine {
+class Material;
+class Shader;
+}  // namespace engine
 
 namespace engine::render {
 
@@ -20,6 +31,22 @@ inline constexpr const char* kUnlitTransparentShader = "Unlit/Transparent";
 inline constexpr const char* kStandardShader = "Standard";
 // The UI's own material: sprite texture times the graphic's colour.
 inline constexpr const char* kUiDefaultShader = "UI/Default";
+
+struct ShaderTraits {
+    std::string_view name;
+    int queue = 2000;         // background 1000, geometry 2000, transparent 3000
+    bool blendSky = false;    // a sky with two slot sets mixed by "_Blend"
+    bool crossFade = false;   // "_MainTex" cross-faded to "_Texture2" by "_Blend"
+    bool lit = true;          // meshes get the light
+};
+
+// The built-in shaders, in the order of the table above.
+std::span<const ShaderTraits> builtinShaders();
+
+// How a material draws: its shader's traits (a shader the renderer does not
+// know draws lit, unless its name starts with "Unlit/" or "UI/"); a material
+// without a shader, or none at all, draws as Standard.
+const ShaderTraits& materialShader(const Material* material);
 
 // Safe to call more than once; needs no GL context.
 void registerBuiltinShaders();

@@ -13,7 +13,7 @@ namespace engine::render {
 bool writePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log::error("screenshot " + path + ": no image to write");
+        log::error("render: screenshot " + path + ": no image to write");
         return false;
     }
     std::error_code ec;
@@ -33,7 +33,7 @@ bool writePng(const std::string& path, int width, int height, std::span<const st
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, path.c_str(), 0, flipped.data(), 0, nullptr)) {
-        log::error("screenshot " + path + " not written: " + image.message);
+        log::error("render: screenshot " + path + " not written: " + image.message);
         png_image_free(&image);
         return false;
     }

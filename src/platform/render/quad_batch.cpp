@@ -1,56 +1,18 @@
 #include "platform/render/quad_batch.h"
 
+#include "platform/render/shader_programs.h"
+
 #include <cstddef>
 #include <cstring>
-#include <string>
 
 namespace engine::render {
 
-namespace {
-
-const char* kVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMvp;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFragmentHead = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform sampler2D uTex2;
-uniform float uBlend2;
-out vec4 fragColor;
-void main() {
-)";
-
-// Bodies per BatchKind, in enum order.
-const char* kBodies[] = {
-    "    fragColor = vColor;\n}\n",
-    "    fragColor = texture(uTex, vUv) * vColor;\n}\n",
-    "    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);\n}\n",
-    "    fragColor = mix(texture(uTex, vUv), texture(uTex2, vUv), clamp(uBlend2, 0.0, 1.0)) * vColor;\n}\n",
-    "    fragColor = texture(uTex, vUv) * vColor;\n    if (fragColor.a < 0.002) discard;\n}\n",
-};
-const char* kNames[] = {"ui solid", "ui textured", "ui glyph", "ui cross-fade", "ui mask"};
-
-}  // namespace
-
 QuadBatch::QuadBatch() {
     for (int k = 0; k < kKinds; ++k) {
-        const std::string fs = std::string(kFragmentHead) + kBodies[k];
-        if (!programs_[k].build(kNames[k], kVertex, fs)) return;
+        if (!programs_[k].build(uiPrograms()[static_cast<std::size_t>(k)])) return;
         programs_[k].use();
-        glUniform1i(programs_[k].uniform("uTex"), 0);
-        glUniform1i(programs_[k].uniform("uTex2"), 1);
+        glUniform1i(programs_[k].location(UiUniform::Tex), 0);
+        glUniform1i(programs_[k].location(UiUniform::Tex2), 1);
     }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -141,10 +103,23 @@ void QuadBatch::flush() {
         opaque_ = true;
         return;
     }
+    if (signature_) {
+        signature_->add(kind_);
+        signature_->add(texture_);
+        signature_->add(texture2_);
+        signature_->add(blend2_);
+        signature_->add(mvp_);
+        signature_->add(vertices_.data(), vertices_.size() * sizeof(BatchVertex));
+    }
+    if (!drawing_) {
+        vertices_.clear();
+        opaque_ = true;
+        return;
+    }
     program.use();
-    glUniformMatrix4fv(program.uniform("uMvp"), 1, GL_FALSE, mvp_);
+    glUniformMatrix4fv(program.location(UiUniform::Mvp), 1, GL_FALSE, mvp_);
     if (kind_ == BatchKind::CrossFade) {
-        glUniform1f(program.uniform("uBlend2"), blend2_);
+        glUniform1f(program.location(UiUniform::Blend2), blend2_);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, texture2_ ? texture2_ : white_);
         glActiveTexture(GL_TEXTURE0);

@@ -11,10 +11,33 @@
 #include "platform/render/gl.h"
 #include "platform/render/shader.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::render {
+
+// A hash of what a frame submits: equal signatures mean the same drawing. FNV
+// style, eight bytes a step (the UI's vertices go through it every frame).
+struct DrawSignature {
+    std::uint64_t value = 1469598103934665603ull;
+    void add(const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            value = (value ^ word) * 1099511628211ull;
+            value ^= value >> 29;
+        }
+        for (; i < bytes; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
 
 struct BatchVertex {
     float x, y, z;
@@ -58,6 +81,10 @@ public:
     int drawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
     GLuint whiteTexture() const { return white_; }
+    // Every flushed batch goes into this signature when set.
+    void setSignature(DrawSignature* signature) { signature_ = signature; }
+    // Off: batches only go into the signature, nothing is drawn.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
 
 private:
     static constexpr int kKinds = 5;
@@ -72,6 +99,8 @@ private:
     bool opaque_ = true;  // every vertex so far has alpha 1
     size_t capacity_ = 0;
     int drawCalls_ = 0;
+    DrawSignature* signature_ = nullptr;
+    bool drawing_ = true;
 };
 
 }  // namespace engine::render

@@ -32,7 +32,7 @@ bool RenderTarget::resize(int width, int height) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log::error("offscreen framebuffer " + std::to_string(width) + "x" +
+        log::error("render: offscreen framebuffer " + std::to_string(width) + "x" +
                    std::to_string(height) + " is incomplete");
         release();
         return false;

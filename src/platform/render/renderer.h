@@ -1,13 +1,17 @@
 #pragma once
 // Draws the engine's world each frame: for every enabled camera (in depth
-// order) its sky material, the meshes by render queue and the world-space
-// canvases (the hotspot layer around the panorama camera); then the
-// screen-space canvases in sort order. Needs a current GL context.
+// order) and each of its eyes, its sky material, the meshes by render queue
+// (mesh_pass.h) and the world-space canvases (the hotspot layer around the
+// panorama camera); then the screen-space canvases in sort order
+// (canvas_pass.h). Needs a current GL context.
 //
-// Device copies of textures and meshes are made on first use, kept by asset,
-// refreshed when a texture's revision changes and freed when the asset is
-// unloaded (or simply no longer exists).
+// Device copies of textures, meshes and the glyph atlas live in gpu_cache.h;
+// graphics are drawn by the drawer registered for their type
+// (graphic_drawers.h).
 
+#include "platform/render/canvas_pass.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/mesh_pass.h"
 #include "platform/render/quad_batch.h"
 #include "platform/render/render_target.h"
 #include "platform/render/sky_renderer.h"
@@ -33,6 +37,7 @@ struct FrameStats {
     int textures = 0;   // device textures held
     int meshes = 0;     // device meshes held
     int labels = 0;     // text labels drawn
+    int glyphs = 0;     // glyph quads drawn
 };
 
 class Renderer {
@@ -57,6 +62,24 @@ public:
     // Writes the last rendered frame as PNG. False and a log line on failure.
     bool screenshot(const std::string& path) const;
 
+    // A hash of everything the last render() submitted: the UI batches
+    // (vertices, kinds, matrices), textures with their revisions, the glyph
+    // atlas, sky faces and blend, mesh draws, clipping. Two frames with the
+    // same signature show the same picture.
+    std::uint64_t drawListSignature() const { return signature_.value; }
+    // True when the last render() drew the same as the one before.
+    bool sameAsPreviousFrame() const { return frameNo_ > 1 && signature_.value == previousSignature_; }
+    // The signature render() would have now, found by building the frame's
+    // draw lists without drawing (no clear, no draw call; uploads of new
+    // textures do happen). On the home screen this costs a walk of the UI,
+    // far less than a frame; a loop that finds it equal to
+    // drawListSignature() may skip the frame and keep the presented one.
+    std::uint64_t pendingSignature(Engine& engine, int pixelWidth, int pixelHeight);
+    // pendingSignature() differs from the last frame drawn (or none was).
+    bool frameWouldChange(Engine& engine, int pixelWidth, int pixelHeight) {
+        return frameNo_ == 0 || pendingSignature(engine, pixelWidth, pixelHeight) != drawListSignature();
+    }
+
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
     const FrameStats& stats() const { return stats_; }
@@ -66,13 +89,20 @@ public:
     // Frees every device copy (textures, meshes, sky faces).
     void releaseAll();
 
-    struct Impl;
-
 private:
+    // One frame: drawn, or only hashed (drawing false).
+    void runFrame(int pixelWidth, int pixelHeight, bool drawing);
+    void setDrawing(bool drawing);
+
     std::unique_ptr<SkyRenderer> sky_;
     std::unique_ptr<QuadBatch> batch_;
-    std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    GpuCache gpu_;
+    std::unique_ptr<MeshPass> meshes_;
+    std::unique_ptr<CanvasPass> canvases_;
+    std::uint64_t frameNo_ = 0;
+    DrawSignature signature_;
+    std::uint64_t previousSignature_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/engine/log.h"
 
 #include <string>
-#include <vector>
 
 namespace engine::render {
 
@@ -23,7 +22,7 @@ GLuint compile(GLenum stage, std::string_view name, std::string_view body) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string msg(static_cast<size_t>(len > 0 ? len : 1), '\0');
         glGetShaderInfoLog(s, len, nullptr, msg.data());
-        log::error("shader " + std::string(name) +
+        log::error("render: shader " + std::string(name) +
                    (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                    " does not compile: " + msg);
         glDeleteShader(s);
@@ -38,13 +37,16 @@ ShaderProgram::~ShaderProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::build(std::string_view name, std::string_view vertexSource,
-                          std::string_view fragmentSource) {
+bool ShaderProgram::build(const ShaderDescriptor& d) {
     if (program_) glDeleteProgram(program_);
     program_ = 0;
-    uniforms_.clear();
-    GLuint vs = compile(GL_VERTEX_SHADER, name, vertexSource);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, name, fragmentSource);
+    locations_ = filled();
+    if (d.uniforms.size() > kMaxUniforms) {
+        log::error("render: shader " + std::string(d.name) + " names more uniforms than a program holds");
+        return false;
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, d.name, d.vertex);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, d.name, d.fragment);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -63,25 +65,17 @@ bool ShaderProgram::build(std::string_view name, std::string_view vertexSource,
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string msg(static_cast<size_t>(len > 0 ? len : 1), '\0');
         glGetProgramInfoLog(p, len, nullptr, msg.data());
-        log::error("shader " + std::string(name) + " does not link: " + msg);
+        log::error("render: shader " + std::string(d.name) + " does not link: " + msg);
         glDeleteProgram(p);
         return false;
     }
     program_ = p;
+    for (std::size_t i = 0; i < d.uniforms.size(); ++i) locations_[i] = glGetUniformLocation(p, d.uniforms[i]);
     return true;
 }
 
 void ShaderProgram::use() const {
     if (program_) glUseProgram(program_);
-}
-
-GLint ShaderProgram::uniform(const char* name) {
-    if (!program_) return -1;
-    auto it = uniforms_.find(name);
-    if (it != uniforms_.end()) return it->second;
-    GLint loc = glGetUniformLocation(program_, name);
-    uniforms_.emplace(name, loc);
-    return loc;
 }
 
 }  // namespace engine::render

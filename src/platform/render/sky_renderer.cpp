@@ -1,6 +1,7 @@
 #include "platform/render/sky_renderer.h"
 
 #include "platform/engine/log.h"
+#include "platform/render/shader_programs.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,32 +9,6 @@
 namespace engine::render {
 
 namespace {
-
-const char* kVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aUvLayer;
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec3 vUvLayer;
-void main() {
-    vUvLayer = aUvLayer;
-    vec4 p = uProj * uView * vec4(aPos, 1.0);
-    gl_Position = p.xyww;  // on the far plane, behind everything
-}
-)";
-
-const char* kFragment = R"(
-in vec3 vUvLayer;
-uniform mediump sampler2DArray uSet1;
-uniform mediump sampler2DArray uSet2;
-uniform float uBlend;
-out vec4 fragColor;
-void main() {
-    vec4 a = texture(uSet1, vUvLayer);
-    vec4 b = texture(uSet2, vUvLayer);
-    fragColor = vec4(mix(a.rgb, b.rgb, clamp(uBlend, 0.0, 1.0)), 1.0);
-}
-)";
 
 struct FaceFrame {
     float origin[3];  // corner at uv (0, 0)
@@ -94,10 +69,10 @@ std::vector<std::uint8_t> resample(int w, int h, std::span<const std::uint8_t> s
 }  // namespace
 
 SkyRenderer::SkyRenderer() {
-    if (!program_.build("sky", kVertex, kFragment)) return;
+    if (!program_.build(skyProgram())) return;
     program_.use();
-    glUniform1i(program_.uniform("uSet1"), 0);
-    glUniform1i(program_.uniform("uSet2"), 1);
+    glUniform1i(program_.location(SkyUniform::Set1), 0);
+    glUniform1i(program_.location(SkyUniform::Set2), 1);
     std::vector<float> verts = cubeVertices();
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -155,7 +130,7 @@ void SkyRenderer::setFace(int set, int face, int width, int height,
     if (set < 0 || set >= kSets || face < 0 || face >= kFaces) return;
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log::warning("sky face without pixels ignored");
+        log::warning("render: sky face without pixels ignored");
         return;
     }
     if (key != 0 && keys_[set][face] == key && arrays_[set]) return;
@@ -197,9 +172,9 @@ void SkyRenderer::draw(const float viewRotation[16], const float projection[16],
     if (!program_.valid()) return;
     if (!arrays_[0]) allocate(1);
     program_.use();
-    glUniformMatrix4fv(program_.uniform("uView"), 1, GL_FALSE, viewRotation);
-    glUniformMatrix4fv(program_.uniform("uProj"), 1, GL_FALSE, projection);
-    glUniform1f(program_.uniform("uBlend"), blend);
+    glUniformMatrix4fv(program_.location(SkyUniform::View), 1, GL_FALSE, viewRotation);
+    glUniformMatrix4fv(program_.location(SkyUniform::Proj), 1, GL_FALSE, projection);
+    glUniform1f(program_.location(SkyUniform::Blend), blend);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[0]);
     glActiveTexture(GL_TEXTURE1);

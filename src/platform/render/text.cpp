@@ -1,3 +1,9 @@
+// Text for the UI, in sections (search for the marker):
+//   [markup]   rich-text tags into styled runs
+//   [atlas]    the glyph coverage atlas
+//   [fonts]    FreeType faces found with fontconfig
+//   [layout]   shaping into compact lines (LineLayout), line breaking
+//   [place]    glyph quads for the lines asked for, rasterised into the atlas
 #include "platform/render/text.h"
 
 #include "platform/engine/log.h"
@@ -16,7 +22,7 @@
 
 namespace engine::text {
 
-// ---------------------------------------------------------------- markup
+// ---------------------------------------------------------------- [markup]
 
 namespace {
 
@@ -155,7 +161,7 @@ std::string stripMarkup(std::string_view markup) {
     return out;
 }
 
-// ---------------------------------------------------------------- atlas
+// ---------------------------------------------------------------- [atlas]
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * size, 0) {}
 
@@ -205,7 +211,7 @@ void GlyphAtlas::clear() {
     ++revision_;
 }
 
-// ---------------------------------------------------------------- fonts
+// ---------------------------------------------------------------- [fonts]
 
 struct FontLibrary::Impl {
     FT_Library ft = nullptr;
@@ -253,7 +259,7 @@ struct FontLibrary::Impl {
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&impl_->ft) != 0) {
-        log::error("text: FreeType does not start; labels draw nothing");
+        log::error("render: FreeType does not start; labels draw nothing");
         impl_->ft = nullptr;
         return;
     }
@@ -267,7 +273,7 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
         FT_Face face = nullptr;
         if (file.empty() || FT_New_Face(impl_->ft, file.c_str(), 0, &face) != 0) {
             if (s == 0) {
-                log::error("text: no font found for \"DejaVu Sans\" (install fonts-dejavu-core); labels draw nothing");
+                log::error("render: no font found for \"DejaVu Sans\" (install fonts-dejavu-core); labels draw nothing");
                 return;
             }
             // A missing style falls back to the regular face.
@@ -291,206 +297,269 @@ bool FontLibrary::ready() const { return impl_->faces[0] && impl_->faces[3]; }
 
 std::string FontLibrary::fontFile(Style style) const { return impl_->files[static_cast<int>(style)]; }
 
+// ---------------------------------------------------------------- [layout]
+
 namespace {
 
-struct Item {
-    std::uint32_t glyph = 0;
-    int style = 0;
-    int px = 0;
-    float advance = 0;  // layout units
-    float xOffset = 0, yOffset = 0;
-    float ascent = 0, descent = 0;
-    Color color;
-    bool space = false;
-    bool newline = false;
-};
+// Shaping works on pieces of at most this many bytes, cut after a blank where
+// there is one: HarfBuzz's buffers for one piece stay small however long the
+// paragraph.
+constexpr std::size_t kShapePiece = 2048;
 
-struct Line {
-    std::vector<Item> items;
-    float ascent = 0, descent = 0;
-    float width() const {
-        // Trailing spaces do not count for alignment.
-        size_t n = items.size();
-        while (n > 0 && items[n - 1].space) --n;
-        float w = 0;
-        for (size_t i = 0; i < n; ++i) w += items[i].advance;
-        return w;
-    }
-};
+std::size_t pieceEnd(std::string_view text, std::size_t from) {
+    if (text.size() - from <= kShapePiece) return text.size();
+    const std::size_t limit = from + kShapePiece;
+    const std::size_t blank = text.rfind(' ', limit - 1);
+    if (blank != std::string_view::npos && blank >= from + kShapePiece / 2) return blank + 1;
+    std::size_t cut = limit;
+    while (cut > from + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
 
 }  // namespace
 
-TextLayout FontLibrary::layout(const std::vector<Run>& runs, const LayoutOptions& opt) {
-    TextLayout out;
-    out.atlasGeneration = atlas_.generation();
-    if (!ready()) return out;
-    const float scale = opt.pixelScale > 0 ? opt.pixelScale : 1;
+std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
 
-    // Shape each run into items.
-    std::vector<Item> items;
+float LineLayout::blockTop(float contentHeight, float height, VAlign v) {
+    if (v == VAlign::Middle) return (height + contentHeight) / 2;
+    if (v == VAlign::Bottom) return contentHeight;
+    return height;
+}
+
+std::pair<std::size_t, std::size_t> LineLayout::linesWithin(float top, float yMin, float yMax) const {
+    // Lines go down the block: their tops fall, so both ends are a binary search.
+    auto begin = std::partition_point(lines.begin(), lines.end(),
+                                      [&](const Line& l) { return top - l.top - lineHeight(l) > yMax; });
+    auto end = std::partition_point(begin, lines.end(), [&](const Line& l) { return top - l.top >= yMin; });
+    // One line more on each side for glyphs that reach out of their line box.
+    std::size_t first = static_cast<std::size_t>(begin - lines.begin());
+    std::size_t last = static_cast<std::size_t>(end - lines.begin());
+    if (first > 0) --first;
+    if (last < lines.size()) ++last;
+    return {first, last};
+}
+
+std::size_t LineLayout::bytes() const {
+    return glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line) + faces.capacity() * sizeof(Face) +
+           colors.capacity() * sizeof(Color);
+}
+
+LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOptions& opt) {
+    LineLayout out;
+    out.width = opt.width;
+    out.hAlign = opt.hAlign;
+    out.lineSpacing = opt.lineSpacing;
+    out.scale = opt.pixelScale > 0 ? opt.pixelScale : 1;
+    if (!ready()) return out;
+    const float scale = out.scale;
+    const bool wrap = opt.wrap && opt.width > 0;
+    // One glyph per character is the usual count: reserving it spares the
+    // copies of a growing vector, which would double the peak for a long text.
+    std::size_t chars = 0;
+    for (const Run& run : runs)
+        for (char ch : run.text) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    out.glyphs.reserve(chars);
+
+    auto faceIndex = [&](int style, int px) -> std::uint16_t {
+        for (std::size_t i = 0; i < out.faces.size(); ++i)
+            if (out.faces[i].style == style && out.faces[i].px == px) return static_cast<std::uint16_t>(i);
+        impl_->setSize(style, px);
+        FT_Face face = impl_->faces[style];
+        LineLayout::Face f;
+        f.style = style;
+        f.px = px;
+        f.ascent = face->size->metrics.ascender / 64.0f / scale;
+        f.descent = -face->size->metrics.descender / 64.0f / scale;
+        out.faces.push_back(f);
+        return static_cast<std::uint16_t>(out.faces.size() - 1);
+    };
+    auto colorIndex = [&](Color c) -> std::uint16_t {
+        if (!out.colors.empty()) {
+            const Color& b = out.colors.back();
+            if (b.r == c.r && b.g == c.g && b.b == c.b && b.a == c.a) return static_cast<std::uint16_t>(out.colors.size() - 1);
+        }
+        if (out.colors.size() >= 0xFFFF) return static_cast<std::uint16_t>(out.colors.size() - 1);
+        out.colors.push_back(c);
+        return static_cast<std::uint16_t>(out.colors.size() - 1);
+    };
+
+    // Greedy line breaking at blanks while the glyphs arrive; a word longer than
+    // the line breaks anywhere.
+    LineLayout::Line line;
+    std::size_t lastBreak = 0;  // glyph index just after the last blank of the line
+    float pen = 0;
+    auto closeLine = [&](std::size_t end) {
+        line.count = static_cast<std::uint32_t>(end - line.first);
+        std::size_t n = end;
+        while (n > line.first && (out.glyphs[n - 1].face & LineLayout::kSpace)) --n;
+        line.width = n > line.first ? out.glyphs[n - 1].x + out.glyphs[n - 1].advance : 0;
+        for (std::size_t i = line.first; i < end; ++i) {
+            const LineLayout::Face& f = out.faces[out.glyphs[i].face & ~LineLayout::kSpace];
+            line.ascent = std::max(line.ascent, f.ascent);
+            line.descent = std::max(line.descent, f.descent);
+        }
+        out.lines.push_back(line);
+        line = {};
+        line.first = static_cast<std::uint32_t>(end);
+    };
+
     float fallbackAscent = 0, fallbackDescent = 0;
     hb_buffer_t* buf = hb_buffer_create();
     for (const Run& run : runs) {
         const int style = static_cast<int>(run.style);
         const int px = std::clamp(static_cast<int>(std::lround(run.size * scale)), 1, 1024);
-        impl_->setSize(style, px);
-        FT_Face face = impl_->faces[style];
-        const float ascent = face->size->metrics.ascender / 64.0f / scale;
-        const float descent = -face->size->metrics.descender / 64.0f / scale;
+        const std::uint16_t face = faceIndex(style, px);
+        const std::uint16_t color = colorIndex(run.color);
+        const LineLayout::Face metrics = out.faces[face];
         if (fallbackAscent == 0) {
-            fallbackAscent = ascent;
-            fallbackDescent = descent;
+            fallbackAscent = metrics.ascent;
+            fallbackDescent = metrics.descent;
         }
         if (run.lineBreak) {
-            Item nl;
-            nl.newline = true;
-            nl.ascent = ascent;
-            nl.descent = descent;
-            items.push_back(nl);
+            if (line.first == out.glyphs.size()) {
+                line.ascent = std::max(line.ascent, metrics.ascent);
+                line.descent = std::max(line.descent, metrics.descent);
+            }
+            closeLine(out.glyphs.size());
+            line.ascent = metrics.ascent;
+            line.descent = metrics.descent;
+            pen = 0;
+            lastBreak = 0;
         }
-        if (run.text.empty()) continue;
-        hb_buffer_reset(buf);
-        hb_buffer_add_utf8(buf, run.text.data(), static_cast<int>(run.text.size()), 0,
-                           static_cast<int>(run.text.size()));
-        hb_buffer_guess_segment_properties(buf);
-        hb_shape(impl_->hb[style], buf, nullptr, 0);
-        unsigned n = 0;
-        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-        for (unsigned g = 0; g < n; ++g) {
-            Item it;
-            it.glyph = info[g].codepoint;
-            it.style = style;
-            it.px = px;
-            it.advance = pos[g].x_advance / 64.0f / scale;
-            it.xOffset = pos[g].x_offset / 64.0f / scale;
-            it.yOffset = pos[g].y_offset / 64.0f / scale;
-            it.ascent = ascent;
-            it.descent = descent;
-            it.color = run.color;
-            char ch = run.text[info[g].cluster];
-            it.space = ch == ' ' || ch == '\t';
-            items.push_back(it);
+        impl_->setSize(style, px);
+        const std::string_view text = run.text;
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t to = pieceEnd(text, from);
+            hb_buffer_reset(buf);
+            hb_buffer_add_utf8(buf, text.data() + from, static_cast<int>(to - from), 0, static_cast<int>(to - from));
+            hb_buffer_guess_segment_properties(buf);
+            hb_shape(impl_->hb[style], buf, nullptr, 0);
+            unsigned n = 0;
+            hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+            hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+            for (unsigned g = 0; g < n; ++g) {
+                const char ch = text[from + info[g].cluster];
+                const bool space = ch == ' ' || ch == '\t';
+                if (space && wrap && !out.lines.empty() && line.first == out.glyphs.size()) continue;  // no leading blank
+                LineLayout::Glyph it;
+                it.glyph = info[g].codepoint;
+                it.x = pen;
+                it.advance = pos[g].x_advance / 64.0f / scale;
+                it.xOffset = pos[g].x_offset / 64.0f / scale;
+                it.yOffset = pos[g].y_offset / 64.0f / scale;
+                it.face = static_cast<std::uint16_t>(face | (space ? LineLayout::kSpace : 0));
+                it.color = color;
+                out.glyphs.push_back(it);
+                pen += it.advance;
+                if (space) lastBreak = out.glyphs.size();
+                if (wrap && !space && pen > opt.width + 0.01f && out.glyphs.size() - line.first > 1) {
+                    const std::size_t cut = lastBreak > line.first ? lastBreak : out.glyphs.size() - 1;
+                    closeLine(cut);
+                    const float shift = out.glyphs[cut].x;
+                    for (std::size_t i = cut; i < out.glyphs.size(); ++i) out.glyphs[i].x -= shift;
+                    pen -= shift;
+                    lastBreak = 0;
+                }
+            }
+            from = to;
         }
     }
     hb_buffer_destroy(buf);
+    closeLine(out.glyphs.size());
 
-    // Greedy line breaking at spaces; a word longer than the line breaks anywhere.
-    std::vector<Line> lines(1);
-    size_t lastBreak = 0;
-    float x = 0;
-    const bool wrap = opt.wrap && opt.width > 0;
-    for (const Item& it : items) {
-        if (it.newline) {
-            if (lines.back().items.empty()) {
-                lines.back().ascent = std::max(lines.back().ascent, it.ascent);
-                lines.back().descent = std::max(lines.back().descent, it.descent);
-            }
-            lines.emplace_back();
-            lines.back().ascent = it.ascent;
-            lines.back().descent = it.descent;
-            x = 0;
-            lastBreak = 0;
-            continue;
-        }
-        Line& line = lines.back();
-        if (line.items.empty() && it.space && lines.size() > 1 && wrap) continue;  // no leading space after a wrap
-        line.items.push_back(it);
-        x += it.advance;
-        if (it.space) lastBreak = line.items.size();
-        if (wrap && !it.space && x > opt.width + 0.01f && line.items.size() > 1) {
-            size_t cut = lastBreak > 0 ? lastBreak : line.items.size() - 1;
-            std::vector<Item> moved(line.items.begin() + static_cast<std::ptrdiff_t>(cut), line.items.end());
-            line.items.resize(cut);
-            Line next;
-            x = 0;
-            for (const Item& m : moved) {
-                if (next.items.empty() && m.space) continue;
-                next.items.push_back(m);
-                x += m.advance;
-            }
-            lines.push_back(std::move(next));
-            lastBreak = 0;
-        }
-    }
-    for (Line& l : lines)
-        for (const Item& it : l.items) {
-            l.ascent = std::max(l.ascent, it.ascent);
-            l.descent = std::max(l.descent, it.descent);
-        }
-    for (Line& l : lines)
+    float total = 0;
+    for (LineLayout::Line& l : out.lines) {
         if (l.ascent == 0 && l.descent == 0) {
             l.ascent = fallbackAscent;
             l.descent = fallbackDescent;
         }
+        l.top = total;
+        total += out.lineHeight(l);
+        out.contentWidth = std::max(out.contentWidth, l.width);
+    }
+    out.contentHeight = total;
+    if (out.glyphs.capacity() > out.glyphs.size() + out.glyphs.size() / 4) out.glyphs.shrink_to_fit();
+    return out;
+}
 
-    float total = 0;
-    for (const Line& l : lines) total += (l.ascent + l.descent) * opt.lineSpacing;
-    float top = opt.height;
-    if (opt.vAlign == VAlign::Middle) top = (opt.height + total) / 2;
-    else if (opt.vAlign == VAlign::Bottom) top = total;
+// ---------------------------------------------------------------- [place]
 
-    bool atlasFull = false;
-    float y = top;
-    for (const Line& l : lines) {
-        const float baseline = y - l.ascent * opt.lineSpacing;
-        y -= (l.ascent + l.descent) * opt.lineSpacing;
-        const float w = l.width();
-        out.contentWidth = std::max(out.contentWidth, w);
-        float pen = 0;
-        if (opt.hAlign == HAlign::Center) pen = (opt.width - w) / 2;
-        else if (opt.hAlign == HAlign::Right) pen = opt.width - w;
-        for (const Item& it : l.items) {
-            if (!it.space) {
+void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size_t last, float top,
+                             std::vector<PlacedGlyph>& out) {
+    if (!ready()) return;
+    last = std::min(last, lay.lines.size());
+    const float scale = lay.scale;
+    const float inv = 1.0f / atlas_.size();
+    const std::size_t start = out.size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool atlasFull = false;
+        for (std::size_t li = first; li < last && !atlasFull; ++li) {
+            const LineLayout::Line& l = lay.lines[li];
+            const float baseline = top - l.top - l.ascent * lay.lineSpacing;
+            float x0 = 0;
+            if (lay.hAlign == HAlign::Center) x0 = (lay.width - l.width) / 2;
+            else if (lay.hAlign == HAlign::Right) x0 = lay.width - l.width;
+            for (std::uint32_t gi = l.first; gi < l.first + l.count; ++gi) {
+                const LineLayout::Glyph& it = lay.glyphs[gi];
+                if (it.face & LineLayout::kSpace) continue;
+                const LineLayout::Face& f = lay.faces[it.face];
                 const std::uint64_t key = static_cast<std::uint64_t>(it.glyph) |
-                                          (static_cast<std::uint64_t>(it.px) << 32) |
-                                          (static_cast<std::uint64_t>(it.style) << 48);
+                                          (static_cast<std::uint64_t>(f.px) << 32) |
+                                          (static_cast<std::uint64_t>(f.style) << 48);
                 const GlyphAtlas::Slot* slot = atlas_.find(key);
                 if (!slot) {
-                    impl_->setSize(it.style, it.px);
-                    FT_Face face = impl_->faces[it.style];
+                    impl_->setSize(f.style, f.px);
+                    FT_Face face = impl_->faces[f.style];
                     if (FT_Load_Glyph(face, it.glyph, FT_LOAD_RENDER) == 0) {
                         FT_Bitmap& bm = face->glyph->bitmap;
-                        slot = atlas_.insert(key, static_cast<int>(bm.width), static_cast<int>(bm.rows),
-                                             bm.pitch, bm.buffer, face->glyph->bitmap_left,
-                                             face->glyph->bitmap_top);
-                        if (!slot) atlasFull = true;
+                        slot = atlas_.insert(key, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch,
+                                             bm.buffer, face->glyph->bitmap_left, face->glyph->bitmap_top);
+                        if (!slot) {
+                            atlasFull = true;
+                            break;
+                        }
                     }
                 }
                 if (slot && slot->w > 0 && slot->h > 0) {
                     PlacedGlyph g;
-                    g.x = pen + it.xOffset + slot->bearingX / scale;
+                    g.x = x0 + it.x + it.xOffset + slot->bearingX / scale;
                     const float gTop = baseline + it.yOffset + slot->bearingY / scale;
                     g.w = slot->w / scale;
                     g.h = slot->h / scale;
                     g.y = gTop - g.h;
-                    const float inv = 1.0f / atlas_.size();
                     g.u0 = slot->x * inv;
                     g.v0 = slot->y * inv;
                     g.u1 = (slot->x + slot->w) * inv;
                     g.v1 = (slot->y + slot->h) * inv;
-                    g.color = it.color;
-                    out.glyphs.push_back(g);
+                    g.color = lay.colors[it.color];
+                    out.push_back(g);
                 }
             }
-            pen += it.advance;
         }
-    }
-    out.contentHeight = total;
-    out.lines = static_cast<int>(lines.size());
-    if (atlasFull) {
-        // Start a fresh atlas and lay out again once; glyphs of other labels are
-        // re-rasterised as they are drawn.
-        static thread_local int depth = 0;
-        if (depth == 0) {
-            ++depth;
+        if (!atlasFull) return;
+        if (attempt == 0) {
+            // Start a fresh atlas and place again once; glyphs of other labels
+            // are rasterised again as they are drawn.
             atlas_.clear();
-            TextLayout again = layout(runs, opt);
-            --depth;
-            return again;
+            out.resize(start);
         }
-        log::warning("text: glyph atlas too small for one label; some glyphs are missing");
     }
+    log::warning("render: glyph atlas too small for one label; some glyphs are missing");
+}
+
+TextLayout FontLibrary::layout(const std::vector<Run>& runs, const LayoutOptions& opt) {
+    TextLayout out;
+    const LineLayout lines = layoutLines(runs, opt);
+    out.contentWidth = lines.contentWidth;
+    out.contentHeight = lines.contentHeight;
+    out.lines = static_cast<int>(lines.lines.size());
+    placeLines(lines, 0, lines.lines.size(), LineLayout::blockTop(lines.contentHeight, opt.height, opt.vAlign),
+               out.glyphs);
     out.atlasGeneration = atlas_.generation();
     return out;
 }

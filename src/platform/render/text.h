@@ -10,15 +10,25 @@
 
 #include "platform/engine/math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine::text {
 
 enum class Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
+
+// Labels longer than this are cut (at a character boundary) before layout, with
+// one log line: a text of tens of megabytes is a content mistake, and drawing
+// it would take the memory of the whole device.
+inline constexpr std::size_t kMaxLabelBytes = std::size_t{1} << 20;
+// The longest prefix of `text` of at most maxBytes that ends between two
+// UTF-8 characters.
+std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes);
 
 struct Run {
     std::string text;   // UTF-8, no markup
@@ -54,6 +64,53 @@ struct PlacedGlyph {
     // Atlas coordinates, v up (atlas rows bottom first).
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     Color color;
+};
+
+// A text laid out into lines, kept compact (about 24 bytes per character): one
+// record per shaped glyph and one per line, no quads. Quads are made by
+// FontLibrary::placeLines for the lines asked for, so a long text in a scroll
+// view costs what is shown. Lines run from the top of the block down; the
+// rectangle's height and vertical alignment only matter when placing.
+struct LineLayout {
+    struct Glyph {
+        std::uint32_t glyph = 0;
+        float x = 0;        // pen position from the line's start, layout units
+        float advance = 0;
+        float xOffset = 0, yOffset = 0;
+        std::uint16_t face = 0;   // index into faces; kSpace set for blanks
+        std::uint16_t color = 0;  // index into colors
+    };
+    static constexpr std::uint16_t kSpace = 0x8000;
+    struct Line {
+        std::uint32_t first = 0, count = 0;  // glyphs
+        float top = 0;                       // distance from the block's top
+        float ascent = 0, descent = 0;
+        float width = 0;                     // without trailing blanks
+    };
+    struct Face {
+        int style = 0;
+        int px = 0;
+        float ascent = 0, descent = 0;  // layout units
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<Line> lines;
+    std::vector<Face> faces;
+    std::vector<Color> colors;
+    float width = 0;          // the rectangle width it was laid out for
+    HAlign hAlign = HAlign::Left;
+    float lineSpacing = 1;
+    float scale = 1;          // device pixels per layout unit
+    float contentWidth = 0;   // widest line
+    float contentHeight = 0;  // all lines
+
+    // Height of a line's box.
+    float lineHeight(const Line& l) const { return (l.ascent + l.descent) * lineSpacing; }
+    // The top of the block in a rectangle of this height (rectangle bottom at 0).
+    static float blockTop(float contentHeight, float height, VAlign v);
+    // Lines [first, last) that reach into the band yMin..yMax of a rectangle
+    // whose block starts at `top` (y up, as the placed glyphs).
+    std::pair<std::size_t, std::size_t> linesWithin(float top, float yMin, float yMax) const;
+    std::size_t bytes() const;
 };
 
 struct TextLayout {
@@ -114,7 +171,17 @@ public:
     // Font file used for a style, for diagnostics.
     std::string fontFile(Style style) const;
 
+    // Everything laid out and placed (labels that are short).
     TextLayout layout(const std::vector<Run>& runs, const LayoutOptions& options);
+    // Lines only (options.height and vAlign are not used).
+    LineLayout layoutLines(const std::vector<Run>& runs, const LayoutOptions& options);
+    // Appends the quads of lines [first, last) for a block whose top is at
+    // `top` (see LineLayout::blockTop), rasterising glyphs the atlas lacks.
+    // When the atlas had to be cleared to make room, `out` is emptied and the
+    // lines placed again into the fresh atlas; quads of an older atlas
+    // generation (atlas().generation()) must be placed again.
+    void placeLines(const LineLayout& layout, std::size_t first, std::size_t last, float top,
+                    std::vector<PlacedGlyph>& out);
     // Size of the laid-out text without a width limit (or with `width` when > 0).
     Vec2 measure(const std::vector<Run>& runs, float width = 0, float pixelScale = 1);
 

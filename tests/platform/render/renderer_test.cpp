@@ -1,7 +1,12 @@
 // The scene renderer on real scenes: the period sky through the camera's sky
 // material, hotspots placed around the viewer, UI images where their anchors
 // put them at two window sizes, labels inside their rectangles, screenshots and
-// the release of device copies.
+// the release of device copies, drawers of new graphic types, the programs'
+// uniform slots, long texts and the frame's signature.
+//
+// Sections (search for the marker line):
+//   sky, hotspots, UI images, labels, screenshots and memory,
+//   drawers and programs, long text, frame signature
 #include "platform/render/renderer.h"
 
 #include "gl_test_context.h"
@@ -14,6 +19,10 @@
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
+#include "platform/render/graphic_drawers.h"
+#include "platform/render/quad_batch.h"
+#include "platform/render/shader_programs.h"
+#include "platform/render/text.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -24,6 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 
 namespace engine::render {
 namespace {
@@ -499,6 +510,192 @@ TEST_F(RendererTest, UnloadingATextureFreesItsDeviceCopy) {
     tex->unload();
     draw();
     EXPECT_EQ(renderer_->stats().textures, held - 1);
+}
+
+// ------------------------------------------------------------------ drawers and programs
+
+// A graphic type the UI does not know draws through the drawer registered for
+// it, and only where its rectangle is.
+class RingMarker : public Graphic {};
+
+TEST_F(RendererTest, AGraphicTypeDrawsThroughItsRegisteredDrawer) {
+    int calls = 0;
+    GraphicDrawers::add<RingMarker>([&calls](RingMarker& m, GraphicDraw& d) {
+        ++calls;
+        d.batch().setKind(BatchKind::Solid);
+        d.rectangle(m.object().rectTransform()->rect(), {0, 0, 1, 1}, m.color);
+    });
+    makeHarness(200, 100);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="200 100"/>
+        <object name="Marker">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="20 10" sizeDelta="40 30"/>
+        </object>
+      </object>
+    </scene>)");
+    auto* marker = harness_->find("Canvas/Marker")->addComponent<RingMarker>();
+    marker->color = {0, 1, 0, 1};
+    auto px = draw();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(near(at(px, 40, 25), 0, 255, 0)) << "inside the marker";
+    EXPECT_TRUE(near(at(px, 100, 25), 0, 0, 0)) << "beside it";
+    GraphicDrawers::addEntry(typeid(RingMarker), {});  // leave no drawer holding this test's counter
+}
+
+// Each built-in program's uniform slots name exactly the uniforms the linked
+// program uses, so no uniform is left unset by a renamed or mistyped slot.
+TEST_F(RendererTest, ShaderSlotsResolveEveryUniformTheProgramUses) {
+    for (const ShaderDescriptor* d : builtinPrograms()) {
+        ShaderProgram p;
+        ASSERT_TRUE(p.build(*d)) << d->name;
+        GLint count = 0;
+        glGetProgramiv(p.id(), GL_ACTIVE_UNIFORMS, &count);
+        std::set<std::string> active;
+        for (GLint i = 0; i < count; ++i) {
+            char name[64];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p.id(), static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            active.insert(name);
+        }
+        std::set<std::string> resolved;
+        for (std::size_t slot = 0; slot < d->uniforms.size(); ++slot)
+            if (p.locationAt(slot) >= 0) resolved.insert(d->uniforms[slot]);
+        EXPECT_EQ(resolved, active) << d->name;
+    }
+    // A slot the program lacks reads -1, which OpenGL ignores.
+    static constexpr const char* kNames[] = {"uMvp", "uNoSuchUniform"};
+    ShaderDescriptor odd = uiPrograms()[0];
+    odd.uniforms = kNames;
+    ShaderProgram p;
+    ASSERT_TRUE(p.build(odd));
+    EXPECT_GE(p.locationAt(0), 0);
+    EXPECT_EQ(p.locationAt(1), -1);
+    EXPECT_EQ(p.locationAt(ShaderProgram::kMaxUniforms), -1);
+}
+
+// ------------------------------------------------------------------ long text
+
+// A long text in a scroll view makes quads only for the lines that can be
+// seen, while its layout (and the size it asks for) covers all of it.
+TEST_F(RendererTest, LongTextDrawsOnlyTheLinesInItsViewport) {
+    makeHarness(400, 300);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="400 300"/>
+        <object name="View">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="50 50" sizeDelta="300 200"/>
+          <RectMask2D/>
+          <object name="Content">
+            <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 100000"/>
+            <RichText fontSize="16" color="1 1 1 1"/>
+          </object>
+        </object>
+      </object>
+    </scene>)");
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "Ligne " + std::to_string(i) + " du registre des visites\n";
+    auto* label = harness_->find("Canvas/View/Content")->getComponent<RichText>();
+    label->text = text;
+    auto px = draw();
+    const int drawn = renderer_->stats().glyphs;
+    EXPECT_GT(drawn, 100);
+    EXPECT_LT(drawn, 2000) << "about twelve lines of thirty glyphs are in view";
+    EXPECT_GT(label->preferredSize.y, 4000 * 16) << "the layout holds every line";
+    int lit = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const Rgba p = at(px, x, y);
+            if (p.r + p.g + p.b < 40) continue;
+            ++lit;
+            EXPECT_TRUE(x >= 49 && x <= 351 && y >= 49 && y <= 251) << x << "," << y;
+            if (lit > 50000) break;
+        }
+    EXPECT_GT(lit, 100);
+    // Scrolled to its middle, other lines are drawn, as many.
+    harness_->find("Canvas/View/Content")->rectTransform()->anchoredPosition = {0, 40000};
+    draw();
+    EXPECT_GT(renderer_->stats().glyphs, 100);
+    EXPECT_LT(renderer_->stats().glyphs, 2000);
+}
+
+// A text past the size limit is cut, with one log line naming the object,
+// however many frames draw it.
+TEST_F(RendererTest, TextPastTheLimitIsCutWithOneLogLine) {
+    makeHarness(400, 300);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="400 300"/>
+        <object name="Panel">
+          <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+          <Text fontSize="14" color="1 1 1 1"/>
+        </object>
+      </object>
+    </scene>)");
+    // Two-byte characters, so the cut has to land between characters.
+    std::string text;
+    while (text.size() < text::kMaxLabelBytes + 1001) text += "\xC3\xA9t\xC3\xA9 ";
+    harness_->find("Canvas/Panel")->getComponent<Text>()->text = text;
+    harness_->clearLog();
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(harness_->countLogged("render: text of " + std::to_string(text.size()) + " bytes cut to "), 1);
+    EXPECT_EQ(harness_->countLogged("(Canvas/Panel)"), 1);
+    const std::string_view cut = text::cutAtCharacter(text, text::kMaxLabelBytes);
+    EXPECT_LE(cut.size(), text::kMaxLabelBytes);
+    EXPECT_NE(static_cast<unsigned char>(text[cut.size()]) & 0xC0, 0x80) << "the cut splits a character";
+    EXPECT_GT(renderer_->stats().glyphs, 0);
+}
+
+// ------------------------------------------------------------------ frame signature
+
+// The signature of what a frame drew stays while nothing visible changes and
+// moves with a colour, a position or a texture's pixels; the signature of the
+// next frame can be had without drawing it.
+TEST_F(RendererTest, DrawListSignatureChangesOnlyWithWhatIsDrawn) {
+    makeHarness(200, 100);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="200 100"/>
+        <object name="Box">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="20 10" sizeDelta="40 30"/>
+          <Image color="1 0 0 1"/>
+        </object>
+      </object>
+    </scene>)");
+    SceneObject* box = harness_->find("Canvas/Box");
+    auto texture = solidTexture("t", 200, 10, 10);
+    box->getComponent<Image>()->sprite = Sprite::fromTexture(texture);
+    draw();
+    const std::uint64_t first = renderer_->drawListSignature();
+    draw();
+    EXPECT_TRUE(renderer_->sameAsPreviousFrame());
+    EXPECT_EQ(renderer_->drawListSignature(), first);
+
+    Engine& eng = harness_->engine();
+    EXPECT_FALSE(renderer_->frameWouldChange(eng, 200, 100));
+    EXPECT_EQ(renderer_->pendingSignature(eng, 200, 100), first);
+
+    // Asking draws nothing: the frame still shows the red box.
+    box->getComponent<Image>()->color = {0, 1, 0, 1};
+    EXPECT_TRUE(renderer_->frameWouldChange(eng, 200, 100));
+    EXPECT_TRUE(near(pixelAt(renderer_->readFrame(), 200, 30, 20), 200, 0, 0));
+    EXPECT_EQ(renderer_->drawListSignature(), first);
+    const std::uint64_t pending = renderer_->pendingSignature(eng, 200, 100);
+    draw();
+    EXPECT_EQ(renderer_->drawListSignature(), pending) << "the frame drawn is the one announced";
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "colour";
+    box->rectTransform()->anchoredPosition = {30, 10};
+    draw();
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "position";
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    texture->setPixels(px);
+    draw();
+    EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "pixels";
+    draw();
+    EXPECT_TRUE(renderer_->sameAsPreviousFrame());
 }
 
 }  // namespace

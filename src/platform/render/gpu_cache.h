@@ -1,0 +1,71 @@
+#pragma once
+// Device copies of what the frame draws: textures and meshes by asset, and the
+// glyph atlas of the text. A copy is made on first use, refreshed when a
+// texture's revision changes, and freed when the asset is unloaded (its
+// onUnload hook) or no longer exists anywhere (sweep()).
+
+#include "platform/render/gl.h"
+#include "platform/render/quad_batch.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace engine {
+class Mesh;
+class Texture;
+}  // namespace engine
+
+namespace engine::text {
+class GlyphAtlas;
+}
+
+namespace engine::render {
+
+class GpuCache {
+public:
+    struct MeshBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+    };
+
+    GpuCache();
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // The device texture of an asset (0 when it has no pixels and never had).
+    GLuint texture(const std::shared_ptr<Texture>& t);
+    // The buffers of a mesh; null for an empty mesh.
+    const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);
+    // The atlas as a one-channel texture, uploaded again when its pixels change.
+    GLuint glyphAtlas(const text::GlyphAtlas& atlas);
+
+    // Frees copies of assets that no longer exist.
+    void sweep();
+    // Frees every copy.
+    void releaseAll();
+
+    // Every texture and atlas handed out goes into this signature (with its
+    // revision: a device copy keeps its name when its pixels change).
+    void setSignature(DrawSignature* signature) { signature_ = signature; }
+
+    int textureCount() const;
+    int meshCount() const;
+
+private:
+    struct TexEntry;
+    struct MeshEntry;
+    using TextureMap = std::unordered_map<std::uint64_t, TexEntry>;
+    using MeshMap = std::unordered_map<const Mesh*, MeshEntry>;
+    static void deleteTexture(TextureMap& map, std::uint64_t id);
+    static void freeMesh(MeshBuffers& e);
+
+    // Shared with the assets' unload hooks, which may outlive the cache.
+    std::shared_ptr<TextureMap> textures_;
+    std::shared_ptr<MeshMap> meshes_;
+    GLuint atlasTexture_ = 0;
+    std::uint64_t atlasRevision_ = 0;
+    DrawSignature* signature_ = nullptr;
+};
+
+}  // namespace engine::render

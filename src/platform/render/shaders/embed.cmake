@@ -1,0 +1,33 @@
+# Writes the GLSL sources of this folder into a C++ source and header, one
+# std::string_view per file (sky_vertex.glsl -> glsl::sky_vertex), so the
+# renderer carries its shaders without reading files at run time.
+#   cmake -DOUT_DIR=... -DSHADER_DIR=... -P embed.cmake
+file(GLOB SOURCES ${SHADER_DIR}/*.glsl)
+list(SORT SOURCES)
+set(header "#pragma once\n// Generated from src/platform/render/shaders/*.glsl by embed.cmake; do not edit.\n#include <string_view>\n\nnamespace engine::render::glsl {\n\n")
+set(source "// Generated from src/platform/render/shaders/*.glsl by embed.cmake; do not edit.\n#include \"platform/render/glsl_sources.h\"\n\nnamespace engine::render::glsl {\n\n")
+foreach(file ${SOURCES})
+  get_filename_component(name ${file} NAME_WE)
+  file(READ ${file} text)
+  string(FIND "${text}" ")glsl\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file}: contains the raw-string end marker )glsl\"")
+  endif()
+  string(APPEND header "extern const std::string_view ${name};\n")
+  string(APPEND source "const std::string_view ${name} = R\"glsl(${text})glsl\";\n\n")
+endforeach()
+string(APPEND header "\n}  // namespace engine::render::glsl\n")
+string(APPEND source "}  // namespace engine::render::glsl\n")
+file(MAKE_DIRECTORY ${OUT_DIR}/platform/render)
+# Written only when changed, so an unchanged shader does not rebuild the renderer.
+function(write_if_changed path text)
+  set(old "")
+  if(EXISTS ${path})
+    file(READ ${path} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${path} "${text}")
+  endif()
+endfunction()
+write_if_changed(${OUT_DIR}/platform/render/glsl_sources.h "${header}")
+write_if_changed(${OUT_DIR}/platform/render/glsl_sources.cpp "${source}")

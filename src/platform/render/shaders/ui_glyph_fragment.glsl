@@ -1,0 +1,8 @@
+// Text: glyph coverage in the atlas's red channel times the vertex colour.
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+}
