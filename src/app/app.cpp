@@ -46,8 +46,6 @@ bool makeThrowawayData() {
                            std::filesystem::temp_directory_path().string());
         return false;
     }
-    static const bool removedAtExit = std::atexit(removeThrowawayData) == 0;
-    (void)removedAtExit;
     removeThrowawayData();  // a second configure() in one process (tests)
     throwawayFolder() = tmpl;
     engine::Settings::set("data_dir", tmpl);

@@ -20,7 +20,8 @@ struct StartOptions {
 // Applies the options to the settings and prepares the folders; false (with a
 // log line) when the content folder is missing.
 bool configure(const StartOptions& options);
-// Removes the temporary data folder configure() made, if any (also run at exit).
+// Removes the temporary data folder configure() made, if any; main() runs it
+// when the program ends, however it ends.
 void removeThrowawayData();
 
 // Registers every component type of the engine and the app.

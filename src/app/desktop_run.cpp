@@ -1,4 +1,5 @@
 #include "app/backends.h"
+#include "app/start_error.h"
 
 #include "platform/desktop/run.h"
 #include "platform/engine/engine.h"
@@ -37,7 +38,10 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     engine::desktop::RunOptions run;
     run.window = windowOptions(fullScreen);
     const std::string first = firstScene(options);
-    run.setup = [first](engine::Engine& e) { return e.loadSceneNow(first); };
+    run.setup = [first](engine::Engine& e) {
+        openFirstScene(e, first);  // or the error screen: the window stays for the staff
+        return true;
+    };
     const int code = engine::desktop::run(run);
     if (code == engine::desktop::kExitNoDisplay)
         engine::log::error("No display: the guide needs a window (set DISPLAY, or play a tour headless with "
@@ -72,7 +76,8 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
             if (windowInput) windowInput();
             input.apply(e.input());
         };
-        return e.loadSceneNow(first);
+        openFirstScene(e, first);
+        return true;
     };
     run.beforeFrame = [&](engine::Engine&, engine::render::Renderer&, long) {
         state = player.advance();

@@ -1,4 +1,5 @@
 #include "app/backends.h"
+#include "app/start_error.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -19,7 +20,9 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     engine::ScriptedInput input;
     eng.pollInput = [&] { input.apply(eng.input()); };
     const std::string first = firstScene(options);
-    if (!eng.loadSceneNow(first)) return 2;
+    // A first scene that cannot be read shows the error screen; its error line
+    // fails the tour unless the script expects it.
+    openFirstScene(eng, first);
     eng.frame(1.0f / 60);
     std::string text;
     bool ok = engine::Tour::readFile(script, text) && engine::Tour::runText(text, script, input);

@@ -40,6 +40,10 @@ std::string demoContent() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every return below leaves through here: a tour's temporary data folder goes.
+    struct RemoveThrowawayData {
+        ~RemoveThrowawayData() { vestige::removeThrowawayData(); }
+    } removeAtEnd;
     CLI::App app{"vestige: a visitor guide for a heritage site"};
     app.require_subcommand(1);
 
