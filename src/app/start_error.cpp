@@ -73,11 +73,13 @@ bool openFirstScene(engine::Engine& engine, const std::string& scene) {
     // The reader says what is wrong in its own error lines (file and line);
     // the first of them is what the screen shows.
     std::string firstError;
-    const int listener = engine::log::addListener([&](const engine::log::Line& l) {
-        if (l.level == engine::log::Level::Error && firstError.empty()) firstError = l.text;
-    });
-    const bool found = engine.loadSceneNow(scene);
-    engine::log::removeListener(listener);
+    bool found = false;
+    {
+        const engine::Connection listening = engine::log::addListener([&](const engine::log::Line& l) {
+            if (l.level == engine::log::Level::Error && firstError.empty()) firstError = l.text;
+        });
+        found = engine.loadSceneNow(scene);
+    }
     if (found && !engine.roots().empty()) return true;
     if (firstError.empty()) firstError = "the scene has no objects";
     engine::log::error("The first scene " + scene + " cannot be read (" + firstError +
