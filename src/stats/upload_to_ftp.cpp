@@ -2,6 +2,7 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/net/ftp_upload.h"
@@ -11,6 +12,21 @@
 #include <system_error>
 
 engine::Ref<upload_to_ftp> upload_to_ftp::instance;
+
+void upload_to_ftp::bind() {
+    // FTPPassword stays settable for completeness, but deployments give it in
+    // the settings file or the environment, never in a scene.
+    engine::Registry::add<upload_to_ftp>("upload_to_ftp", "Behaviour")
+        .field("FTPServer", &upload_to_ftp::FTPServer)
+        .field("FTPPath", &upload_to_ftp::FTPPath)
+        .field("FTPUserName", &upload_to_ftp::FTPUserName)
+        .field("FTPPassword", &upload_to_ftp::FTPPassword)
+        .field("checkNetwork", &upload_to_ftp::checkNetwork)
+        .field("allowCarrierDataNetwork", &upload_to_ftp::allowCarrierDataNetwork)
+        .field("autoRepeat", &upload_to_ftp::autoRepeat)
+        .field("waitingTime", &upload_to_ftp::waitingTime)
+        .op("UploadStatFiles", &upload_to_ftp::UploadStatFiles);
+}
 
 namespace {
 

@@ -50,4 +50,7 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
+
+    // Adds the type, its fields and operations to the engine's registry.
+    static void bind();
 };
