@@ -31,6 +31,7 @@ void upload_to_ftp::bind() {
 namespace {
 
 constexpr long kDefaultStageTimeout = 5;
+constexpr int kShortestPeriod = 1;
 
 std::string setting(const char* key, const char* env, const std::string& fallback) {
     const auto v = engine::Settings::get(key, env);
@@ -90,8 +91,32 @@ void upload_to_ftp::onCreate() {
 }
 
 void upload_to_ftp::onFirstFrame() {
+    firstFrameDone_ = true;
+    startRepeating();
+}
+
+// Switching the object or the component off ends the periodic upload (the
+// engine drops the timers of an inactive object); switching it on again starts
+// it anew, a full period before the first attempt.
+void upload_to_ftp::onEnable() {
+    if (firstFrameDone_) startRepeating();
+}
+
+void upload_to_ftp::onDisable() { cancelInvokes(); }
+
+void upload_to_ftp::startRepeating() {
+    cancelInvokes();
     if (!autoRepeat) return;
-    const float period = static_cast<float>(waitingTime);
+    int seconds = waitingTime;
+    if (seconds < kShortestPeriod) {
+        // A period of 0 would make the engine call once and never again, and a
+        // very short one would hammer the server.
+        engine::log::warning("upload_to_ftp on " + object().path() + ": waitingTime " + std::to_string(seconds) +
+                             " s is below " + std::to_string(kShortestPeriod) + " s; uploading every " +
+                             std::to_string(kShortestPeriod) + " s");
+        seconds = kShortestPeriod;
+    }
+    const float period = static_cast<float>(seconds);
     invokeRepeating([this] { UploadStatFiles(); }, period, period);
 }
 

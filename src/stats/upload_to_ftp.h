@@ -27,7 +27,8 @@ public:
     // Also send over mobile data, not only over Wi-Fi or a wired network.
     bool allowCarrierDataNetwork = false;
     bool autoRepeat = true;
-    // Seconds before the first periodic attempt and between attempts.
+    // Seconds before the first periodic attempt and between attempts; below 1
+    // it is taken as 1 (with a warning).
     int waitingTime = 10;
 
     // Sends every "*.stat" file of the data folder now.
@@ -50,7 +51,13 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
+    void onEnable() override;
+    void onDisable() override;
 
     // Adds the type, its fields and operations to the engine's registry.
     static void bind();
+
+private:
+    void startRepeating();
+    bool firstFrameDone_ = false;
 };

@@ -281,6 +281,53 @@ TEST_F(UploadToFtpTest, RepeatsEveryWaitingTimeFromTheFirstFrame) {
     EXPECT_EQ(upload_to_ftp::instance.get(), uploader);
 }
 
+TEST_F(UploadToFtpTest, APeriodBelowOneSecondIsOneSecond) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    for (int waitingTime : {0, -5}) {
+        SCOPED_TRACE(waitingTime);
+        engine::log::clearCapture();
+        upload_to_ftp* uploader = makeUploader();
+        uploader->waitingTime = waitingTime;
+        run(10.5f);
+        EXPECT_EQ(countLogged("try to connect"), 10);
+        EXPECT_EQ(countLogged("waitingTime " + std::to_string(waitingTime) + " s is below 1 s"), 1);
+        engine::destroyNow(&uploader->object());
+    }
+}
+
+// Switched off, the uploader makes no attempt; switched on again, it repeats
+// as before, a full period after it came back.
+TEST_F(UploadToFtpTest, RepeatingStopsWhileOffAndResumesWhenOnAgain) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    struct Case {
+        const char* name;
+        void (*setOn)(upload_to_ftp&, bool);
+    };
+    const Case cases[] = {
+        {"object", [](upload_to_ftp& u, bool on) { u.object().setActive(on); }},
+        {"component", [](upload_to_ftp& u, bool on) { u.setEnabled(on); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::clearCapture();
+        upload_to_ftp* uploader = makeUploader();
+        uploader->waitingTime = 10;
+        run(10.5f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        c.setOn(*uploader, false);
+        run(30.0f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        c.setOn(*uploader, true);
+        run(9.5f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        run(1.0f);
+        EXPECT_EQ(countLogged("try to connect"), 2);
+        run(10.0f);
+        EXPECT_EQ(countLogged("try to connect"), 3);
+        engine::destroyNow(&uploader->object());
+    }
+}
+
 TEST_F(UploadToFtpTest, NoRepeatWithoutAutoRepeat) {
     engine::Input::state().reachability = NetworkReachability::NotReachable;
     upload_to_ftp* uploader = makeUploader();
