@@ -5,9 +5,12 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
+#include "platform/net/ftp_batch.h"
 #include "platform/net/ftp_upload.h"
 #include "stats/stats_file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -73,6 +76,54 @@ bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
     return true;
 }
 
+// The whole target of an upload; false with `error` when it cannot be made.
+bool makeTarget(const std::string& server, const std::string& username, const std::string& password,
+                const std::string& initialPath, engine::net::FtpTarget& target, std::string& error) {
+    target.server = server;
+    target.folder = initialPath;
+    target.user = username;
+    target.password = password;
+    if (server.empty()) {
+        error = "no FTP server configured (setting ftp_server or VESTIGE_FTP_SERVER)";
+        return false;
+    }
+    return transportSettings(target, error);
+}
+
+// A file is deleted once sent, unless it was saved again meanwhile: the
+// version on the disk then holds events that never went, and is sent by the
+// next attempt (replacing the copy on the server).
+void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
+    const auto now = engine::net::fileVersion(file);
+    if (!now) return;
+    if (*now != sent) {
+        engine::log::info("Statistics file " + file + " was saved again while it was sent; it is sent again later");
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::remove(file, ec) && ec)
+        engine::log::warning("Cannot delete sent statistics file " + file + ": " + ec.message());
+}
+
+// The app's lines of each step, on the main thread.
+void logStep(const engine::net::FtpBatchStep& step) {
+    using Kind = engine::net::FtpBatchStep::Kind;
+    switch (step.kind) {
+        case Kind::Sending: engine::log::info("Upload " + step.file); break;
+        case Kind::Sent:
+            sentFile(step.file, step.sent);
+            engine::log::info("Upload successful.");
+            break;
+        case Kind::Failed: engine::log::error("Error uploading file: " + step.error); break;
+        case Kind::Done: break;
+    }
+}
+
+// How long quitting lets a running attempt go on before it is cancelled, and
+// how long it then waits for the cancel to take hold (about a second).
+constexpr std::chrono::milliseconds kQuitGrace{2000};
+constexpr std::chrono::milliseconds kCancelWait{2000};
+
 }  // namespace
 
 std::string upload_to_ftp::server() const { return setting("ftp_server", "VESTIGE_FTP_SERVER", FTPServer); }
@@ -120,39 +171,92 @@ void upload_to_ftp::startRepeating() {
     invokeRepeating([this] { UploadStatFiles(); }, period, period);
 }
 
-void upload_to_ftp::UploadStatFiles() { SendFileList(stats::listStatFiles(engine::Settings::dataDir())); }
+bool upload_to_ftp::uploading() const { return batch_ && !batch_->done(); }
+
+void upload_to_ftp::UploadStatFiles() {
+    if (uploading()) {
+        followUpListing_ = true;
+        return;
+    }
+    SendFileList(stats::listStatFiles(engine::Settings::dataDir()));
+}
 
 void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
+    if (uploading()) {
+        for (const auto& f : files)
+            if (std::find(followUpFiles_.begin(), followUpFiles_.end(), f) == followUpFiles_.end())
+                followUpFiles_.push_back(f);
+        return;
+    }
     engine::log::info("try to connect");
     if (!checkNetwork) return;
     if (!networkAllows(allowCarrierDataNetwork)) {
         engine::log::info("No internet :(");
         return;
     }
-    const std::string host = server(), user = userName(), secret = password(), folder = path();
-    for (const auto& file : files) {
-        engine::log::info("Upload " + file);
-        if (!UploadFile(file, host, user, secret, folder)) return;
+    if (files.empty()) return;
+    engine::net::FtpTarget target;
+    std::string error;
+    if (!makeTarget(server(), userName(), password(), path(), target, error)) {
+        // The first file fails without a transfer, which ends the attempt.
+        engine::log::info("Upload " + files.front());
+        engine::log::error("Error uploading file: " + error);
+        return;
     }
+    const engine::Ref<upload_to_ftp> self(this);
+    batch_ = engine::net::FtpBatch::start(files, std::move(target), [self](const engine::net::FtpBatchStep& step) {
+        logStep(step);
+        if (step.kind == engine::net::FtpBatchStep::Kind::Done)
+            if (upload_to_ftp* u = self.get()) u->attemptEnded();
+    });
 }
+
+void upload_to_ftp::attemptEnded() {
+    batch_.reset();
+    if (stopping_ || (!followUpListing_ && followUpFiles_.empty())) return;
+    std::vector<std::string> files = std::move(followUpFiles_);
+    followUpFiles_.clear();
+    if (followUpListing_) {
+        for (auto& f : stats::listStatFiles(engine::Settings::dataDir()))
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(std::move(f));
+    }
+    followUpListing_ = false;
+    SendFileList(files);
+}
+
+// Ends the running attempt within a bounded time and hands its last steps
+// over (log lines, deletions of what was sent). Files not sent stay.
+void upload_to_ftp::endAttempt(bool waitForIt) {
+    stopping_ = true;
+    followUpListing_ = false;
+    followUpFiles_.clear();
+    if (!batch_) return;
+    const std::shared_ptr<engine::net::FtpBatch> batch = batch_;
+    if (!waitForIt || !batch->waitForWorker(kQuitGrace)) {
+        batch->cancel();
+        batch->waitForWorker(kCancelWait);
+    }
+    batch->deliver();
+    if (!batch->done()) {
+        engine::log::warning("Statistics upload did not stop in time; the files not sent stay for the next run");
+        batch->abandon();
+    }
+    batch_.reset();
+}
+
+void upload_to_ftp::onQuit() { endAttempt(true); }
+
+void upload_to_ftp::onDestroy() { endAttempt(false); }
 
 bool upload_to_ftp::UploadFile(const std::string& filename, const std::string& server,
                                const std::string& username, const std::string& password,
                                const std::string& initialPath) {
     engine::net::FtpTarget target;
-    target.server = server;
-    target.folder = initialPath;
-    target.user = username;
-    target.password = password;
     std::string error;
-    if (server.empty()) {
-        error = "no FTP server configured (setting ftp_server or VESTIGE_FTP_SERVER)";
-    } else if (transportSettings(target, error)) {
+    if (makeTarget(server, username, password, initialPath, target, error)) {
         const engine::net::FtpResult result = engine::net::uploadFile(filename, target);
         if (result.ok) {
-            std::error_code ec;
-            if (!std::filesystem::remove(filename, ec) && ec)
-                engine::log::warning("Cannot delete sent statistics file " + filename + ": " + ec.message());
+            sentFile(filename, result.sent);
             engine::log::info("Upload successful.");
             return true;
         }

@@ -38,6 +38,21 @@ struct EasyCleanup {
     }
 };
 
+FileVersion versionOf(const struct stat& info) {
+    FileVersion v;
+    v.device = static_cast<std::uint64_t>(info.st_dev);
+    v.inode = static_cast<std::uint64_t>(info.st_ino);
+    v.size = static_cast<std::int64_t>(info.st_size);
+    v.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    v.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return v;
+}
+
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
+}
+
 struct ReadState {
     std::FILE* file = nullptr;
     bool failed = false;
@@ -100,10 +115,16 @@ std::string withoutSecret(std::string text, const std::string& secret) {
 }
 
 FtpResult failure(std::string message, const FtpTarget& target) {
-    return FtpResult{false, withoutSecret(std::move(message), target.password)};
+    return FtpResult{false, withoutSecret(std::move(message), target.password), {}};
 }
 
 }  // namespace
+
+std::optional<FileVersion> fileVersion(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return versionOf(info);
+}
 
 std::string remotePathFor(const std::string& folder, const std::string& localPath) {
     const std::filesystem::path name = std::filesystem::path(localPath).filename();
@@ -158,7 +179,7 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
     // One control connection per file, closed when the file is done.
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    // The upload runs on the frame thread: bound every wait.
+    // Bound every wait, so that a silent server ends the attempt in seconds.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stage);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stage);
@@ -171,14 +192,23 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
         if (!target.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, target.caFile.c_str());
     }
 
+    if (target.cancel) {
+        // libcurl calls this at least about once a second, while it connects
+        // and while it waits for a reply too.
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, target.cancel);
+    }
+
     const CURLcode code = curl_easy_perform(c);
     if (readState.failed) return failure("cannot read " + localPath, target);
+    if (code == CURLE_ABORTED_BY_CALLBACK) return failure("transfer cancelled", target);
     if (code != CURLE_OK) {
         std::string message = curl_easy_strerror(code);
         if (errorText[0] && message != errorText) message += std::string(" (") + errorText + ")";
         return failure(message, target);
     }
-    return FtpResult{true, {}};
+    return FtpResult{true, {}, versionOf(info)};
 }
 
 }  // namespace engine::net
