@@ -1,5 +1,7 @@
 #include "platform/net/ftp_upload.h"
 
+#include "platform/net/curl_global.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -19,11 +20,6 @@ namespace {
 // The file goes out in chunks of at most this many bytes, so a slow link shows
 // progress (and the stall timer sees it) long before the whole file is sent.
 constexpr size_t kChunk = 2048;
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -156,7 +152,7 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
     if (fstat(fileno(file.get()), &info) != 0)
         return failure("cannot read " + localPath + ": " + std::strerror(errno), target);
 
-    initCurlOnce();
+    detail::initCurlOnce();
     std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
     if (!curl) return failure("cannot start an FTP request", target);
     CURL* c = curl.get();
