@@ -26,6 +26,11 @@ LocalDateTime systemNow();
 void setClock(Clock clock);
 LocalDateTime now();
 
+// `t` moved by `seconds` on the calendar, carrying into minutes, hours, days,
+// months and years (leap years included). Local time is taken as it reads: a
+// daylight-saving change is not a gap or a repeat here.
+LocalDateTime addSeconds(LocalDateTime t, long long seconds);
+
 // "yyyy_MM_dd_HH_mm_ss": the stamp in a statistics file's name.
 std::string fileStamp(const LocalDateTime& t);
 // "MM/dd/yyyy HH:mm:ss": the stamp of the header and of every record.

@@ -1,9 +1,12 @@
 #include "stats/stats_console.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 engine::Ref<StatsConsole> StatsConsole::instance;
+
+void StatsConsole::bind() { engine::Registry::add<StatsConsole>("StatsConsole").field("console", &StatsConsole::console); }
 
 void StatsConsole::onCreate() {
     if (!instance) instance = this;

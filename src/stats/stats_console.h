@@ -19,4 +19,7 @@ public:
     void show(const std::string& text);
 
     void onCreate() override;
+
+    // Adds the type and its fields to the engine's registry.
+    static void bind();
 };

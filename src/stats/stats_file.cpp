@@ -12,6 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A day of seconds: far more records than one device starts, and a bound on
+// the search in a folder that something else fills.
+constexpr int kMaxNameTries = 86400;
+
 std::string record(std::string_view text, const LocalDateTime& when) {
     std::string line;
     line.reserve(text.size() + 20);
@@ -35,8 +39,23 @@ std::string fileName(std::string_view deviceId, const LocalDateTime& when) {
 }
 
 void StatsFile::start(const std::string& folder, std::string_view deviceId, const LocalDateTime& when) {
+    // A name already used would make this record replace another one that may
+    // not have been sent yet (a quick restart, a clock set back, two records
+    // within one second): take the next second that is free instead.
+    const std::string previous = path_;
+    auto taken = [&](const std::string& candidate) {
+        if (candidate == previous) return true;
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(candidate, ec));
+    };
+    LocalDateTime stamp = when;
+    std::string candidate = folder + "/" + fileName(deviceId, stamp);
+    for (int tries = 0; tries < kMaxNameTries && taken(candidate); ++tries) {
+        stamp = addSeconds(stamp, 1);
+        candidate = folder + "/" + fileName(deviceId, stamp);
+    }
+    path_ = std::move(candidate);
     lines_.clear();
-    path_ = folder + "/" + fileName(deviceId, when);
     lines_.push_back("Statistiques " + recordStamp(when));
 }
 

@@ -23,7 +23,10 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class StatsFile {
 public:
     // Starts a new record: an empty list with its header, and a new path in
-    // `folder`. Nothing is written until save().
+    // `folder`. Nothing is written until save(). When the name of `when` is
+    // taken (an entry of that name in `folder`, or the path of the record this
+    // one replaces), the name takes the next free second; the header keeps the
+    // true start.
     void start(const std::string& folder, std::string_view deviceId, const LocalDateTime& when);
 
     // A keyless tag added.

@@ -2,11 +2,20 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "stats/stats_console.h"
 
 engine::Ref<StatsManager> StatsManager::instance;
+
+void StatsManager::bind() {
+    // addTagStats is left out on purpose: records come from the tag store only.
+    engine::Registry::add<StatsManager>("StatsManager")
+        .op("Save", &StatsManager::Save)
+        .op("init", &StatsManager::init)
+        .op("saveAndShowStats", &StatsManager::saveAndShowStats);
+}
 
 void StatsManager::onCreate() {
     if (instance && instance.get() != this) {

@@ -37,6 +37,9 @@ public:
     void onCreate() override;
     void onQuit() override;
 
+    // Adds the type, its fields and operations to the engine's registry.
+    static void bind();
+
 private:
     stats::StatsFile file_;
 };

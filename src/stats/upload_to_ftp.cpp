@@ -2,19 +2,39 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
+#include "platform/net/ftp_batch.h"
 #include "platform/net/ftp_upload.h"
 #include "stats/stats_file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 engine::Ref<upload_to_ftp> upload_to_ftp::instance;
 
+void upload_to_ftp::bind() {
+    // FTPPassword stays settable for completeness, but deployments give it in
+    // the settings file or the environment, never in a scene.
+    engine::Registry::add<upload_to_ftp>("upload_to_ftp", "Behaviour")
+        .field("FTPServer", &upload_to_ftp::FTPServer)
+        .field("FTPPath", &upload_to_ftp::FTPPath)
+        .field("FTPUserName", &upload_to_ftp::FTPUserName)
+        .field("FTPPassword", &upload_to_ftp::FTPPassword)
+        .field("checkNetwork", &upload_to_ftp::checkNetwork)
+        .field("allowCarrierDataNetwork", &upload_to_ftp::allowCarrierDataNetwork)
+        .field("autoRepeat", &upload_to_ftp::autoRepeat)
+        .field("waitingTime", &upload_to_ftp::waitingTime)
+        .op("UploadStatFiles", &upload_to_ftp::UploadStatFiles);
+}
+
 namespace {
 
 constexpr long kDefaultStageTimeout = 5;
+constexpr int kShortestPeriod = 1;
 
 std::string setting(const char* key, const char* env, const std::string& fallback) {
     const auto v = engine::Settings::get(key, env);
@@ -56,6 +76,54 @@ bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
     return true;
 }
 
+// The whole target of an upload; false with `error` when it cannot be made.
+bool makeTarget(const std::string& server, const std::string& username, const std::string& password,
+                const std::string& initialPath, engine::net::FtpTarget& target, std::string& error) {
+    target.server = server;
+    target.folder = initialPath;
+    target.user = username;
+    target.password = password;
+    if (server.empty()) {
+        error = "no FTP server configured (setting ftp_server or VESTIGE_FTP_SERVER)";
+        return false;
+    }
+    return transportSettings(target, error);
+}
+
+// A file is deleted once sent, unless it was saved again meanwhile: the
+// version on the disk then holds events that never went, and is sent by the
+// next attempt (replacing the copy on the server).
+void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
+    const auto now = engine::net::fileVersion(file);
+    if (!now) return;
+    if (*now != sent) {
+        engine::log::info("Statistics file " + file + " was saved again while it was sent; it is sent again later");
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::remove(file, ec) && ec)
+        engine::log::warning("Cannot delete sent statistics file " + file + ": " + ec.message());
+}
+
+// The app's lines of each step, on the main thread.
+void logStep(const engine::net::FtpBatchStep& step) {
+    using Kind = engine::net::FtpBatchStep::Kind;
+    switch (step.kind) {
+        case Kind::Sending: engine::log::info("Upload " + step.file); break;
+        case Kind::Sent:
+            sentFile(step.file, step.sent);
+            engine::log::info("Upload successful.");
+            break;
+        case Kind::Failed: engine::log::error("Error uploading file: " + step.error); break;
+        case Kind::Done: break;
+    }
+}
+
+// How long quitting lets a running attempt go on before it is cancelled, and
+// how long it then waits for the cancel to take hold (about a second).
+constexpr std::chrono::milliseconds kQuitGrace{2000};
+constexpr std::chrono::milliseconds kCancelWait{2000};
+
 }  // namespace
 
 std::string upload_to_ftp::server() const { return setting("ftp_server", "VESTIGE_FTP_SERVER", FTPServer); }
@@ -74,44 +142,121 @@ void upload_to_ftp::onCreate() {
 }
 
 void upload_to_ftp::onFirstFrame() {
+    firstFrameDone_ = true;
+    startRepeating();
+}
+
+// Switching the object or the component off ends the periodic upload (the
+// engine drops the timers of an inactive object); switching it on again starts
+// it anew, a full period before the first attempt.
+void upload_to_ftp::onEnable() {
+    if (firstFrameDone_) startRepeating();
+}
+
+void upload_to_ftp::onDisable() { cancelInvokes(); }
+
+void upload_to_ftp::startRepeating() {
+    cancelInvokes();
     if (!autoRepeat) return;
-    const float period = static_cast<float>(waitingTime);
+    int seconds = waitingTime;
+    if (seconds < kShortestPeriod) {
+        // A period of 0 would make the engine call once and never again, and a
+        // very short one would hammer the server.
+        engine::log::warning("upload_to_ftp on " + object().path() + ": waitingTime " + std::to_string(seconds) +
+                             " s is below " + std::to_string(kShortestPeriod) + " s; uploading every " +
+                             std::to_string(kShortestPeriod) + " s");
+        seconds = kShortestPeriod;
+    }
+    const float period = static_cast<float>(seconds);
     invokeRepeating([this] { UploadStatFiles(); }, period, period);
 }
 
-void upload_to_ftp::UploadStatFiles() { SendFileList(stats::listStatFiles(engine::Settings::dataDir())); }
+bool upload_to_ftp::uploading() const { return batch_ && !batch_->done(); }
+
+void upload_to_ftp::UploadStatFiles() {
+    if (uploading()) {
+        followUpListing_ = true;
+        return;
+    }
+    SendFileList(stats::listStatFiles(engine::Settings::dataDir()));
+}
 
 void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
+    if (uploading()) {
+        for (const auto& f : files)
+            if (std::find(followUpFiles_.begin(), followUpFiles_.end(), f) == followUpFiles_.end())
+                followUpFiles_.push_back(f);
+        return;
+    }
     engine::log::info("try to connect");
     if (!checkNetwork) return;
     if (!networkAllows(allowCarrierDataNetwork)) {
         engine::log::info("No internet :(");
         return;
     }
-    const std::string host = server(), user = userName(), secret = password(), folder = path();
-    for (const auto& file : files) {
-        engine::log::info("Upload " + file);
-        if (!UploadFile(file, host, user, secret, folder)) return;
+    if (files.empty()) return;
+    engine::net::FtpTarget target;
+    std::string error;
+    if (!makeTarget(server(), userName(), password(), path(), target, error)) {
+        // The first file fails without a transfer, which ends the attempt.
+        engine::log::info("Upload " + files.front());
+        engine::log::error("Error uploading file: " + error);
+        return;
     }
+    const engine::Ref<upload_to_ftp> self(this);
+    batch_ = engine::net::FtpBatch::start(files, std::move(target), [self](const engine::net::FtpBatchStep& step) {
+        logStep(step);
+        if (step.kind == engine::net::FtpBatchStep::Kind::Done)
+            if (upload_to_ftp* u = self.get()) u->attemptEnded();
+    });
 }
+
+void upload_to_ftp::attemptEnded() {
+    batch_.reset();
+    if (stopping_ || (!followUpListing_ && followUpFiles_.empty())) return;
+    std::vector<std::string> files = std::move(followUpFiles_);
+    followUpFiles_.clear();
+    if (followUpListing_) {
+        for (auto& f : stats::listStatFiles(engine::Settings::dataDir()))
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(std::move(f));
+    }
+    followUpListing_ = false;
+    SendFileList(files);
+}
+
+// Ends the running attempt within a bounded time and hands its last steps
+// over (log lines, deletions of what was sent). Files not sent stay.
+void upload_to_ftp::endAttempt(bool waitForIt) {
+    stopping_ = true;
+    followUpListing_ = false;
+    followUpFiles_.clear();
+    if (!batch_) return;
+    const std::shared_ptr<engine::net::FtpBatch> batch = batch_;
+    if (!waitForIt || !batch->waitForWorker(kQuitGrace)) {
+        batch->cancel();
+        batch->waitForWorker(kCancelWait);
+    }
+    batch->deliver();
+    if (!batch->done()) {
+        engine::log::warning("Statistics upload did not stop in time; the files not sent stay for the next run");
+        batch->abandon();
+    }
+    batch_.reset();
+}
+
+void upload_to_ftp::onQuit() { endAttempt(true); }
+
+void upload_to_ftp::onDestroy() { endAttempt(false); }
 
 bool upload_to_ftp::UploadFile(const std::string& filename, const std::string& server,
                                const std::string& username, const std::string& password,
                                const std::string& initialPath) {
     engine::net::FtpTarget target;
-    target.server = server;
-    target.folder = initialPath;
-    target.user = username;
-    target.password = password;
     std::string error;
-    if (server.empty()) {
-        error = "no FTP server configured (setting ftp_server or VESTIGE_FTP_SERVER)";
-    } else if (transportSettings(target, error)) {
+    if (makeTarget(server, username, password, initialPath, target, error)) {
         const engine::net::FtpResult result = engine::net::uploadFile(filename, target);
         if (result.ok) {
-            std::error_code ec;
-            if (!std::filesystem::remove(filename, ec) && ec)
-                engine::log::warning("Cannot delete sent statistics file " + filename + ": " + ec.message());
+            sentFile(filename, result.sent);
             engine::log::info("Upload successful.");
             return true;
         }

@@ -3,6 +3,14 @@
 // every `waitingTime` seconds and on request, and deletes each file once it has
 // been sent. Files that could not be sent stay for a later attempt.
 //
+// The transfers run on a worker thread (engine::net::FtpBatch): the frame loop
+// never waits on the network. Log lines, deletions and the end of an attempt at
+// its first failure come back to the main thread in the order they happen. One
+// attempt runs at a time: a request made while one runs is remembered, and one
+// follow-up attempt (however many requests came) starts when the running one
+// ends, listing the folder afresh. Quitting waits a few seconds at most for the
+// running attempt, then cancels it; files not sent stay.
+//
 // Where to send is a deployment matter: the settings file or the environment
 // (ftp_server / VESTIGE_FTP_SERVER, ftp_path / VESTIGE_FTP_PATH, ftp_user /
 // VESTIGE_FTP_USER, ftp_password / VESTIGE_FTP_PASSWORD) override the fields a
@@ -11,8 +19,15 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine::net {
+class FtpBatch;
+struct FtpBatchStep;
+struct FtpTarget;
+}  // namespace engine::net
 
 class upload_to_ftp : public engine::Behaviour {
 public:
@@ -27,16 +42,19 @@ public:
     // Also send over mobile data, not only over Wi-Fi or a wired network.
     bool allowCarrierDataNetwork = false;
     bool autoRepeat = true;
-    // Seconds before the first periodic attempt and between attempts.
+    // Seconds before the first periodic attempt and between attempts; below 1
+    // it is taken as 1 (with a warning).
     int waitingTime = 10;
 
-    // Sends every "*.stat" file of the data folder now.
+    // Starts sending every "*.stat" file of the data folder.
     void UploadStatFiles();
-    // Sends the given files in order; the first failure ends the attempt.
+    // Starts sending the given files in order; the first failure ends the
+    // attempt. Returns at once: the transfers run on a worker thread.
     void SendFileList(const std::vector<std::string>& files);
     // Sends one file to ftp://server/<initialPath joined with its name> and
     // deletes it locally once sent. Transport options (TLS, timeouts) come
-    // from the deployment settings.
+    // from the deployment settings. Blocks until done: the component itself
+    // never calls it from the frame loop.
     static bool UploadFile(const std::string& filename, const std::string& server,
                            const std::string& username, const std::string& password,
                            const std::string& initialPath);
@@ -48,6 +66,29 @@ public:
     std::string userName() const;
     std::string password() const;
 
+    // True from the start of an attempt's transfers until its last step was
+    // handled on the main thread.
+    bool uploading() const;
+
     void onCreate() override;
     void onFirstFrame() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onQuit() override;
+    void onDestroy() override;
+
+    // Adds the type, its fields and operations to the engine's registry.
+    static void bind();
+
+private:
+    void startRepeating();
+    void attemptEnded();
+    void endAttempt(bool waitForIt);
+
+    bool firstFrameDone_ = false;
+    bool stopping_ = false;
+    std::shared_ptr<engine::net::FtpBatch> batch_;
+    // Requests that came while an attempt ran: the folder, and given files.
+    bool followUpListing_ = false;
+    std::vector<std::string> followUpFiles_;
 };

@@ -104,6 +104,63 @@ TEST(StatsFile, StartingAgainBeginsANewListAndPath) {
     EXPECT_EQ(file.lines(), std::vector<std::string>{"Statistiques 03/09/2024 14:05:53"});
 }
 
+// A record started while its name is taken must not replace the other file,
+// which may hold events that were never sent.
+TEST(StatsFile, ATakenNameMovesToTheNextFreeSecond) {
+    struct Case {
+        const char* name;
+        LocalDateTime start;
+        std::vector<const char*> onDisk;  // stamps of files already there
+        bool sameAsPrevious;              // the record it replaces had this name
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"free", kStart, {}, false, "2024_03_09_14_05_33"},
+        {"a file of that name", kStart, {"2024_03_09_14_05_33"}, false, "2024_03_09_14_05_34"},
+        {"the record it replaces", kStart, {}, true, "2024_03_09_14_05_34"},
+        {"two seconds taken", kStart, {"2024_03_09_14_05_33", "2024_03_09_14_05_34"}, false,
+         "2024_03_09_14_05_35"},
+        {"a gap is used", kStart, {"2024_03_09_14_05_33", "2024_03_09_14_05_35"}, false,
+         "2024_03_09_14_05_34"},
+        {"into the next year", {2024, 12, 31, 23, 59, 59}, {"2024_12_31_23_59_59"}, false,
+         "2025_01_01_00_00_00"},
+        {"leap day", {2024, 2, 28, 23, 59, 59}, {"2024_02_28_23_59_59"}, false, "2024_02_29_00_00_00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* stamp : c.onDisk) writeFile(dir.file(std::string("dev_") + stamp + ".stat"), "unsent");
+        StatsFile file;
+        if (c.sameAsPrevious) file.start(dir.path(), "dev", c.start);
+        file.start(dir.path(), "dev", c.start);
+        EXPECT_EQ(file.path(), dir.file(std::string("dev_") + c.expected + ".stat"));
+        // The header tells the true start.
+        EXPECT_EQ(file.lines(), std::vector<std::string>{"Statistiques " + stats::recordStamp(c.start)});
+        std::string error;
+        ASSERT_TRUE(file.save(error)) << error;
+        for (const char* stamp : c.onDisk)
+            EXPECT_EQ(readFile(dir.file(std::string("dev_") + stamp + ".stat")), "unsent");
+    }
+}
+
+TEST(StatsClock, AddSecondsCarriesThroughTheCalendar) {
+    struct Case {
+        LocalDateTime from;
+        long long seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kStart, 1, "03/09/2024 14:05:34"},
+        {kStart, 27, "03/09/2024 14:06:00"},
+        {{2023, 2, 28, 23, 59, 59}, 1, "03/01/2023 00:00:00"},
+        {{2000, 2, 28, 23, 59, 59}, 1, "02/29/2000 00:00:00"},
+        {{2100, 2, 28, 23, 59, 59}, 1, "03/01/2100 00:00:00"},
+        {{2024, 1, 1, 0, 0, 0}, -1, "12/31/2023 23:59:59"},
+        {{2024, 3, 9, 14, 5, 33}, 86400LL * 366, "03/10/2025 14:05:33"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(stats::recordStamp(stats::addSeconds(c.from, c.seconds)), c.expected);
+}
+
 TEST(StatsFile, SaveCreatesTheDataFolder) {
     TempDir dir;
     StatsFile file;

@@ -87,6 +87,28 @@ TEST_F(StatsManagerTest, InitStartsANewFileAndLeavesTheSavedOne) {
     EXPECT_FALSE(std::filesystem::exists(expectedPath("2024_03_09_14_05_53")));
 }
 
+// The rest cycle (save, upload, start anew) can run within one second, and a
+// restart can come back within the second of the last file.
+TEST_F(StatsManagerTest, ANewFileInTheSameSecondKeepsTheSavedOne) {
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("first");
+    ASSERT_TRUE(recorder->Save());
+    recorder->init();
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_34"));
+    recorder->addTagStats("second");
+    ASSERT_TRUE(recorder->Save());
+    EXPECT_EQ(readFile(expectedPath()),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\nfirst 03/09/2024 14:05:33\n");
+    EXPECT_EQ(readFile(expectedPath("2024_03_09_14_05_34")),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\nsecond 03/09/2024 14:05:33\n");
+
+    // Started again before the new list was saved: its name is not reused.
+    recorder->init();
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_35"));
+    recorder->init();
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_36"));
+}
+
 TEST_F(StatsManagerTest, SaveAndShowPutsTheFileTextOnTheConsole) {
     engine::SceneObject* consoleObject = engine::SceneObject::createUI("Console");
     auto* text = consoleObject->addComponent<engine::Text>();

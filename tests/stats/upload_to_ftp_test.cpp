@@ -1,11 +1,14 @@
 #include "stats/upload_to_ftp.h"
 
 #include "ftp_test_server.h"
+#include "stats/atomic_file.h"
 #include "stats/stats_manager.h"
 #include "stats_test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -43,6 +46,20 @@ protected:
         writeFile(data.file(kFileB), kBytesB);
     }
     bool local(const char* name) const { return std::filesystem::exists(data.file(name)); }
+
+    // Runs frames, pausing between them, until the uploader's attempt has
+    // ended; the transfers themselves run on a worker thread.
+    void finish(upload_to_ftp* uploader) {
+        for (int i = 0; i < 3000 && uploader->uploading(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            eng().frame(0.02f);
+        }
+        ASSERT_FALSE(uploader->uploading()) << "the upload did not end";
+    }
+    void upload(upload_to_ftp* uploader) {
+        uploader->UploadStatFiles();
+        finish(uploader);
+    }
 };
 
 TEST_F(UploadToFtpTest, SendsEveryStatFileByteForByteAndDeletesIt) {
@@ -54,7 +71,7 @@ TEST_F(UploadToFtpTest, SendsEveryStatFileByteForByteAndDeletesIt) {
     writeFile(data.file(std::string(kFileA) + ".tmpAb12Cd"), "half a save");
     writeFile(data.file("notes.txt"), "not statistics");
 
-    makeUploader()->UploadStatFiles();
+    upload(makeUploader());
 
     EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
     EXPECT_EQ(readFile(server.root() + "/" + kFileB), kBytesB);
@@ -105,7 +122,7 @@ TEST_F(UploadToFtpTest, NetworkRulesDecideWhetherToSend) {
         uploader->allowCarrierDataNetwork = c.allowCarrier;
         engine::Input::state().reachability = c.reach;
 
-        uploader->UploadStatFiles();
+        upload(uploader);
 
         ASSERT_FALSE(engine::log::captured().empty());
         EXPECT_EQ(engine::log::captured()[0].text, "try to connect");
@@ -144,7 +161,7 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
         if (c.serverDown) failing.stop();
 
         upload_to_ftp* uploader = makeUploader();
-        uploader->UploadStatFiles();
+        upload(uploader);
 
         EXPECT_TRUE(local(kFileA));
         EXPECT_TRUE(local(kFileB));
@@ -161,7 +178,7 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
         FtpTestServer working;
         ASSERT_TRUE(working.running()) << working.error();
         useServer(working);
-        uploader->UploadStatFiles();
+        upload(uploader);
         EXPECT_EQ(readFile(working.root() + "/" + kFileA), kBytesA);
         EXPECT_EQ(readFile(working.root() + "/" + kFileB), kBytesB);
         EXPECT_FALSE(local(kFileA));
@@ -175,7 +192,9 @@ TEST_F(UploadToFtpTest, FileGoneSinceListingFailsLikeAnyUpload) {
     ASSERT_TRUE(server.running()) << server.error();
     useServer(server);
     writeFile(data.file(kFileB), kBytesB);
-    makeUploader()->SendFileList({data.file(kFileA), data.file(kFileB)});
+    upload_to_ftp* uploader = makeUploader();
+    uploader->SendFileList({data.file(kFileA), data.file(kFileB)});
+    finish(uploader);
     EXPECT_TRUE(logged("Error uploading file: "));
     EXPECT_EQ(countStartingWith("Upload " + data.path()), 1);
     EXPECT_TRUE(local(kFileB));
@@ -197,7 +216,7 @@ TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
     setenv("VESTIGE_FTP_PASSWORD", server.options().password.c_str(), 1);
     setenv("VESTIGE_FTP_PATH", "incoming", 1);
     writeFile(data.file(kFileA), kBytesA);
-    uploader->UploadStatFiles();
+    upload(uploader);
     for (const char* v : {"VESTIGE_FTP_SERVER", "VESTIGE_FTP_USER", "VESTIGE_FTP_PASSWORD", "VESTIGE_FTP_PATH"})
         unsetenv(v);
     EXPECT_EQ(readFile(server.root() + "/incoming/" + kFileA), kBytesA);
@@ -209,7 +228,7 @@ TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
                                 "\n");
     ASSERT_TRUE(engine::Settings::loadFile(settingsFile));
     writeFile(data.file(kFileB), kBytesB);
-    uploader->UploadStatFiles();
+    upload(uploader);
     EXPECT_EQ(readFile(server.root() + "/" + kFileB), kBytesB);
     expectNeverLogged(server.options().password);
     expectNeverLogged("scene-password");
@@ -223,13 +242,13 @@ TEST_F(UploadToFtpTest, SceneValuesServeWhenNoSettingIsGiven) {
     uploader->FTPUserName = server.options().user;
     uploader->FTPPassword = server.options().password;
     writeFile(data.file(kFileA), kBytesA);
-    uploader->UploadStatFiles();
+    upload(uploader);
     EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
 }
 
 TEST_F(UploadToFtpTest, WithoutServerNothingIsSentAndTheReasonIsLogged) {
     writeFile(data.file(kFileA), kBytesA);
-    makeUploader()->UploadStatFiles();
+    upload(makeUploader());
     EXPECT_TRUE(local(kFileA));
     EXPECT_TRUE(logged("Error uploading file: no FTP server configured"));
 }
@@ -244,22 +263,174 @@ TEST_F(UploadToFtpTest, TlsSettingEncryptsOrRefuses) {
     upload_to_ftp* uploader = makeUploader();
 
     // Plain FTP to a server that demands TLS: refused, file kept.
-    uploader->UploadStatFiles();
+    upload(uploader);
     EXPECT_TRUE(local(kFileA));
 
     // A value that is neither on nor off never falls back to plain FTP.
     engine::log::clearCapture();
     engine::Settings::set("ftp_tls", "perhaps");
-    uploader->UploadStatFiles();
+    upload(uploader);
     EXPECT_TRUE(local(kFileA));
     EXPECT_TRUE(logged("Error uploading file: unknown ftp_tls value"));
 
     engine::Settings::set("ftp_tls", "on");
     engine::Settings::set("ftp_ca_file", server.caFile());
-    uploader->UploadStatFiles();
+    upload(uploader);
     EXPECT_FALSE(local(kFileA));
     EXPECT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
     expectNeverLogged(options.password);
+}
+
+// A server that takes the connection and never answers: frames go on while
+// the attempt waits for it, and the attempt ends as a synchronous one would.
+TEST_F(UploadToFtpTest, ASilentServerNeverHoldsTheFrame) {
+    FtpServerOptions options;
+    options.mode = "mute";
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    engine::Settings::set("ftp_timeout", "2");
+    writeTwoFiles();
+    upload_to_ftp* uploader = makeUploader();
+
+    uploader->UploadStatFiles();
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_FALSE(logged("Error uploading file: ")) << "the attempt ended before frame " << frame << " ran";
+        eng().frame(0.02f);
+    }
+    EXPECT_TRUE(uploader->uploading());
+    finish(uploader);
+
+    std::vector<std::string> lines;
+    for (const auto& l : engine::log::captured()) lines.push_back(l.text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "try to connect");
+    EXPECT_EQ(lines[1], "Upload " + data.file(kFileA));
+    EXPECT_EQ(lines[2].rfind("Error uploading file: ", 0), 0u) << lines[2];
+    EXPECT_EQ(readFile(data.file(kFileA)), kBytesA);
+    EXPECT_EQ(readFile(data.file(kFileB)), kBytesB);
+}
+
+// Requests made while an attempt runs start no second one beside it: they are
+// folded into one follow-up, which lists the folder when it starts.
+TEST_F(UploadToFtpTest, RequestsDuringAnAttemptMakeOneFollowUp) {
+    FtpServerOptions muteOptions;
+    muteOptions.mode = "mute";
+    FtpTestServer mute(muteOptions);
+    FtpTestServer working;
+    ASSERT_TRUE(mute.running()) << mute.error();
+    ASSERT_TRUE(working.running()) << working.error();
+    useServer(mute);
+    engine::Settings::set("ftp_timeout", "1");
+    writeFile(data.file(kFileA), kBytesA);
+    upload_to_ftp* uploader = makeUploader();
+
+    uploader->UploadStatFiles();
+    eng().frame(0.02f);
+    ASSERT_TRUE(uploader->uploading());
+    uploader->UploadStatFiles();
+    uploader->UploadStatFiles();
+    uploader->SendFileList({data.file(kFileA)});
+    writeFile(data.file(kFileB), kBytesB);  // saved meanwhile: the follow-up finds it
+    useServer(working);
+    EXPECT_EQ(countLogged("try to connect"), 1);
+    finish(uploader);
+
+    std::vector<std::string> lines;
+    for (const auto& l : engine::log::captured()) lines.push_back(l.text);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "try to connect");
+    EXPECT_EQ(lines[1], "Upload " + data.file(kFileA));
+    EXPECT_EQ(lines[2].rfind("Error uploading file: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "try to connect");
+    EXPECT_EQ(lines[4], "Upload " + data.file(kFileA));
+    EXPECT_EQ(lines[5], "Upload successful.");
+    EXPECT_EQ(lines[6], "Upload " + data.file(kFileB));
+    EXPECT_EQ(lines[7], "Upload successful.");
+    EXPECT_EQ(readFile(working.root() + "/" + kFileA), kBytesA);
+    EXPECT_EQ(readFile(working.root() + "/" + kFileB), kBytesB);
+    EXPECT_FALSE(local(kFileA));
+    EXPECT_FALSE(local(kFileB));
+}
+
+// The recorder may save the current file again while it is on its way: that
+// newer version holds events the server has not got, so it stays, and the next
+// attempt sends it.
+TEST_F(UploadToFtpTest, AFileSavedAgainWhileSentStaysForTheNextAttempt) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    writeFile(data.file(kFileA), kBytesA);
+    upload_to_ftp* uploader = makeUploader();
+
+    uploader->UploadStatFiles();
+    // Wait, without a frame (so the result is not handled yet), until the
+    // server holds the first version; then save a newer one.
+    for (int i = 0; i < 1000 && readFile(server.root() + "/" + kFileA) != kBytesA; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(readFile(server.root() + "/" + kFileA), kBytesA);
+    const std::string newer = kBytesA + "langue_DE 03/09/2024 10:00:05\n";
+    std::string error;
+    ASSERT_TRUE(stats::replaceFileAtomically(data.file(kFileA), newer, error)) << error;
+    finish(uploader);
+
+    EXPECT_TRUE(logged("Upload successful."));
+    EXPECT_TRUE(logged("was saved again while it was sent"));
+    EXPECT_EQ(readFile(data.file(kFileA)), newer);
+
+    upload(uploader);
+    EXPECT_EQ(readFile(server.root() + "/" + kFileA), newer);
+    EXPECT_FALSE(local(kFileA));
+}
+
+// Quitting (or losing the uploader) while a transfer hangs takes a bounded
+// time and keeps every file that was not sent.
+TEST_F(UploadToFtpTest, EndingDuringAStuckTransferIsBoundedAndKeepsTheFiles) {
+    struct Case {
+        const char* name;
+        void (*end)(engine::Engine&, upload_to_ftp&);
+    };
+    const Case cases[] = {
+        {"quit", [](engine::Engine& e, upload_to_ftp&) { e.quit(); }},
+        {"uploader destroyed", [](engine::Engine&, upload_to_ftp& u) { engine::destroyNow(&u.object()); }},
+    };
+    FtpServerOptions options;
+    options.mode = "mute";
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    // Left alone, the silent server would hold the attempt for minutes.
+    engine::Settings::set("ftp_timeout", "60");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::clearCapture();
+        writeTwoFiles();
+        upload_to_ftp* uploader = makeUploader();
+        const engine::Ref<upload_to_ftp> kept(uploader);
+        uploader->UploadStatFiles();
+        // Until the first file is on its way.
+        for (int i = 0; i < 500 && !logged("Upload " + data.path()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            eng().frame(0.02f);
+        }
+        ASSERT_TRUE(uploader->uploading());
+
+        const auto start = std::chrono::steady_clock::now();
+        c.end(eng(), *uploader);
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        // A bound of behaviour, not a speed: a few seconds of grace and the
+        // cancel, against the minute the transfer would otherwise take.
+        EXPECT_LT(took, std::chrono::seconds(15));
+        EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
+        EXPECT_EQ(readFile(data.file(kFileA)), kBytesA);
+        EXPECT_EQ(readFile(data.file(kFileB)), kBytesB);
+        // Nothing of the ended attempt comes later.
+        const size_t lines = engine::log::captured().size();
+        eng().frame(0.02f);
+        EXPECT_EQ(engine::log::captured().size(), lines);
+        if (kept) engine::destroyNow(&kept->object());
+    }
 }
 
 TEST_F(UploadToFtpTest, RepeatsEveryWaitingTimeFromTheFirstFrame) {
@@ -279,6 +450,53 @@ TEST_F(UploadToFtpTest, RepeatsEveryWaitingTimeFromTheFirstFrame) {
     run(0.5f);
     EXPECT_FALSE(second);
     EXPECT_EQ(upload_to_ftp::instance.get(), uploader);
+}
+
+TEST_F(UploadToFtpTest, APeriodBelowOneSecondIsOneSecond) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    for (int waitingTime : {0, -5}) {
+        SCOPED_TRACE(waitingTime);
+        engine::log::clearCapture();
+        upload_to_ftp* uploader = makeUploader();
+        uploader->waitingTime = waitingTime;
+        run(10.5f);
+        EXPECT_EQ(countLogged("try to connect"), 10);
+        EXPECT_EQ(countLogged("waitingTime " + std::to_string(waitingTime) + " s is below 1 s"), 1);
+        engine::destroyNow(&uploader->object());
+    }
+}
+
+// Switched off, the uploader makes no attempt; switched on again, it repeats
+// as before, a full period after it came back.
+TEST_F(UploadToFtpTest, RepeatingStopsWhileOffAndResumesWhenOnAgain) {
+    engine::Input::state().reachability = NetworkReachability::NotReachable;
+    struct Case {
+        const char* name;
+        void (*setOn)(upload_to_ftp&, bool);
+    };
+    const Case cases[] = {
+        {"object", [](upload_to_ftp& u, bool on) { u.object().setActive(on); }},
+        {"component", [](upload_to_ftp& u, bool on) { u.setEnabled(on); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::clearCapture();
+        upload_to_ftp* uploader = makeUploader();
+        uploader->waitingTime = 10;
+        run(10.5f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        c.setOn(*uploader, false);
+        run(30.0f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        c.setOn(*uploader, true);
+        run(9.5f);
+        EXPECT_EQ(countLogged("try to connect"), 1);
+        run(1.0f);
+        EXPECT_EQ(countLogged("try to connect"), 2);
+        run(10.0f);
+        EXPECT_EQ(countLogged("try to connect"), 3);
+        engine::destroyNow(&uploader->object());
+    }
 }
 
 TEST_F(UploadToFtpTest, NoRepeatWithoutAutoRepeat) {
@@ -305,6 +523,7 @@ TEST_F(UploadToFtpTest, RestCycleSendsTheFinishedFileAndStartsANewOne) {
     StatsManager::instance->Save();
     upload_to_ftp::instance->UploadStatFiles();
     StatsManager::instance->init();
+    finish(upload_to_ftp::instance.get());
 
     EXPECT_FALSE(std::filesystem::exists(finished));
     EXPECT_EQ(readFile(server.root() + "/" + name),

@@ -5,8 +5,8 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "platform/net/download.h"
 
-#include <curl/curl.h>
 #include <zip.h>
 
 #include <atomic>
@@ -138,55 +138,11 @@ std::string cacheDirFor(const std::string& dataDir, std::string_view url) {
     return (fs::path(dataDir) / "archive-cache" / hex).string();
 }
 
-std::size_t curlWrite(char* data, std::size_t size, std::size_t count, void* user) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
-}
-
-// Downloads `url` into `file` (through a temporary next to it, so a broken
-// transfer never leaves a file that looks complete). "" on success.
+// Downloads `url` into `file` ("" on success); the transfer lives in net.
 std::string download(const std::string& url, const std::string& file) {
-    // One temporary per transfer: two requests for the same archive must not
-    // write into each other's file.
-    static std::atomic<unsigned> transfers{0};
-    const std::string part = file + ".part" + std::to_string(transfers++);
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (!out) return "cannot write the archive cache in " + fs::path(file).parent_path().string();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        std::fclose(out);
-        std::remove(part.c_str());
-        return "cannot start the download";
-    }
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, curlWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, AssetArchive::kConnectTimeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, AssetArchive::kStallTimeout);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, AssetArchive::kTotalTimeout);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    const bool wrote = std::fclose(out) == 0;
-    if (rc != CURLE_OK || !wrote) {
-        std::remove(part.c_str());
-        return rc != CURLE_OK ? std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc))
-                              : std::string("cannot write the archive cache");
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return "cannot write the archive cache";
-    }
-    return {};
+    const net::DownloadResult r = net::downloadFile(
+        url, file, {AssetArchive::kConnectTimeout, AssetArchive::kStallTimeout, AssetArchive::kTotalTimeout});
+    return r.ok ? std::string() : r.error;
 }
 
 }  // namespace
@@ -371,8 +327,6 @@ std::string AssetArchive::cachePath(std::string_view url, std::uint32_t version)
 std::shared_ptr<ArchiveRequest> AssetArchive::loadFromCacheOrDownload(std::string_view url,
                                                                       std::uint32_t version,
                                                                       ArchiveRequest::Callback onDone) {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     // The cache file's name comes from a hash of the URL and the version number
     // only: nothing in the URL can steer where the file goes.
     const std::string file = cachePath(url, version);

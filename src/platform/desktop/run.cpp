@@ -3,6 +3,7 @@
 #include "platform/desktop/input_mapper.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@ int run(const RunOptions& options) {
     auto renderer = std::make_unique<render::Renderer>();
     if (!renderer->valid()) log::error("renderer incomplete: some drawing is missing (see the shader lines above)");
     InputMapper input;
+    net::LinuxReachability network;  // the real default route, read at most once a second
     bool closed = false;
 
     auto updateScreen = [&] {
@@ -49,6 +51,7 @@ int run(const RunOptions& options) {
             input.handle(e, s);
         }
         input.endFrame(s, engine.time().unscaledDeltaTime);
+        s.reachability = network.current();
     };
     engine.render = [&] {
         render::RenderTarget::bindDefault(window->pixelWidth(), window->pixelHeight());

@@ -12,6 +12,9 @@
 //  [x] acceleration  SDL's accelerometer when the machine has one
 //  [ ] location    no provider yet: the service stays initialising
 //  [x] battery     SDL's power information, every 5 seconds
+//  [x] network     reachability from the kernel's default route and the kind
+//                  of its interface (platform/net/reachability.h), read at
+//                  most once a second
 //  [~] audio out   the SDL output device (AudioDevice); no mixer plays on it yet
 //  [ ] video       not yet
 //  [x] screenshots Renderer::screenshot of the frame just drawn (afterRender)

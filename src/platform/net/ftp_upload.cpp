@@ -1,5 +1,7 @@
 #include "platform/net/ftp_upload.h"
 
+#include "platform/net/curl_global.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -19,11 +20,6 @@ namespace {
 // The file goes out in chunks of at most this many bytes, so a slow link shows
 // progress (and the stall timer sees it) long before the whole file is sent.
 constexpr size_t kChunk = 2048;
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -37,6 +33,21 @@ struct EasyCleanup {
         if (c) curl_easy_cleanup(c);
     }
 };
+
+FileVersion versionOf(const struct stat& info) {
+    FileVersion v;
+    v.device = static_cast<std::uint64_t>(info.st_dev);
+    v.inode = static_cast<std::uint64_t>(info.st_ino);
+    v.size = static_cast<std::int64_t>(info.st_size);
+    v.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    v.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return v;
+}
+
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
+}
 
 struct ReadState {
     std::FILE* file = nullptr;
@@ -100,10 +111,16 @@ std::string withoutSecret(std::string text, const std::string& secret) {
 }
 
 FtpResult failure(std::string message, const FtpTarget& target) {
-    return FtpResult{false, withoutSecret(std::move(message), target.password)};
+    return FtpResult{false, withoutSecret(std::move(message), target.password), {}};
 }
 
 }  // namespace
+
+std::optional<FileVersion> fileVersion(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return versionOf(info);
+}
 
 std::string remotePathFor(const std::string& folder, const std::string& localPath) {
     const std::filesystem::path name = std::filesystem::path(localPath).filename();
@@ -135,7 +152,7 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
     if (fstat(fileno(file.get()), &info) != 0)
         return failure("cannot read " + localPath + ": " + std::strerror(errno), target);
 
-    initCurlOnce();
+    detail::initCurlOnce();
     std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
     if (!curl) return failure("cannot start an FTP request", target);
     CURL* c = curl.get();
@@ -158,7 +175,7 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
     // One control connection per file, closed when the file is done.
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    // The upload runs on the frame thread: bound every wait.
+    // Bound every wait, so that a silent server ends the attempt in seconds.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stage);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stage);
@@ -171,14 +188,23 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
         if (!target.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, target.caFile.c_str());
     }
 
+    if (target.cancel) {
+        // libcurl calls this at least about once a second, while it connects
+        // and while it waits for a reply too.
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, target.cancel);
+    }
+
     const CURLcode code = curl_easy_perform(c);
     if (readState.failed) return failure("cannot read " + localPath, target);
+    if (code == CURLE_ABORTED_BY_CALLBACK) return failure("transfer cancelled", target);
     if (code != CURLE_OK) {
         std::string message = curl_easy_strerror(code);
         if (errorText[0] && message != errorText) message += std::string(" (") + errorText + ")";
         return failure(message, target);
     }
-    return FtpResult{true, {}};
+    return FtpResult{true, {}, versionOf(info)};
 }
 
 }  // namespace engine::net

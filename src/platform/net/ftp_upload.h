@@ -4,12 +4,29 @@
 //
 // Credentials travel only as login data, never inside the address, so no error
 // text, log line or trace built from the address can reveal them. Every stage of
-// a transfer is bounded in time: an unreachable or silent server costs at most a
-// few seconds of the frame that sends.
+// a transfer is bounded in time, and a transfer can be cancelled from another
+// thread. The call blocks: the frame loop sends through FtpBatch (ftp_batch.h).
 
+#include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine::net {
+
+// Which version of a file a path names: saving a file by writing a new one and
+// renaming it over the old gives a new version, even with the same size.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+// The version `path` names now; none when there is no such file.
+std::optional<FileVersion> fileVersion(const std::string& path);
 
 enum class FtpSecurity {
     Plain,       // ftp:// without encryption (any FTP server)
@@ -32,12 +49,17 @@ struct FtpTarget {
     // transfer in which no byte moves. The whole upload is cut off after
     // four times as long.
     long stageTimeoutSeconds = 5;
+    // When set and it turns true, the transfer stops within about a second and
+    // the upload fails. Must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct FtpResult {
     bool ok = false;
     // Why the upload failed; never contains the password.
     std::string error;
+    // The version of the local file that was read and sent.
+    FileVersion sent;
 };
 
 // The server-side path a local file goes to: `folder` joined with the file's
