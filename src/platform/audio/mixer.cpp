@@ -148,6 +148,42 @@ void Mixer::mixVoice(Voice& v, float* out, int frames, int channels, int rate) {
         if (sc == 1) return f[0];
         return c < sc ? f[c] : 0.0f;
     };
+    // Playing up to the last sample ends the clip now, not a block later.
+    auto atEnd = [&] {
+        const std::int64_t after = framePosition(v);
+        if (after < length) return;
+        if (v.loop) seek(v, after % length);
+        else ended();
+    };
+    if (soundRate == rate && (sc == channels || sc == 1)) {
+        // The common case, sample for sample: runs of plain multiply-adds.
+        const float volume = v.volume;
+        int frame = 0;
+        while (frame < frames) {
+            std::int64_t i = v.anchor + v.ticks;
+            if (i >= length) {
+                if (!v.loop) {
+                    ended();
+                    return;
+                }
+                seek(v, i % length);
+                i = v.anchor;
+            }
+            const int n = static_cast<int>(std::min<std::int64_t>(frames - frame, length - i));
+            float* o = out + static_cast<std::ptrdiff_t>(frame) * channels;
+            const float* src = s.data() + i * sc;
+            if (sc == channels) {
+                for (int k = 0; k < n * channels; ++k) o[k] += src[k] * volume;
+            } else {
+                for (int f = 0; f < n; ++f)
+                    for (int c = 0; c < channels; ++c) o[f * channels + c] += src[f] * volume;
+            }
+            frame += n;
+            v.ticks += n;
+        }
+        atEnd();
+        return;
+    }
     for (int frame = 0; frame < frames; ++frame) {
         const std::int64_t scaled = v.ticks * soundRate;
         std::int64_t i = v.anchor + scaled / rate;
@@ -173,12 +209,7 @@ void Mixer::mixVoice(Voice& v, float* out, int frames, int channels, int rate) {
         }
         ++v.ticks;
     }
-    // Playing up to the last sample ends the clip now, not a block later.
-    const std::int64_t after = framePosition(v);
-    if (after >= length) {
-        if (v.loop) seek(v, after % length);
-        else ended();
-    }
+    atEnd();
 }
 
 }  // namespace engine::audio
