@@ -1,5 +1,6 @@
 #include "platform/video/video_player.h"
 
+#include "platform/engine/asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/settings.h"
@@ -16,23 +17,6 @@ namespace {
 VideoPlayer::BackendFactory& factory() {
     static VideoPlayer::BackendFactory f;
     return f;
-}
-
-// A path in the content folder, "/"-separated; "" when it leaves the folder
-// (absolute, "..", a drive) or names nothing.
-std::string contentRelative(const std::string& path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    while (p.rfind("./", 0) == 0) p.erase(0, 2);
-    if (p.empty() || p.front() == '/' || p.back() == '/' || p.find(':') != std::string::npos) return "";
-    std::size_t start = 0;
-    while (start <= p.size()) {
-        const auto end = std::min(p.find('/', start), p.size());
-        const std::string_view part(p.data() + start, end - start);
-        if (part == ".." || part.empty()) return "";
-        start = end + 1;
-    }
-    return p;
 }
 
 std::string inContent(const std::string& relative) {
@@ -83,15 +67,14 @@ bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
     opened_.clear();
     pending_.clear();  // nothing of the previous video arrives after this one opens
     stopped_ = false;
-    const std::string rel = contentRelative(contentPath);
-    if (rel.empty()) {
-        log::warning("video: refused " + contentPath + " (not a file inside the content folder)");
+    const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
+    if (!rel) {
         raise(VideoEvent::Error, kVideoPathRefused);
         return false;
     }
     std::string why;
     int code = kVideoCannotDecode;
-    if (!b.open(inContent(rel), &why, &code)) {
+    if (!b.open(inContent(*rel), &why, &code)) {
         log::warning("video: cannot open " + contentPath + " (" + why + ")");
         raise(VideoEvent::Error, code);
         return false;
@@ -104,9 +87,10 @@ bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
 bool VideoPlayer::setSubtitles(const std::string& contentPath) {
     VideoBackend& b = backend();
     if (contentPath.empty()) return b.setSubtitles("", nullptr);
-    const std::string rel = contentRelative(contentPath);
-    std::string why = "not a file inside the content folder";
-    if (rel.empty() || !b.setSubtitles(inContent(rel), &why)) {
+    const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
+    if (!rel) return false;
+    std::string why;
+    if (!b.setSubtitles(inContent(*rel), &why)) {
         log::warning("video: no subtitles from " + contentPath + " (" + why + "); the video plays without them");
         return false;
     }

@@ -95,8 +95,9 @@ public:
 
     // Opens `contentPath` ("video/intro.mp4", "/" or "\\"), starting playback
     // once it is ready when `playWhenReady`. False, with one log line and an
-    // Error event, when the path leaves the content folder or the file cannot
-    // be opened; the previous video is closed either way.
+    // Error event, when the path leaves the content folder (the assets' one
+    // check, engine::insideFolder) or the file cannot be opened; the previous
+    // video is closed either way.
     bool open(const std::string& contentPath, bool playWhenReady = true);
     // Subtitles from a SubRip file in the content folder; a missing file is
     // logged and the video plays without them.

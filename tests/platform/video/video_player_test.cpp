@@ -147,16 +147,21 @@ TEST_F(VideoPlayerTest, AMissingFileIsOneLineAndAnErrorEvent) {
 }
 
 TEST_F(VideoPlayerTest, PathsOutsideTheContentFolderAreRefused) {
-    for (const std::string path : {"../outside/x.mp4", "/etc/hostname", "video/../../x.mp4", "C:\\x.mp4", "",
-                                   "video//intro.mp4", "video/"}) {
+    for (const std::string path : {"../outside/x.mp4", "/etc/hostname", "video/../../x.mp4", "C:\\x.mp4", ""}) {
         h.clearLog();
         auto* p = player();
         EXPECT_FALSE(p->open(path)) << path;
-        EXPECT_EQ(h.countLogged("video: refused " + path), 1) << path;
+        EXPECT_EQ(h.countLogged("refused '" + path + "'"), 1) << path;
         EXPECT_TRUE(calls(p).empty()) << path;
         EXPECT_FALSE(p->setSubtitles(path.empty() ? "../x.srt" : path)) << path;
+        h.frames(1);
+        ASSERT_FALSE(seen.empty()) << path;
+        EXPECT_EQ(seen.back(), std::make_pair(VideoEvent::Error, int(engine::kVideoPathRefused))) << path;
         engine::destroyNow(&p->object());
     }
+    auto* p = player();  // a folder is no video
+    EXPECT_FALSE(p->open("video/"));
+    EXPECT_EQ(h.countLogged("video: cannot open video/ (no such file)"), 1);
 }
 
 TEST_F(VideoPlayerTest, MissingSubtitlesAreLoggedAndTheVideoPlaysOn) {
