@@ -8,11 +8,9 @@
 
 #include "platform/device/device.h"
 
+#include <memory>
 #include <string>
 #include <vector>
-
-struct _snd_mixer;
-struct _snd_mixer_elem;
 
 namespace engine::device {
 
@@ -33,11 +31,11 @@ public:
     const std::string& element() const { return elementName_; }
 
 private:
+    struct Handle;  // the ALSA mixer and its element
     bool open();
     std::string card_;
     std::vector<std::string> wanted_;
-    _snd_mixer* mixer_ = nullptr;
-    _snd_mixer_elem* elem_ = nullptr;
+    std::unique_ptr<Handle> h_;
     std::string elementName_;
     long min_ = 0, max_ = 0;
     bool tried_ = false;

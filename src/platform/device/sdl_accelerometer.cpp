@@ -13,7 +13,7 @@ constexpr float kGravity = 9.80665f;
 }
 
 SdlAccelerometer::~SdlAccelerometer() {
-    if (sensor_) SDL_SensorClose(sensor_);
+    if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
 }
 
@@ -38,7 +38,7 @@ std::optional<Vec3> SdlAccelerometer::read() {
     if (!open()) return std::nullopt;
     SDL_SensorUpdate();
     float d[3] = {0, 0, 0};
-    if (SDL_SensorGetData(sensor_, d, 3) != 0) return std::nullopt;
+    if (SDL_SensorGetData(static_cast<SDL_Sensor*>(sensor_), d, 3) != 0) return std::nullopt;
     return Vec3{d[0] / kGravity, d[1] / kGravity, d[2] / kGravity};
 }
 

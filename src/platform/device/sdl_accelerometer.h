@@ -5,8 +5,6 @@
 
 #include "platform/device/device.h"
 
-struct _SDL_Sensor;
-
 namespace engine::device {
 
 class SdlAccelerometer : public Accelerometer {
@@ -20,7 +18,7 @@ public:
 
 private:
     bool open();
-    _SDL_Sensor* sensor_ = nullptr;
+    void* sensor_ = nullptr;  // the SDL_Sensor
     bool tried_ = false;
     bool subsystem_ = false;
 };

@@ -109,9 +109,8 @@ BatteryReading SysfsBattery::readFolder(const std::string& root) {
     else if (any(BatteryStatus::Discharging)) r.status = BatteryStatus::Discharging;
     else if (std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.status == BatteryStatus::Full; }))
         r.status = BatteryStatus::Full;
-    else if (any(BatteryStatus::NotCharging)) r.status = BatteryStatus::NotCharging;
     // Some firmware says "Unknown" for a battery resting on its charger.
-    else if (mainsOnline) r.status = BatteryStatus::NotCharging;
+    else if (any(BatteryStatus::NotCharging) || mainsOnline) r.status = BatteryStatus::NotCharging;
     return r;
 }
 

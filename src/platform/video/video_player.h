@@ -134,8 +134,8 @@ public:
 private:
     void raise(VideoEvent e, int code);
     void seekFloat(float ms) { seek(ms); }
-    bool openAndPlay(std::string p) { return open(p, true); }
-    bool subtitlesOp(std::string p) { return setSubtitles(p); }
+    bool openAndPlay(const std::string& p) { return open(p, true); }
+    bool subtitlesOp(const std::string& p) { return setSubtitles(p); }
 
     std::unique_ptr<VideoBackend> backend_;
     std::string opened_;
