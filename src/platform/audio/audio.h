@@ -51,7 +51,8 @@ private:
     std::vector<float> block_;
 };
 
-// The engine-wide mixer and its output.
+// The engine-wide mixer and its output. The first use (registerAudioTypes
+// makes it, at start-up) adds the frame service that advances the output.
 class Audio {
 public:
     static Mixer& mixer();

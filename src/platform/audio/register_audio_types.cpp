@@ -1,5 +1,6 @@
 #include "platform/audio/register_audio_types.h"
 
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/registry.h"
 
@@ -8,6 +9,10 @@ namespace engine {
 void registerAudioTypes() {
     if (Registry::find("AudioSource")) return;
     registerEngineTypes();
+    // The clocked sink joins the frame services now, outside any frame: a
+    // source first made by a frame service (a background load finishing)
+    // must not add one while the engine walks them.
+    audio::Audio::output();
 
     AudioSource::bind();
 }
