@@ -147,7 +147,14 @@ void VideoPlayer::onDisable() {
 }
 
 void VideoPlayer::onFrame() {
-    if (backend_) backend_->update(Time::unscaledDeltaTime(), pending_);
+    if (backend_) {
+        const std::size_t before = pending_.size();
+        backend_->update(Time::unscaledDeltaTime(), pending_);
+        // Failures found while opening were told by open(); these came later.
+        for (std::size_t i = before; i < pending_.size(); ++i)
+            if (pending_[i].first == VideoEvent::Error)
+                log::warning("video: cannot play " + opened_ + " (no video can be read from it)");
+    }
     if (pending_.empty()) return;
     auto due = std::move(pending_);
     pending_.clear();

@@ -9,7 +9,9 @@
 //   RecordingVideoBackend: it opens only files that exist, keeps every call in
 //   order, and plays a black picture whose time advances with the engine's
 //   frame clock (unscaled) up to a duration set per file (10 s otherwise);
-// - on the desktop, a libmpv backend (to come with the video panels).
+// - on the desktop, MpvVideoBackend (platform/video/mpv_video_backend.h,
+//   library vestige_video_mpv): libmpv decodes and plays in real time, with
+//   its sound and subtitles; the app installs it with setBackendFactory.
 // Events reach listeners on the main thread only, in the player's onFrame:
 // a backend that decodes on threads of its own hands them over in update().
 // The asset library's table of types is not yet open to other libraries; a
