@@ -160,7 +160,10 @@ std::shared_ptr<AudioClip> decodeMp3(std::string name, std::span<const std::uint
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> interleaved, int channels, int frequency)
-    : Asset(std::move(name)), data_(std::move(interleaved)), channels_(channels), frequency_(frequency) {}
+    : Asset(std::move(name)),
+      data_(std::make_shared<const std::vector<float>>(std::move(interleaved))),
+      channels_(channels),
+      frequency_(frequency) {}
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::string name, std::span<const std::uint8_t> bytes,
                                              std::string* error) {

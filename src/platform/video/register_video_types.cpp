@@ -1,0 +1,15 @@
+#include "platform/video/register_video_types.h"
+
+#include "platform/engine/registry.h"
+#include "platform/video/video_player.h"
+
+namespace engine {
+
+void registerVideoTypes() {
+    if (Registry::find("VideoPlayer")) return;
+    registerEngineTypes();
+
+    VideoPlayer::bind();
+}
+
+}  // namespace engine

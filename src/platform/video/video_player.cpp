@@ -1,0 +1,283 @@
+#include "platform/video/video_player.h"
+
+#include "platform/engine/asset.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+VideoPlayer::BackendFactory& factory() {
+    static VideoPlayer::BackendFactory f;
+    return f;
+}
+
+std::string inContent(const std::string& relative) {
+    const std::string root = Settings::contentDir();
+    return root.empty() ? relative : root + "/" + relative;
+}
+
+const VideoFrame& noPicture() {
+    static const VideoFrame none;
+    return none;
+}
+
+}  // namespace
+
+void VideoPlayer::bind() {
+    Registry::add<VideoPlayer>("VideoPlayer", "Behaviour")
+        .field("path", &VideoPlayer::path)
+        .field("playOnEnable", &VideoPlayer::playOnEnable)
+        .property("loop", &VideoPlayer::setLoop)
+        .field("onFinished", &VideoPlayer::onFinished)
+        .op("open", &VideoPlayer::openAndPlay)
+        .op("setSubtitles", &VideoPlayer::subtitlesOp)
+        .op("play", &VideoPlayer::play)
+        .op("pause", &VideoPlayer::pause)
+        .op("stop", &VideoPlayer::stop)
+        .op("rewind", &VideoPlayer::rewind)
+        .op("seek", &VideoPlayer::seekFloat);
+}
+
+void VideoPlayer::setBackendFactory(BackendFactory f) { factory() = std::move(f); }
+
+VideoPlayer::~VideoPlayer() = default;
+
+VideoBackend& VideoPlayer::backend() {
+    if (!backend_) {
+        if (factory()) backend_ = factory()();
+        if (!backend_) backend_ = std::make_unique<RecordingVideoBackend>();
+        if (loop_) backend_->setLoop(true);
+    }
+    return *backend_;
+}
+
+void VideoPlayer::raise(VideoEvent e, int code) { pending_.emplace_back(e, code); }
+
+bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
+    VideoBackend& b = backend();
+    if (b.isOpen()) b.close();
+    opened_.clear();
+    pending_.clear();  // nothing of the previous video arrives after this one opens
+    stopped_ = false;
+    const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
+    if (!rel) {
+        raise(VideoEvent::Error, kVideoPathRefused);
+        return false;
+    }
+    std::string why;
+    int code = kVideoCannotDecode;
+    if (!b.open(inContent(*rel), &why, &code)) {
+        log::warning("video: cannot open " + contentPath + " (" + why + ")");
+        raise(VideoEvent::Error, code);
+        return false;
+    }
+    opened_ = contentPath;
+    if (playWhenReady) b.play();
+    return true;
+}
+
+bool VideoPlayer::setSubtitles(const std::string& contentPath) {
+    VideoBackend& b = backend();
+    if (contentPath.empty()) return b.setSubtitles("", nullptr);
+    const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
+    if (!rel) return false;
+    std::string why;
+    if (!b.setSubtitles(inContent(*rel), &why)) {
+        log::warning("video: no subtitles from " + contentPath + " (" + why + "); the video plays without them");
+        return false;
+    }
+    return true;
+}
+
+void VideoPlayer::play() {
+    stopped_ = false;
+    backend().play();
+}
+
+void VideoPlayer::pause() { backend().pause(); }
+
+void VideoPlayer::stop() {
+    VideoBackend& b = backend();
+    b.pause();
+    b.seek(0);
+    stopped_ = true;
+}
+
+void VideoPlayer::rewind() {
+    VideoBackend& b = backend();
+    b.pause();
+    b.seek(0);
+    stopped_ = false;
+}
+
+void VideoPlayer::seek(double ms) {
+    if (!std::isfinite(ms)) return;
+    stopped_ = false;
+    backend().seek(ms);
+}
+
+void VideoPlayer::setLoop(bool loop) {
+    loop_ = loop;
+    backend().setLoop(loop);
+}
+
+bool VideoPlayer::isOpen() const { return backend_ && backend_->isOpen(); }
+bool VideoPlayer::isPlaying() const { return backend_ && backend_->isPlaying(); }
+double VideoPlayer::timeMs() const { return backend_ ? backend_->timeMs() : 0; }
+double VideoPlayer::durationMs() const { return backend_ ? backend_->durationMs() : 0; }
+
+const VideoFrame& VideoPlayer::frame() const {
+    return backend_ && !stopped_ ? backend_->frame() : noPicture();
+}
+
+void VideoPlayer::onEnable() {
+    if (playOnEnable && !path.empty()) open(path, true);
+}
+
+void VideoPlayer::onDisable() {
+    if (backend_ && backend_->isOpen()) stop();
+}
+
+void VideoPlayer::onFrame() {
+    if (backend_) {
+        const std::size_t before = pending_.size();
+        backend_->update(Time::unscaledDeltaTime(), pending_);
+        // Failures found while opening were told by open(); these came later.
+        for (std::size_t i = before; i < pending_.size(); ++i)
+            if (pending_[i].first == VideoEvent::Error)
+                log::warning("video: cannot play " + opened_ + " (no video can be read from it)");
+    }
+    if (pending_.empty()) return;
+    auto due = std::move(pending_);
+    pending_.clear();
+    for (const auto& [e, code] : due) {
+        events.invoke(this, e, code);
+        if (destroyed()) return;
+        if (e == VideoEvent::FinishedPlaying) onFinished.invoke();
+        if (destroyed()) return;
+    }
+}
+
+void VideoPlayer::onDestroy() {
+    if (backend_ && backend_->isOpen()) backend_->close();
+}
+
+// --- RecordingVideoBackend ---
+
+std::map<std::string, double>& RecordingVideoBackend::durations() {
+    static std::map<std::string, double> d;
+    return d;
+}
+
+void RecordingVideoBackend::setDuration(const std::string& fileSuffix, double ms) {
+    if (ms > 0 && std::isfinite(ms)) durations()[fileSuffix] = ms;
+    else durations().erase(fileSuffix);
+}
+
+std::string RecordingVideoBackend::shown(const std::string& file) const {
+    const std::string root = Settings::contentDir();
+    if (!root.empty() && file.rfind(root + "/", 0) == 0) return file.substr(root.size() + 1);
+    return file;
+}
+
+void RecordingVideoBackend::picture() {
+    // A small black picture, new each time the time moves.
+    if (frame_.rgba.empty()) {
+        frame_.width = 16;
+        frame_.height = 9;
+        frame_.rgba.assign(static_cast<std::size_t>(16 * 9 * 4), 0);
+        for (std::size_t i = 3; i < frame_.rgba.size(); i += 4) frame_.rgba[i] = 255;
+    }
+    ++frame_.serial;
+}
+
+bool RecordingVideoBackend::open(const std::string& file, std::string* why, int* code) {
+    calls_.push_back("open " + shown(file));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (why) *why = "no such file";
+        if (code) *code = kVideoFileMissing;
+        return false;
+    }
+    duration_ = kDefaultDurationMs;
+    for (const auto& [suffix, ms] : durations())
+        if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            duration_ = ms;
+    open_ = true;
+    playing_ = false;
+    time_ = 0;
+    readyPending_ = true;
+    picture();
+    return true;
+}
+
+void RecordingVideoBackend::close() {
+    calls_.push_back("close");
+    open_ = playing_ = false;
+    readyPending_ = startedPending_ = false;
+    time_ = 0;
+    frame_ = {};
+}
+
+bool RecordingVideoBackend::setSubtitles(const std::string& file, std::string* why) {
+    calls_.push_back(file.empty() ? "subtitles off" : "subtitles " + shown(file));
+    std::error_code ec;
+    if (!file.empty() && !std::filesystem::is_regular_file(file, ec)) {
+        if (why) *why = "no such file";
+        return false;
+    }
+    return true;
+}
+
+void RecordingVideoBackend::play() {
+    calls_.push_back("play");
+    if (!open_ || playing_) return;
+    if (time_ >= duration_) time_ = 0;  // a finished video plays again from the start
+    playing_ = true;
+    startedPending_ = true;
+}
+
+void RecordingVideoBackend::pause() {
+    calls_.push_back("pause");
+    playing_ = false;
+}
+
+void RecordingVideoBackend::seek(double ms) {
+    calls_.push_back("seek " + std::to_string(std::llround(ms)));
+    if (!open_) return;
+    time_ = std::clamp(ms, 0.0, duration_);
+    picture();
+}
+
+void RecordingVideoBackend::setLoop(bool loop) {
+    calls_.push_back(loop ? "loop on" : "loop off");
+    loop_ = loop;
+}
+
+void RecordingVideoBackend::update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) {
+    if (readyPending_) events.emplace_back(VideoEvent::ReadyToPlay, kVideoNoError);
+    if (startedPending_) events.emplace_back(VideoEvent::Started, kVideoNoError);
+    readyPending_ = startedPending_ = false;
+    if (!playing_ || !(seconds > 0)) return;
+    time_ += seconds * 1000.0;
+    if (time_ >= duration_) {
+        if (loop_ && duration_ > 0) {
+            time_ = std::fmod(time_, duration_);
+        } else {
+            time_ = duration_;
+            playing_ = false;
+            events.emplace_back(VideoEvent::FinishedPlaying, kVideoNoError);
+        }
+    }
+    picture();
+}
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#pragma once
+// Video playback. A VideoPlayer component opens a video file by its path in the
+// content folder ("video/intro.mp4"), plays, pauses, stops, rewinds and seeks,
+// tells its time and duration in milliseconds, shows SubRip subtitles from a
+// file, raises an event when playback finishes, and keeps the current picture
+// as an RGBA image that the UI draws. What decodes the file is a VideoBackend,
+// one per player, made by the installed factory:
+// - headless (tests, tours, and until a backend installs another), a
+//   RecordingVideoBackend: it opens only files that exist, keeps every call in
+//   order, and plays a black picture whose time advances with the engine's
+//   frame clock (unscaled) up to a duration set per file (10 s otherwise);
+// - on the desktop, MpvVideoBackend (platform/video/mpv_video_backend.h,
+//   library vestige_video_mpv): libmpv decodes and plays in real time, with
+//   its sound and subtitles; the app installs it with setBackendFactory.
+// Events reach listeners on the main thread only, in the player's onFrame:
+// a backend that decodes on threads of its own hands them over in update().
+// The asset library's table of types is not yet open to other libraries; a
+// video clip type (.mp4 entries of archives) registers there once it is.
+// Log lines say "video: ...".
+//
+//   <VideoPlayer path="video/intro.mp4" playOnEnable="true" loop="true"/>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class VideoEvent {
+    ReadyToPlay,      // the file is open; duration and first picture known
+    Started,          // playback began (or resumed)
+    FinishedPlaying,  // playback reached the end without looping
+    Error,            // the error code says what went wrong
+};
+
+// Error codes that come with VideoEvent::Error.
+enum VideoError : int {
+    kVideoNoError = 0,
+    kVideoFileMissing = 1,  // no such file in the content folder
+    kVideoPathRefused = 2,  // a path outside the content folder
+    kVideoCannotDecode = 3, // the file is there but no video can be read from it
+};
+
+// One picture, top row first, 4 bytes a pixel.
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::uint64_t serial = 0;  // changes with every new picture; 0: none yet
+};
+
+class VideoBackend {
+public:
+    virtual ~VideoBackend() = default;
+    // `file` is an absolute path. False, with the reason and an error code,
+    // when it cannot be opened.
+    virtual bool open(const std::string& file, std::string* why, int* code) = 0;
+    virtual void close() = 0;
+    // A SubRip file (absolute path) shown over the picture; "" hides subtitles.
+    virtual bool setSubtitles(const std::string& file, std::string* why) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(double ms) = 0;
+    virtual void setLoop(bool loop) = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool isPlaying() const = 0;
+    virtual double timeMs() const = 0;
+    virtual double durationMs() const = 0;
+    virtual const VideoFrame& frame() const = 0;
+    // Once per frame on the main thread with the frame's unscaled time: the
+    // backend takes in what its threads produced, or advances its own clock,
+    // and appends the events since the last call (event, error code).
+    virtual void update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) = 0;
+};
+
+class VideoPlayer : public Behaviour {
+public:
+    // Opened (and played) when the component is enabled, if playOnEnable.
+    std::string path;
+    bool playOnEnable = false;
+    // The player, the event and its error code, for code listeners.
+    Event<VideoPlayer*, VideoEvent, int> events;
+    // Raised when playback finishes, for calls bound in scene files.
+    Event<> onFinished;
+
+    VideoPlayer() = default;
+    ~VideoPlayer() override;
+
+    static void bind();
+
+    // Opens `contentPath` ("video/intro.mp4", "/" or "\\"), starting playback
+    // once it is ready when `playWhenReady`. False, with one log line and an
+    // Error event, when the path leaves the content folder (the assets' one
+    // check, engine::insideFolder) or the file cannot be opened; the previous
+    // video is closed either way.
+    bool open(const std::string& contentPath, bool playWhenReady = true);
+    // Subtitles from a SubRip file in the content folder; a missing file is
+    // logged and the video plays without them.
+    bool setSubtitles(const std::string& contentPath);
+    void play();
+    void pause();
+    // Ends playback: paused at the start, no picture.
+    void stop();
+    // Back to the start, paused, the first picture shown.
+    void rewind();
+    void seek(double ms);
+    bool loop() const { return loop_; }
+    void setLoop(bool loop);
+
+    bool isOpen() const;
+    bool isPlaying() const;
+    double timeMs() const;
+    double durationMs() const;
+    // The path given to the last successful open(), "" when none.
+    const std::string& openedPath() const { return opened_; }
+    const VideoFrame& frame() const;
+
+    VideoBackend& backend();
+
+    // How players make their backend; null goes back to RecordingVideoBackend.
+    using BackendFactory = std::function<std::unique_ptr<VideoBackend>()>;
+    static void setBackendFactory(BackendFactory factory);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+private:
+    void raise(VideoEvent e, int code);
+    void seekFloat(float ms) { seek(ms); }
+    bool openAndPlay(const std::string& p) { return open(p, true); }
+    bool subtitlesOp(const std::string& p) { return setSubtitles(p); }
+
+    std::unique_ptr<VideoBackend> backend_;
+    std::string opened_;
+    bool loop_ = false;
+    bool stopped_ = false;  // stop() hides the picture until playback resumes
+    std::vector<std::pair<VideoEvent, int>> pending_;
+};
+
+// The headless backend; see the top of this file.
+class RecordingVideoBackend : public VideoBackend {
+public:
+    static constexpr double kDefaultDurationMs = 10000;
+
+    // The duration the backend gives a file (by the end of its path), for tests
+    // and tours; 0 or less forgets it.
+    static void setDuration(const std::string& fileSuffix, double ms);
+
+    // Every call, in order: "open video/intro.mp4" (the path as given, relative
+    // to the content folder when it lies there), "subtitles ...", "play",
+    // "pause", "seek 50000", "loop on", "close".
+    const std::vector<std::string>& calls() const { return calls_; }
+
+    bool open(const std::string& file, std::string* why, int* code) override;
+    void close() override;
+    bool setSubtitles(const std::string& file, std::string* why) override;
+    void play() override;
+    void pause() override;
+    void seek(double ms) override;
+    void setLoop(bool loop) override;
+    bool isOpen() const override { return open_; }
+    bool isPlaying() const override { return playing_; }
+    double timeMs() const override { return time_; }
+    double durationMs() const override { return open_ ? duration_ : 0; }
+    const VideoFrame& frame() const override { return frame_; }
+    void update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) override;
+
+private:
+    static std::map<std::string, double>& durations();
+    std::string shown(const std::string& file) const;
+    void picture();
+
+    std::vector<std::string> calls_;
+    bool open_ = false;
+    bool playing_ = false;
+    bool loop_ = false;
+    bool startedPending_ = false;
+    bool readyPending_ = false;
+    double time_ = 0;
+    double duration_ = 0;
+    VideoFrame frame_;
+};
+
+}  // namespace engine
