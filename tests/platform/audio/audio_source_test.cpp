@@ -104,7 +104,7 @@ TEST_F(AudioSourceTest, SeekingSetsThePositionInSamplesOrSeconds) {
 TEST_F(AudioSourceTest, EndOfClipStopsAtTheStartAndRaisesOnEndedOnce) {
     auto* s = source(makeClip(12 * kPerFrame));
     int ended = 0;
-    s->onEnded.addListener([&] { ++ended; });
+    const engine::Connection counting = s->onEnded.addListener([&] { ++ended; });
     s->play();
     h.frames(11);
     EXPECT_EQ(ended, 0);
@@ -124,7 +124,7 @@ TEST_F(AudioSourceTest, ALoopingClipNeverEnds) {
     auto* s = source(makeClip(10 * kPerFrame));
     s->setLoop(true);
     int ended = 0;
-    s->onEnded.addListener([&] { ++ended; });
+    const engine::Connection counting = s->onEnded.addListener([&] { ++ended; });
     s->play();
     h.frames(25);
     EXPECT_EQ(ended, 0);

@@ -63,7 +63,7 @@ protected:
             return MpvVideoBackend::create(o);
         });
         player = SceneObject::create("Video")->addComponent<VideoPlayer>();
-        player->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); });
+        listening.push_back(player->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
     }
     void TearDown() override { VideoPlayer::setBackendFactory(nullptr); }
     Harness::Options options() {
@@ -91,6 +91,7 @@ protected:
     Harness h;
     VideoPlayer* player = nullptr;
     std::vector<std::pair<VideoEvent, int>> seen;
+    std::vector<engine::Connection> listening;
 };
 
 TEST_F(MpvVideo, PlaysAnMp4WithSubtitlesToItsEndAndShowsItsPictures) {

@@ -46,7 +46,7 @@ protected:
     std::string root() const { return dir.path() + "/content"; }
     VideoPlayer* player() {
         auto* p = SceneObject::create("Video")->addComponent<VideoPlayer>();
-        p->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); });
+        listening.push_back(p->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
         return p;
     }
     static const Calls& calls(VideoPlayer* p) { return dynamic_cast<RecordingVideoBackend&>(p->backend()).calls(); }
@@ -54,6 +54,7 @@ protected:
     TempDir dir;  // content/ and outside/
     Harness h;
     std::vector<std::pair<VideoEvent, int>> seen;
+    std::vector<engine::Connection> listening;
 };
 
 TEST_F(VideoPlayerTest, OpensFromTheContentFolderWithSubtitlesAndRecordsEachCall) {
@@ -75,7 +76,7 @@ TEST_F(VideoPlayerTest, TimeFollowsTheFrameClockUpToOneFinishedEvent) {
     RecordingVideoBackend::setDuration("intro.mp4", 1000);
     auto* p = player();
     int finished = 0;
-    p->onFinished.addListener([&] { ++finished; });
+    const engine::Connection counting = p->onFinished.addListener([&] { ++finished; });
     ASSERT_TRUE(p->open("video/intro.mp4"));
     EXPECT_DOUBLE_EQ(p->durationMs(), 1000);
     h.frames(30);
