@@ -1,6 +1,7 @@
 #include "platform/engine/camera.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace engine {
@@ -69,5 +70,15 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::first(bool includeInactive) { return SceneObject::findObjectOfType<Camera>(includeInactive); }
+
+void Camera::bind() {
+    Registry::add<Camera>("Camera", "Behaviour")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("stereo", &Camera::stereo);
+}
 
 }  // namespace engine

@@ -17,6 +17,8 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
+    // Its fields and operations in the registry (registerEngineTypes calls it).
+    static void bind();
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;

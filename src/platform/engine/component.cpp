@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scheduler.h"
 
@@ -41,5 +42,7 @@ void Behaviour::invokeRepeating(std::function<void()> fn, float firstDelay, floa
 }
 void Behaviour::cancelInvokes() { Scheduler::current().cancelTimers(this); }
 bool Behaviour::isInvoking() const { return Scheduler::current().hasTimers(this); }
+
+void Behaviour::bind() { Registry::add<Behaviour>("Behaviour").property("enabled", &Behaviour::setEnabled); }
 
 }  // namespace engine

@@ -63,6 +63,8 @@ enum Hook : std::uint8_t {
 
 class Behaviour : public Component {
 public:
+    // Its fields and operations in the registry (registerEngineTypes calls it).
+    static void bind();
     Behaviour();
     ~Behaviour() override;
 

@@ -192,26 +192,10 @@ void BoundCall::invoke(const Value& eventValue) const {
 
 void registerEngineTypes() {
     if (Registry::find("Transform")) return;
-    Registry::add<Transform>("Transform")
-        .property("localPosition", &Transform::setLocalPosition)
-        .property("localEulerAngles", &Transform::setLocalEulerAngles)
-        .property("localScale", &Transform::setLocalScale);
-    Registry::add<RectTransform>("RectTransform", "Transform")
-        .field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta)
-        .property("offsetMin", &RectTransform::setOffsetMin)
-        .property("offsetMax", &RectTransform::setOffsetMax);
-    Registry::add<Behaviour>("Behaviour").property("enabled", &Behaviour::setEnabled);
-    Registry::add<Camera>("Camera", "Behaviour")
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("depth", &Camera::depth)
-        .field("backgroundColor", &Camera::backgroundColor)
-        .field("stereo", &Camera::stereo);
+    Transform::bind();
+    RectTransform::bind();
+    Behaviour::bind();
+    Camera::bind();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/limits.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace engine {
@@ -208,6 +209,26 @@ void RectTransform::worldCorners(Vec3 out[4]) const {
     out[1] = m.transformPoint({r.x, r.y + r.height, 0});
     out[2] = m.transformPoint({r.x + r.width, r.y + r.height, 0});
     out[3] = m.transformPoint({r.x + r.width, r.y, 0});
+}
+
+// ---------------------------------------------------------------- registry
+
+void Transform::bind() {
+    Registry::add<Transform>("Transform")
+        .property("localPosition", &Transform::setLocalPosition)
+        .property("localEulerAngles", &Transform::setLocalEulerAngles)
+        .property("localScale", &Transform::setLocalScale);
+}
+
+void RectTransform::bind() {
+    Registry::add<RectTransform>("RectTransform", "Transform")
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta)
+        .property("offsetMin", &RectTransform::setOffsetMin)
+        .property("offsetMax", &RectTransform::setOffsetMax);
 }
 
 }  // namespace engine

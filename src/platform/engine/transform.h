@@ -12,6 +12,8 @@ namespace engine {
 
 class Transform : public Component {
 public:
+    // Its fields and operations in the registry (registerEngineTypes calls it).
+    static void bind();
     ~Transform() override = default;
 
     Transform* parent() const;
@@ -71,6 +73,8 @@ protected:
 // distance between anchors).
 class RectTransform : public Transform {
 public:
+    // Its fields and operations in the registry (registerEngineTypes calls it).
+    static void bind();
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

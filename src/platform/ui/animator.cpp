@@ -1,6 +1,7 @@
 #include "platform/ui/animator.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -219,6 +220,20 @@ void Animator::apply(const AnimationTrack& track, const float v[4]) {
         else missing("image");
         return;
     }
+}
+
+// ---------------------------------------------------------------- registry
+
+void Animator::bind() {
+    Registry::add<Animator>("Animator", "Behaviour")
+        .property("controller", &Animator::setControllerPath)
+        .field("speed", &Animator::speed)
+        .op("setTrigger", &Animator::setTrigger)
+        .op("SetTrigger", &Animator::setTrigger)
+        .op("resetTrigger", &Animator::resetTrigger)
+        .op("ResetTrigger", &Animator::resetTrigger)
+        .op("play", &Animator::play)
+        .op("Play", &Animator::play);
 }
 
 }  // namespace engine

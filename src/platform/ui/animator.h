@@ -25,6 +25,8 @@ struct AnimationTrack;
 
 class Animator : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     float speed = 1;
 
     // The controller file, relative to the content folder.

@@ -2,6 +2,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -113,6 +114,29 @@ void Canvas::refreshAll() {
     if (!Engine::exists()) return;
     for (Canvas* c : SceneObject::findObjectsOfType<Canvas>())
         if (c->enabled() && c->isRootCanvas()) c->refresh();
+}
+
+// ---------------------------------------------------------------- registry
+
+void Canvas::bind() {
+    Registry::add<Canvas>("Canvas", "Behaviour")
+        .field("renderMode", &Canvas::renderMode,
+               {{"overlay", RenderMode::Overlay}, {"camera", RenderMode::Camera}, {"world", RenderMode::World}})
+        .field("scaleMode", &Canvas::scaleMode,
+               {{"constantPixelSize", ScaleMode::ConstantPixelSize},
+                {"scaleWithScreenSize", ScaleMode::ScaleWithScreenSize}})
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("scaleFactor", &Canvas::constantScaleFactor)
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("overrideSorting", &Canvas::overrideSorting)
+        .field("worldCamera", &Canvas::worldCamera)
+        .field("planeDistance", &Canvas::planeDistance);
+}
+
+void GraphicRaycaster::bind() {
+    Registry::add<GraphicRaycaster>("GraphicRaycaster", "Behaviour")
+        .field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     RenderMode renderMode = RenderMode::Overlay;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1920, 1080};
@@ -72,6 +74,8 @@ private:
 // one whose raycaster is disabled takes none (a purely decorative layer).
 class GraphicRaycaster : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     bool ignoreReversedGraphics = true;
 };
 

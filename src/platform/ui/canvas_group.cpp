@@ -1,5 +1,6 @@
 #include "platform/ui/canvas_group.h"
 
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace engine {
@@ -45,6 +46,16 @@ bool CanvasGroup::groupsAllowRaycast(const SceneObject& object) {
         return ok;
     });
     return ok;
+}
+
+// ---------------------------------------------------------------- registry
+
+void CanvasGroup::bind() {
+    Registry::add<CanvasGroup>("CanvasGroup", "Behaviour")
+        .property("alpha", &CanvasGroup::setAlpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 }  // namespace engine

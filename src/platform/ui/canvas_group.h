@@ -13,6 +13,8 @@ class SceneObject;
 
 class CanvasGroup : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     bool interactable = true;
     // False: pointer rays pass through every element of the subtree to what
     // lies behind it.

@@ -3,6 +3,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -372,6 +373,14 @@ void EventSystem::release(PointerState& s, bool cancelled) {
         e.dragging = false;
     }
     s.tapTarget = nullptr;
+}
+
+// ---------------------------------------------------------------- registry
+
+void EventSystem::bind() {
+    Registry::add<EventSystem>("EventSystem", "Behaviour")
+        .field("dragThreshold", &EventSystem::dragThreshold)
+        .field("multiTapTime", &EventSystem::multiTapTime);
 }
 
 }  // namespace engine

@@ -25,6 +25,8 @@ class SceneObject;
 
 class EventSystem : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     // Screen pixels a pointer must move before a press becomes a drag (and
     // stops counting as a tap).
     float dragThreshold = 10;

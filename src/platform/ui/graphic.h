@@ -13,6 +13,8 @@ class Canvas;
 
 class Graphic : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     Color color = Color::white();
     // Whether pointer ray casts see this element.
     bool raycastTarget = true;

@@ -1,4 +1,6 @@
+#include "platform/assets/material.h"
 #include "platform/assets/sprite.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
@@ -56,6 +58,65 @@ Rect Image::drawRect() const {
         r.width = w;
     }
     return r;
+}
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+const std::vector<std::pair<std::string, TextAlignment>> kAlignments = {
+    {"TopLeft", TextAlignment::TopLeft},       {"Top", TextAlignment::Top},
+    {"TopRight", TextAlignment::TopRight},     {"Left", TextAlignment::Left},
+    {"Center", TextAlignment::Center},         {"Right", TextAlignment::Right},
+    {"BottomLeft", TextAlignment::BottomLeft}, {"Bottom", TextAlignment::Bottom},
+    {"BottomRight", TextAlignment::BottomRight}, {"Justified", TextAlignment::Justified},
+};
+}  // namespace
+
+void Graphic::bind() {
+    Registry::add<Graphic>("Graphic", "Behaviour")
+        .field("color", &Graphic::color)
+        .field("raycastTarget", &Graphic::raycastTarget)
+        .field("material", &Graphic::material);
+}
+
+void Image::bind() {
+    Registry::add<Image>("Image", "Graphic")
+        .field("sprite", &Image::sprite)
+        .field("type", &Image::type,
+               {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"tiled", ImageType::Tiled},
+                {"filled", ImageType::Filled}})
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("fillMethod", &Image::fillMethod,
+               {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
+                {"radial90", FillMethod::Radial90}, {"radial180", FillMethod::Radial180},
+                {"radial360", FillMethod::Radial360}})
+        .property("fillAmount", &Image::setFillAmount)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillClockwise", &Image::fillClockwise)
+        .op("setNativeSize", &Image::setNativeSize);
+}
+
+void Text::bind() {
+    Registry::add<Text>("Text", "Graphic")
+        .field("text", &Text::text)
+        .field("font", &Text::font)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment, kAlignments)
+        .field("wrap", &Text::wrap)
+        .field("supportRichText", &Text::supportRichText)
+        .field("lineSpacing", &Text::lineSpacing);
+}
+
+void RichText::bind() {
+    Registry::add<RichText>("RichText", "Graphic")
+        .field("text", &RichText::text)
+        .field("font", &RichText::font)
+        .field("fontSize", &RichText::fontSize)
+        .field("alignment", &RichText::alignment, kAlignments)
+        .field("enableWordWrapping", &RichText::enableWordWrapping)
+        .field("richText", &RichText::richText)
+        .field("fontSharedMaterial", &RichText::fontSharedMaterial)
+        .field("fontSharedMaterials", &RichText::fontSharedMaterials);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     AssetRef<Sprite> sprite;
     ImageType type = ImageType::Simple;
     // Draw the sprite with its proportions inside the rectangle.

@@ -1,5 +1,6 @@
 #include "platform/ui/layout.h"
 
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/image.h"
@@ -275,6 +276,74 @@ void LayoutRebuilder::forceRebuildLayoutImmediate(SceneObject& object) {
     activeMemo = &memo;
     layoutTree(object);
     activeMemo = nullptr;
+}
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+const std::vector<std::pair<std::string, ChildAlignment>> kChildAlignments = {
+    {"UpperLeft", ChildAlignment::UpperLeft},   {"UpperCenter", ChildAlignment::UpperCenter},
+    {"UpperRight", ChildAlignment::UpperRight}, {"MiddleLeft", ChildAlignment::MiddleLeft},
+    {"MiddleCenter", ChildAlignment::MiddleCenter}, {"MiddleRight", ChildAlignment::MiddleRight},
+    {"LowerLeft", ChildAlignment::LowerLeft},   {"LowerCenter", ChildAlignment::LowerCenter},
+    {"LowerRight", ChildAlignment::LowerRight},
+};
+}  // namespace
+
+void LayoutElement::bind() {
+    Registry::add<LayoutElement>("LayoutElement", "Behaviour")
+        .field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .field("minWidth", &LayoutElement::minWidth)
+        .field("minHeight", &LayoutElement::minHeight)
+        .field("preferredWidth", &LayoutElement::preferredWidth)
+        .field("preferredHeight", &LayoutElement::preferredHeight)
+        .field("flexibleWidth", &LayoutElement::flexibleWidth)
+        .field("flexibleHeight", &LayoutElement::flexibleHeight);
+}
+
+void LayoutGroup::bind() {
+    // Abstract: the two concrete groups share its fields.
+    Registry::add<LayoutGroup>("LayoutGroup", "Behaviour")
+        .property("padding", &LayoutGroup::setPadding)
+        .field("paddingLeft", &LayoutGroup::paddingLeft)
+        .field("paddingRight", &LayoutGroup::paddingRight)
+        .field("paddingTop", &LayoutGroup::paddingTop)
+        .field("paddingBottom", &LayoutGroup::paddingBottom)
+        .field("spacing", &LayoutGroup::spacing)
+        .field("childAlignment", &LayoutGroup::childAlignment, kChildAlignments)
+        .field("childControlWidth", &LayoutGroup::childControlWidth)
+        .field("childControlHeight", &LayoutGroup::childControlHeight)
+        .field("childForceExpandWidth", &LayoutGroup::childForceExpandWidth)
+        .field("childForceExpandHeight", &LayoutGroup::childForceExpandHeight)
+        .field("reverseArrangement", &LayoutGroup::reverseArrangement)
+        .op("apply", &LayoutGroup::apply);
+}
+
+void HorizontalLayoutGroup::bind() {
+    Registry::add<HorizontalLayoutGroup>("HorizontalLayoutGroup", "LayoutGroup");
+}
+
+void VerticalLayoutGroup::bind() {
+    Registry::add<VerticalLayoutGroup>("VerticalLayoutGroup", "LayoutGroup");
+}
+
+void ContentSizeFitter::bind() {
+    const std::vector<std::pair<std::string, FitMode>> fitModes = {
+        {"unconstrained", FitMode::Unconstrained}, {"minSize", FitMode::MinSize},
+        {"preferredSize", FitMode::PreferredSize}};
+    Registry::add<ContentSizeFitter>("ContentSizeFitter", "Behaviour")
+        .field("horizontalFit", &ContentSizeFitter::horizontalFit, fitModes)
+        .field("verticalFit", &ContentSizeFitter::verticalFit, fitModes);
+}
+
+void AspectRatioFitter::bind() {
+    Registry::add<AspectRatioFitter>("AspectRatioFitter", "Behaviour")
+        .field("aspectMode", &AspectRatioFitter::aspectMode,
+               {{"none", AspectMode::None}, {"widthControlsHeight", AspectMode::WidthControlsHeight},
+                {"heightControlsWidth", AspectMode::HeightControlsWidth}, {"fitInParent", AspectMode::FitInParent},
+                {"envelopeParent", AspectMode::EnvelopeParent}})
+        .field("aspectRatio", &AspectRatioFitter::aspectRatio)
+        .op("apply", &AspectRatioFitter::apply);
 }
 
 }  // namespace engine

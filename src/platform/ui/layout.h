@@ -23,6 +23,8 @@ enum class ChildAlignment {
 // Overrides of the sizes a layout group reads from a child; -1: not set.
 class LayoutElement : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
@@ -36,6 +38,8 @@ struct LayoutSizes {
 
 class LayoutGroup : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     float spacing = 0;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
@@ -61,11 +65,19 @@ protected:
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
+public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
+
 protected:
     bool vertical() const override { return false; }
 };
 
 class VerticalLayoutGroup : public LayoutGroup {
+public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
+
 protected:
     bool vertical() const override { return true; }
 };
@@ -76,6 +88,8 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 // view grows with its items).
 class ContentSizeFitter : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void apply();
@@ -85,6 +99,8 @@ enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInPar
 
 class AspectRatioFitter : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1;  // width / height
 

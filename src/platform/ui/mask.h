@@ -9,11 +9,15 @@ namespace engine {
 
 class Mask : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     bool showMaskGraphic = true;
 };
 
 class RectMask2D : public Behaviour {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     // Insets of the clip rectangle: left, bottom, right, top.
     float paddingLeft = 0, paddingBottom = 0, paddingRight = 0, paddingTop = 0;
 };

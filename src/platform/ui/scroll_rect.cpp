@@ -1,5 +1,6 @@
 #include "platform/ui/scroll_rect.h"
 
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -229,6 +230,28 @@ void ScrollRect::onLateFrame() {
     if (!vertical) velocity.y = 0;
     prevPosition_ = c->anchoredPosition;
     hasPrev_ = true;
+}
+
+// ---------------------------------------------------------------- registry
+
+void ScrollRect::bind() {
+    Registry::add<ScrollRect>("ScrollRect", "Behaviour")
+        .field("content", &ScrollRect::content)
+        .field("viewport", &ScrollRect::viewport)
+        .field("horizontal", &ScrollRect::horizontal)
+        .field("vertical", &ScrollRect::vertical)
+        .field("movementType", &ScrollRect::movementType,
+               {{"unrestricted", MovementType::Unrestricted}, {"elastic", MovementType::Elastic},
+                {"clamped", MovementType::Clamped}})
+        .field("elasticity", &ScrollRect::elasticity)
+        .field("inertia", &ScrollRect::inertia)
+        .field("decelerationRate", &ScrollRect::decelerationRate)
+        .field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .field("onHorizontalChanged", &ScrollRect::onHorizontalChanged)
+        .field("onVerticalChanged", &ScrollRect::onVerticalChanged)
+        .op("stopMovement", &ScrollRect::stopMovement)
+        .op("setHorizontalNormalizedPosition", &ScrollRect::setHorizontalNormalizedPosition)
+        .op("setVerticalNormalizedPosition", &ScrollRect::setVerticalNormalizedPosition);
 }
 
 }  // namespace engine

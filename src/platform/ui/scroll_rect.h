@@ -16,6 +16,8 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 
 class ScrollRect : public Behaviour, public PressHandler, public DragHandler {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // null: the scroll view's own rectangle
     bool horizontal = true;

@@ -1,8 +1,10 @@
 #include "platform/ui/selectable.h"
 
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 
 namespace engine {
 
@@ -43,6 +45,26 @@ void Toggle::onTap(PointerEvent&) {
 
 void Toggle::applyGraphic() {
     if (SceneObject* g = graphic.get(); g && g->activeSelf() != isOn_) g->setActive(isOn_);
+}
+
+// ---------------------------------------------------------------- registry
+
+void Selectable::bind() {
+    Registry::add<Selectable>("Selectable", "Behaviour")
+        .field("interactable", &Selectable::interactable)
+        .field("targetGraphic", &Selectable::targetGraphic);
+}
+
+void Button::bind() {
+    Registry::add<Button>("Button", "Selectable").field("onClick", &Button::onClick).op("press", &Button::press);
+}
+
+void Toggle::bind() {
+    Registry::add<Toggle>("Toggle", "Selectable")
+        .field("isOn", &Toggle::isOn_)
+        .field("graphic", &Toggle::graphic)
+        .field("onValueChanged", &Toggle::onValueChanged)
+        .op("setIsOn", &Toggle::setIsOn);
 }
 
 }  // namespace engine

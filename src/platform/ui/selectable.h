@@ -14,6 +14,8 @@ class Graphic;
 
 class Selectable : public Behaviour, public PressHandler {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     bool interactable = true;
     // The graphic that shows the control's state (renderer tints it).
     Ref<Graphic> targetGraphic;
@@ -25,6 +27,8 @@ public:
 
 class Button : public Selectable, public TapHandler {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     Event<> onClick;
 
     void onTap(PointerEvent& e) override;
@@ -34,6 +38,8 @@ public:
 
 class Toggle : public Selectable, public TapHandler {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     // Shown while on (its object is switched on and off).
     Ref<SceneObject> graphic;
     Event<bool> onValueChanged;
@@ -46,7 +52,6 @@ public:
     void onTap(PointerEvent& e) override;
 
 private:
-    friend void registerUiTypes();
     void applyGraphic();
     bool isOn_ = true;
 };

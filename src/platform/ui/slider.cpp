@@ -1,5 +1,6 @@
 #include "platform/ui/slider.h"
 
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/rect_transform_utility.h"
@@ -103,6 +104,25 @@ void Slider::onDragEnd(PointerEvent&) {
     if (!dragging_) return;
     dragging_ = false;
     onDragEnded.invoke(value());
+}
+
+// ---------------------------------------------------------------- registry
+
+void Slider::bind() {
+    Registry::add<Slider>("Slider", "Selectable")
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("value", &Slider::value_)
+        .field("direction", &Slider::direction,
+               {{"leftToRight", SliderDirection::LeftToRight}, {"rightToLeft", SliderDirection::RightToLeft},
+                {"bottomToTop", SliderDirection::BottomToTop}, {"topToBottom", SliderDirection::TopToBottom}})
+        .field("fillRect", &Slider::fillRect)
+        .field("handleRect", &Slider::handleRect)
+        .field("onValueChanged", &Slider::onValueChanged)
+        .field("onDragStarted", &Slider::onDragStarted)
+        .field("onDragEnded", &Slider::onDragEnded)
+        .op("setValue", &Slider::setValue);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public Selectable, public DragHandler {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -43,7 +45,6 @@ public:
     void onDragEnd(PointerEvent& e) override;
 
 private:
-    friend void registerUiTypes();
     float clampValue(float v) const;
     void set(float v, bool notify);
     void updateVisuals();

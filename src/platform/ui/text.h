@@ -19,6 +19,8 @@ enum class TextAlignment {
 
 class Text : public Graphic {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     std::string text;
     std::string font;  // font family name; empty: the default UI font
     float fontSize = 14;
@@ -30,6 +32,8 @@ public:
 
 class RichText : public Graphic {
 public:
+    // Its fields and operations in the registry (register_ui_types.cpp calls it).
+    static void bind();
     std::string text;
     std::string font;
     float fontSize = 36;
