@@ -181,11 +181,11 @@ void ArchiveRequestState::finalize() {
     if (finalized) return;
     if (worker.joinable()) worker.join();
     finalized = true;
-    for (const auto& line : infoLines) log::info(line);
+    for (const auto& line : infoLines) log::info("assets: " + line);
     if (index) {
         archive = AssetArchive::adopt(key, std::move(index));
     } else {
-        log::error(error);
+        log::error("assets: " + error);
     }
     // Leaving the pending list may drop the last handle to this state: keep it
     // alive until the callback has returned.
@@ -283,7 +283,7 @@ std::shared_ptr<AssetArchive> AssetArchive::adopt(std::string key, std::unique_p
 std::shared_ptr<AssetArchive> AssetArchive::open(std::string_view path) {
     const std::string file = resolveArchiveFile(path);
     if (file.empty()) {
-        log::error("Cannot open asset archive " + normalizePath(path) + ": file not found");
+        log::error("assets: Cannot open asset archive " + normalizePath(path) + ": file not found");
         return nullptr;
     }
     std::string key = canonicalKey(file);
@@ -291,7 +291,7 @@ std::shared_ptr<AssetArchive> AssetArchive::open(std::string_view path) {
     std::string error;
     auto index = buildIndex(file, &error);
     if (!index) {
-        log::error("Cannot open asset archive " + normalizePath(path) + ": " + error);
+        log::error("assets: Cannot open asset archive " + normalizePath(path) + ": " + error);
         return nullptr;
     }
     return adopt(std::move(key), std::move(index));
@@ -494,7 +494,7 @@ std::shared_ptr<Asset> AssetArchive::loadRelated(std::size_t fromEntry, std::str
     if (!i) return nullptr;
     std::string error;
     auto a = loadEntry(*i, type, &error);
-    if (!a) log::error("Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
+    if (!a) log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
     return a;
 }
 
@@ -545,25 +545,25 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
 
 std::shared_ptr<Asset> AssetArchive::loadAsset(std::string_view assetName, std::type_index type) {
     if (!isOpen()) {
-        log::error("Asset archive " + name() + " is unloaded: cannot load '" + std::string(assetName) + "'");
+        log::error("assets: Asset archive " + name() + " is unloaded: cannot load '" + std::string(assetName) + "'");
         return nullptr;
     }
     auto i = find(assetName, type);
     if (!i) {
-        log::error("Asset archive " + name() + " has no " + typeLabel(type) + " named '" + std::string(assetName) + "'");
+        log::error("assets: Asset archive " + name() + " has no " + typeLabel(type) + " named '" + std::string(assetName) + "'");
         return nullptr;
     }
     std::string error;
     auto a = loadEntry(*i, type, &error);
     if (!a)
-        log::error("Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
+        log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
     return a;
 }
 
 std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index type) {
     std::vector<std::shared_ptr<Asset>> out;
     if (!isOpen()) {
-        log::error("Asset archive " + name() + " is unloaded: cannot load its " + typeLabel(type) + "s");
+        log::error("assets: Asset archive " + name() + " is unloaded: cannot load its " + typeLabel(type) + "s");
         return out;
     }
     const bool anyType = type == std::type_index(typeid(Asset));
@@ -619,7 +619,7 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
         const auto [i, t] = picks[todo[j]];
         if (!decoded[j]) {
             failed[todo[j]] = true;
-            log::error("Cannot load " + typeLabel(t) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + errors[j]);
+            log::error("assets: Cannot load " + typeLabel(t) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + errors[j]);
             continue;
         }
         loaded_[{i, t}] = decoded[j];
@@ -633,7 +633,7 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
         if (auto a = loadEntry(i, want, &error))
             out.push_back(std::move(a));
         else
-            log::error("Cannot load " + typeLabel(want) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + error);
+            log::error("assets: Cannot load " + typeLabel(want) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + error);
     }
     return out;
 }

@@ -78,7 +78,7 @@ std::vector<TypeInfo> makeTypes() {
                      auto m = Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
                                               lookup, e, &warnings);
                      for (const auto& w : warnings)
-                         log::warning("Material " + c.path + " in " + c.origin + ": " + w);
+                         log::warning("assets: Material " + c.path + " in " + c.origin + ": " + w);
                      return m;
                  }));
     t.push_back(row(typeid(ObjectTemplate), "object template", {".prefab"}, true,

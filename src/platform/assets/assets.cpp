@@ -68,7 +68,7 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
     const std::string rel = normalizePath(relIn);
     const std::string file = findFile(joinRoot(root, rel), type);
     if (file.empty()) {
-        if (!quiet) log::error("Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": file not found");
+        if (!quiet) log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": file not found");
         return nullptr;
     }
     if (type == std::type_index(typeid(Asset))) type = typeForExtension(extensionOf(file))->type;
@@ -112,7 +112,7 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
             error = "unknown asset type";
         }
         if (!asset) {
-            if (!quiet) log::error("Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": " + error);
+            if (!quiet) log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": " + error);
             return nullptr;
         }
     }
@@ -159,7 +159,7 @@ std::shared_ptr<Asset> resolveArchiveReference(std::string_view rest, std::type_
         if (!archive) return nullptr;
         return archive->loadAsset(path.substr(slash + 1), type);
     }
-    log::error("Asset reference archive:" + path + " names no archive in the content folder");
+    log::error("assets: Asset reference archive:" + path + " names no archive in the content folder");
     return nullptr;
 }
 
@@ -183,7 +183,7 @@ void install() {
             return rel ? loadFromFolder(Resources::root(), *rel, type, "the built-in resources", false) : nullptr;
         }
         if (uri.rfind("archive:", 0) == 0) return resolveArchiveReference(uri.substr(8), type);
-        log::error("Asset reference '" + std::string(uri) + "' is not content:, res: or archive:");
+        log::error("assets: Asset reference '" + std::string(uri) + "' is not content:, res: or archive:");
         return nullptr;
     });
 }
@@ -198,7 +198,7 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
         const bool escapes = n.empty() || n.front() == '/' || n == ".." || n.rfind("../", 0) == 0 ||
                              n.find("/../") != std::string::npos || n.back() == '/';
         if (escapes || !names.insert(n).second) {
-            log::error("Cannot write asset archive " + path + ": bad or repeated entry name '" + e.name + "'");
+            log::error("assets: Cannot write asset archive " + path + ": bad or repeated entry name '" + e.name + "'");
             return false;
         }
     }
@@ -212,7 +212,7 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
     if (!z) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
-        log::error("Cannot write asset archive " + path + ": " + zip_error_strerror(&ze));
+        log::error("assets: Cannot write asset archive " + path + ": " + zip_error_strerror(&ze));
         zip_error_fini(&ze);
         return false;
     }
@@ -222,7 +222,7 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
         const zip_int64_t idx = src ? zip_file_add(z, n.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (idx < 0) {
             if (src) zip_source_free(src);
-            log::error("Cannot write asset archive " + path + ": " + zip_strerror(z));
+            log::error("assets: Cannot write asset archive " + path + ": " + zip_strerror(z));
             zip_discard(z);
             std::error_code ec;
             fs::remove(temp, ec);
@@ -232,7 +232,7 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
                                  stored.count(extensionOf(n)) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(z) != 0) {
-        log::error("Cannot write asset archive " + path + ": " + zip_strerror(z));
+        log::error("assets: Cannot write asset archive " + path + ": " + zip_strerror(z));
         zip_discard(z);
         std::error_code ec;
         fs::remove(temp, ec);
@@ -245,14 +245,14 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
         std::FILE* f = std::fopen(temp.c_str(), "wb");
         if (!f || std::fwrite(emptyZip, 1, sizeof emptyZip, f) != sizeof emptyZip) {
             if (f) std::fclose(f);
-            log::error("Cannot write asset archive " + path);
+            log::error("assets: Cannot write asset archive " + path);
             return false;
         }
         std::fclose(f);
     }
     fs::rename(temp, path, ec);
     if (ec) {
-        log::error("Cannot write asset archive " + path + ": " + ec.message());
+        log::error("assets: Cannot write asset archive " + path + ": " + ec.message());
         fs::remove(temp, ec);
         return false;
     }

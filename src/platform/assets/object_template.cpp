@@ -32,7 +32,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::str
 
 SceneObject* ObjectTemplate::instantiate(SceneObject* parent) const {
     if (!alive() || !root()) {
-        log::error("Object template " + name() + " is unloaded; nothing to instantiate");
+        log::error("assets: Object template " + name() + " is unloaded; nothing to instantiate");
         return nullptr;
     }
     // The document node: the reader accepts an <object> root or a <prefab> holding one.

@@ -38,7 +38,7 @@ std::shared_ptr<Texture> Texture::decode(std::string name, std::span<const std::
 
 void Texture::setPixels(std::vector<std::uint8_t> rgba8) {
     if (rgba8.size() != static_cast<std::size_t>(width_) * height_ * 4) {
-        log::error("Texture " + name() + ": setPixels with " + std::to_string(rgba8.size()) +
+        log::error("assets: Texture " + name() + ": setPixels with " + std::to_string(rgba8.size()) +
                    " bytes for " + std::to_string(width_) + "x" + std::to_string(height_));
         return;
     }
@@ -77,7 +77,7 @@ int Texture::wrapCoord(int v, int size) const {
 
 Color Texture::getPixel(int x, int y) const {
     if (!isReadable() || width_ == 0 || height_ == 0) {
-        log::error("Texture " + name() + " is not readable");
+        log::error("assets: Texture " + name() + " is not readable");
         return Color::clear();
     }
     x = wrapCoord(x, width_);
@@ -88,7 +88,7 @@ Color Texture::getPixel(int x, int y) const {
 
 Color Texture::getPixelBilinear(float u, float v) const {
     if (!isReadable() || width_ == 0 || height_ == 0) {
-        log::error("Texture " + name() + " is not readable");
+        log::error("assets: Texture " + name() + " is not readable");
         return Color::clear();
     }
     const float fx = u * width_ - 0.5f;

@@ -23,7 +23,7 @@ constexpr std::uint8_t kListHooks[3] = {kHookFrame, kHookFixedStep, kHookLateFra
 }  // namespace
 
 Engine::Engine() : scheduler_(std::make_unique<Scheduler>(*this)) {
-    if (g_current) log::warning("A second engine was created; the newest one is current");
+    if (g_current) log::warning("engine: A second engine was created; the newest one is current");
     g_current = this;
 }
 
@@ -44,7 +44,7 @@ void Engine::addFrameService(std::function<void()> service) { frameServices().pu
 
 Engine& Engine::current() {
     if (!g_current) {
-        log::error("No engine is running");
+        log::error("engine: No engine is running");
         std::abort();
     }
     return *g_current;
@@ -189,7 +189,7 @@ void Engine::scheduleDestroy(SceneObject* obj) {
 void Engine::scheduleDestroy(Component* c) {
     if (!c || c->destroyed()) return;
     if (c == &c->object().transform()) {
-        log::warning("A transform cannot be destroyed; destroy its object instead");
+        log::warning("engine: A transform cannot be destroyed; destroy its object instead");
         return;
     }
     c->destroyRequested_ = true;
@@ -392,7 +392,7 @@ void Engine::requestLoad(std::string name, bool background, std::shared_ptr<Scen
 
 bool Engine::loadSceneNow(const std::string& name) {
     if (!Scenes::find(name)) {
-        log::error("Scene '" + name + "' couldn't be loaded: no scene of that name");
+        log::error("scenes: Scene '" + name + "' couldn't be loaded: no scene of that name");
         return false;
     }
     pendingLoad_ = PendingLoad{name, false, nullptr, 0};
@@ -407,7 +407,7 @@ void Engine::performLoad() {
     pendingLoad_.reset();
     auto source = Scenes::find(load.name);
     if (!source) {
-        log::error("Scene '" + load.name + "' couldn't be loaded: no scene of that name");
+        log::error("scenes: Scene '" + load.name + "' couldn't be loaded: no scene of that name");
         if (load.op) {
             load.op->failed = true;
             load.op->isDone = true;

@@ -94,7 +94,7 @@ bool openFile(const std::string& path) {
         return true;
     } catch (const spdlog::spdlog_ex& e) {
         s.file.reset();
-        write(Level::Error, std::string("Cannot open log file ") + path + ": " + e.what());
+        write(Level::Error, std::string("engine: cannot open log file ") + path + ": " + e.what());
         return false;
     }
 }

@@ -97,7 +97,7 @@ const TypeInfo* Registry::byName(std::string_view name) {
     auto& t = tables();
     auto it = t.byName.find(std::string(name));
     if (it == t.byName.end()) {
-        log::error("Registry: unknown base type '" + std::string(name) + "'");
+        log::error("engine: unknown base type '" + std::string(name) + "'");
         return nullptr;
     }
     return it->second;

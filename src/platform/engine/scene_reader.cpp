@@ -56,7 +56,7 @@ int ReadContext::lineOf(const pugi::xml_node& node) const {
 
 void ReadContext::error(const pugi::xml_node& node, const std::string& message) {
     ++errors;
-    log::error(source + ":" + std::to_string(lineOf(node)) + ": " + message);
+    log::error("scenes: " + source + ":" + std::to_string(lineOf(node)) + ": " + message);
 }
 
 SceneObject* ReadContext::object(const pugi::xml_node& node, std::string_view ref) {
@@ -391,7 +391,7 @@ std::unique_ptr<pugi::xml_document> parse(const std::string& text, const std::st
         int line = 1;
         for (std::ptrdiff_t i = 0; i < res.offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i)
             if (text[static_cast<std::size_t>(i)] == '\n') ++line;
-        log::error(source + ":" + std::to_string(line) + ": XML error: " + res.description());
+        log::error("scenes: " + source + ":" + std::to_string(line) + ": XML error: " + res.description());
         return nullptr;
     }
     return doc;
@@ -416,7 +416,7 @@ bool SceneReader::loadScene(const std::string& text, const std::string& source, 
     if (!doc) return false;
     auto root = doc->child("scene");
     if (!root) {
-        log::error(source + ": not a scene file (no <scene> element)");
+        log::error("scenes: " + source + ": not a scene file (no <scene> element)");
         return false;
     }
     out.name = root.attribute("name").as_string();
@@ -445,7 +445,7 @@ SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObj
     if (node.type() == pugi::node_document) node = node.first_child();
     if (node && std::string_view(node.name()) == "prefab") node = node.child("object");
     if (!node || std::string_view(node.name()) != "object") {
-        log::error(source + ": a template must hold one <object> element");
+        log::error("scenes: " + source + ": a template must hold one <object> element");
         return nullptr;
     }
     ReadContext ctx;

@@ -55,7 +55,7 @@ std::string canonicalName(const std::string& text, const std::string& fallback) 
 
 void Scenes::load(const std::string& name) {
     if (!find(name)) {
-        log::error("Scene '" + name + "' couldn't be loaded: no scene of that name");
+        log::error("scenes: Scene '" + name + "' couldn't be loaded: no scene of that name");
         return;
     }
     Engine::current().requestLoad(name, false, nullptr);
@@ -65,7 +65,7 @@ std::shared_ptr<SceneLoadOperation> Scenes::loadInBackground(const std::string& 
     auto op = std::make_shared<SceneLoadOperation>();
     op->name = name;
     if (!find(name)) {
-        log::error("Scene '" + name + "' couldn't be loaded: no scene of that name");
+        log::error("scenes: Scene '" + name + "' couldn't be loaded: no scene of that name");
         op->failed = true;
         op->isDone = true;
         return op;
@@ -106,7 +106,7 @@ std::optional<Scenes::Source> Scenes::find(const std::string& name) {
         if (stem.empty() || lower(stem) != key) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         if (!in) {
-            log::error("Cannot read scene file " + entry.path().string());
+            log::error("scenes: Cannot read scene file " + entry.path().string());
             return std::nullopt;
         }
         std::ostringstream ss;

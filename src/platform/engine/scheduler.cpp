@@ -24,7 +24,7 @@ void Scheduler::clear() {
 SequenceId Scheduler::start(Behaviour* owner, Sequence seq) {
     if (!seq.valid()) return 0;
     if (!owner || owner->destroyed() || !owner->object().activeInHierarchy()) {
-        log::warning("Sequence not started: object '" + (owner ? owner->object().name : std::string("?")) +
+        log::warning("engine: Sequence not started: object '" + (owner ? owner->object().name : std::string("?")) +
                      "' is inactive");
         return 0;
     }
@@ -134,7 +134,7 @@ void Scheduler::resumeSequences(bool endOfFrame) {
 
 void Scheduler::addTimer(Behaviour* owner, std::function<void()> fn, float delay, float period) {
     if (!owner || !owner->object().activeInHierarchy()) {
-        log::warning("Invoke not started: object is inactive");
+        log::warning("engine: Invoke not started: object is inactive");
         return;
     }
     auto t = std::make_unique<detail::Timer>();

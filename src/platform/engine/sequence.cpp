@@ -26,9 +26,9 @@ void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        log::error(std::string("Sequence stopped by an error: ") + e.what());
+        log::error(std::string("engine: sequence stopped by an error: ") + e.what());
     } catch (...) {
-        log::error("Sequence stopped by an unknown error");
+        log::error("engine: sequence stopped by an unknown error");
     }
 }
 

@@ -29,7 +29,7 @@ bool Transform::isChildOf(const Transform* ancestor) const {
 void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent()) return;
     if (newParent && newParent->isChildOf(this)) {
-        log::error("Cannot parent '" + object().name + "' under its own descendant");
+        log::error("engine: Cannot parent '" + object().name + "' under its own descendant");
         return;
     }
     if (newParent && newParent->object().depth() + object().height() > kMaxNestingDepth) {

@@ -77,7 +77,7 @@ void Animator::play(const std::string& state) {
     if (!controller_) return;
     const int i = controller_->findState(state);
     if (i < 0) {
-        log::warning("Animator on " + object().path() + ": no state '" + state + "'");
+        log::warning("ui: Animator on " + object().path() + ": no state '" + state + "'");
         return;
     }
     enterState(i);
@@ -188,7 +188,7 @@ void Animator::apply(const AnimationTrack& track, const float v[4]) {
     auto missing = [&](const char* what) {
         const std::string key = track.path + "|" + std::to_string(static_cast<int>(track.property));
         if (warned_.insert(key).second)
-            log::warning("Animator on " + object().path() + ": '" + track.path + "' has no " + what);
+            log::warning("ui: Animator on " + object().path() + ": '" + track.path + "' has no " + what);
     };
     if (!target) return missing("object");
     switch (track.property) {

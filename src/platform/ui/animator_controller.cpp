@@ -124,12 +124,12 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     pugi::xml_document doc;
     const auto ok = doc.load_buffer(xml.data(), xml.size());
     if (!ok) {
-        log::error("animator controller " + source + ": not well-formed XML (" + ok.description() + ")");
+        log::error("ui: animator controller " + source + ": not well-formed XML (" + ok.description() + ")");
         return nullptr;
     }
     pugi::xml_node root = doc.child("animator");
     if (!root) {
-        log::error("animator controller " + source + ": the root element is not <animator>");
+        log::error("ui: animator controller " + source + ": the root element is not <animator>");
         return nullptr;
     }
     ReadContext ctx;
@@ -233,7 +233,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         controller->states.push_back(std::move(state));
     }
     if (controller->states.empty()) {
-        log::error("animator controller " + source + ": no states");
+        log::error("ui: animator controller " + source + ": no states");
         return nullptr;
     }
     if (auto a = root.attribute("default")) {
@@ -314,7 +314,7 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& 
     if (auto it = c.find(full); it != c.end()) return it->second;
     std::ifstream in(full, std::ios::binary);
     if (!in) {
-        log::error("animator controller not found: " + full);
+        log::error("ui: animator controller not found: " + full);
         c[full] = nullptr;
         return nullptr;
     }

@@ -44,7 +44,7 @@ TEST(EngineLog, AnUnwritableFileIsReportedAndLoggingGoesOn) {
     const std::string path = (blocker / "vestige.log").string();
     EXPECT_FALSE(engine::log::openFile(path));
     engine::log::info("still here");
-    EXPECT_TRUE(engine::log::capturedContains("Cannot open log file " + path));
+    EXPECT_TRUE(engine::log::capturedContains("engine: cannot open log file " + path));
     std::filesystem::remove(blocker);
     EXPECT_TRUE(engine::log::capturedContains("still here"));
     engine::log::stopCapture();
