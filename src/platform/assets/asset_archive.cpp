@@ -1,3 +1,10 @@
+// Asset archives. Sections, each opened by a "// ---- name" line:
+//   index and helpers     the zip index of an archive, open archives, downloads
+//   background requests   opens and downloads on worker threads, finished on the main thread
+//   opening               open, openFromContent, openInBackground, loadFromCacheOrDownload
+//   entries               finding entries, reading them (size and signature first), decoding
+//   unloading             closing an archive with or without its assets
+
 #include "platform/assets/asset_archive.h"
 
 #include "platform/assets/asset_types.h"
@@ -19,6 +26,8 @@ namespace fs = std::filesystem;
 namespace engine {
 
 using namespace assets_detail;
+
+// ---- index and helpers --------------------------------------------------------
 
 struct AssetArchive::Index {
     zip_t* zip = nullptr;
