@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the animator controller reader and samples every
 // track it accepts at times before, inside and after its clip. Nothing here
-// may crash or hang whatever the bytes are.
+// may crash or hang whatever the bytes are. Seeds: the controller example of
+// docs/content-animators.md; dictionary: animator_controller.dict.
 #include "platform/engine/log.h"
 #include "platform/ui/animator_controller.h"
 

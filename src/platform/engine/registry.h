@@ -220,7 +220,7 @@ public:
             };
             // A list also accepts "a;b;c" in an attribute for short lists of text.
             f.setText = [member, name](Component& c, std::string_view text, FieldContext& ctx) {
-                (void)name;
+                (void)member, (void)c;
                 if constexpr (std::is_same_v<Item, std::string>) {
                     M& list = static_cast<T&>(c).*member;
                     list.clear();
