@@ -20,6 +20,8 @@ namespace engine {
 
 class AudioSource : public Behaviour {
 public:
+    static void bind();  // its scene fields and operations, in the registry
+
     // Raised once each time the clip plays to its end without looping.
     Event<> onEnded;
     // Plays the clip when the component is enabled.
@@ -27,9 +29,6 @@ public:
 
     AudioSource() = default;
     ~AudioSource() override;
-
-    // Registers the type, its fields and operations with the registry.
-    static void bind();
 
     const AssetRef<AudioClip>& clip() const { return clip_; }
     // Replaces the clip; the source stops, at the start of the new clip.

@@ -4,6 +4,7 @@
 
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <mpv/stream_cb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,52 @@ namespace engine {
 namespace {
 // Observed properties, told apart by their reply id.
 enum : std::uint64_t { kTimePos = 1, kDuration, kPause, kEof, kWidth, kHeight };
+
+constexpr const char* kMemoryProtocol = "vestige-memory";
+
+// One opened clip on mpv's demuxer thread: its own hold on the bytes.
+struct MemoryStream {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::uint64_t pos = 0;
+};
+
+std::int64_t readMemory(void* cookie, char* buf, std::uint64_t n) {
+    auto* m = static_cast<MemoryStream*>(cookie);
+    const std::uint64_t left = m->bytes->size() - m->pos;
+    const std::uint64_t take = std::min(n, left);
+    std::memcpy(buf, m->bytes->data() + m->pos, take);
+    m->pos += take;
+    return static_cast<std::int64_t>(take);
+}
+
+std::int64_t seekMemory(void* cookie, std::int64_t offset) {
+    auto* m = static_cast<MemoryStream*>(cookie);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > m->bytes->size()) return MPV_ERROR_GENERIC;
+    m->pos = static_cast<std::uint64_t>(offset);
+    return offset;
+}
+
+std::int64_t sizeOfMemory(void* cookie) { return static_cast<std::int64_t>(static_cast<MemoryStream*>(cookie)->bytes->size()); }
+
+void closeMemory(void* cookie) { delete static_cast<MemoryStream*>(cookie); }
 }  // namespace
+
+int MpvVideoBackend::openMemory(void* self, char* uri, mpv_stream_cb_info* info) {
+    auto* b = static_cast<MpvVideoBackend*>(self);
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    {
+        std::lock_guard lock(b->memoryMutex_);
+        auto it = b->memory_.find(uri);
+        if (it == b->memory_.end()) return MPV_ERROR_LOADING_FAILED;
+        bytes = it->second;
+    }
+    info->cookie = new MemoryStream{std::move(bytes), 0};
+    info->read_fn = &readMemory;
+    info->seek_fn = &seekMemory;
+    info->size_fn = &sizeOfMemory;
+    info->close_fn = &closeMemory;
+    return 0;
+}
 
 std::unique_ptr<MpvVideoBackend> MpvVideoBackend::create(Options options) {
     std::unique_ptr<MpvVideoBackend> b(new MpvVideoBackend(options));
@@ -51,6 +97,7 @@ std::unique_ptr<MpvVideoBackend> MpvVideoBackend::create(Options options) {
         return nullptr;
     }
     mpv_render_context_set_update_callback(b->render_, &MpvVideoBackend::onRedraw, b.get());
+    mpv_stream_cb_add_ro(b->mpv_, kMemoryProtocol, b.get(), &MpvVideoBackend::openMemory);
     mpv_observe_property(b->mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(b->mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(b->mpv_, kPause, "pause", MPV_FORMAT_FLAG);
@@ -86,19 +133,53 @@ bool MpvVideoBackend::open(const std::string& file, std::string* why, int* code)
         if (code) *code = kVideoFileMissing;
         return false;
     }
+    load(file);
+    return true;
+}
+
+bool MpvVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+                                std::string* why, int* code) {
+    if (!bytes || !VideoClip::looksLikeVideo(*bytes)) {
+        if (why) *why = "it holds no video";
+        if (code) *code = kVideoCannotDecode;
+        return false;
+    }
+    (void)name;
+    const std::string uri = std::string(kMemoryProtocol) + "://" + std::to_string(++memoryCount_);
+    {
+        std::lock_guard lock(memoryMutex_);
+        memory_[uri] = std::move(bytes);
+    }
+    load(uri);
+    memoryUri_ = uri;
+    return true;
+}
+
+void MpvVideoBackend::load(const std::string& uri) {
+    // The previous clip's bytes go from the table; a stream still reading
+    // them keeps its own hold until mpv closes it.
+    if (!memoryUri_.empty()) {
+        std::lock_guard lock(memoryMutex_);
+        memory_.erase(memoryUri_);
+        memoryUri_.clear();
+    }
     setFlag("pause", true);
-    command({"loadfile", file.c_str(), "replace"});
+    command({"loadfile", uri.c_str(), "replace"});
     open_ = true;
     loaded_ = eof_ = playWhenLoaded_ = false;
     paused_ = true;
     seekWhenLoaded_ = -1;
     subtitlesWhenLoaded_.clear();
     time_ = duration_ = 0;
-    return true;
 }
 
 void MpvVideoBackend::close() {
     if (open_) command({"stop"});
+    if (!memoryUri_.empty()) {
+        std::lock_guard lock(memoryMutex_);
+        memory_.erase(memoryUri_);
+        memoryUri_.clear();
+    }
     open_ = loaded_ = eof_ = playWhenLoaded_ = false;
     paused_ = true;
     time_ = duration_ = 0;

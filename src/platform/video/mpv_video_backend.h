@@ -5,18 +5,22 @@
 // picture, subtitles included, into the player's RGBA image on the main thread
 // in update(). Time, duration, pause and the end of the file come from mpv's
 // properties; the file stays open at its last picture when it ends (mpv's
-// keep-open), so rewinding or seeking after the end works.
+// keep-open), so rewinding or seeking after the end works. A clip asset plays
+// from its bytes in memory through a stream protocol of our own.
 //
 //   VideoPlayer::setBackendFactory([] { return MpvVideoBackend::create(); });
 
 #include "platform/video/video_player.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct mpv_handle;
 struct mpv_render_context;
+struct mpv_stream_cb_info;
 
 namespace engine {
 
@@ -35,6 +39,8 @@ public:
     MpvVideoBackend& operator=(const MpvVideoBackend&) = delete;
 
     bool open(const std::string& file, std::string* why, int* code) override;
+    bool openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+                   std::string* why, int* code) override;
     void close() override;
     bool setSubtitles(const std::string& file, std::string* why) override;
     void play() override;
@@ -53,12 +59,20 @@ private:
     void command(std::initializer_list<const char*> args);
     void setFlag(const char* name, bool on);
     void draw();
+    void load(const std::string& uri);
     static void onRedraw(void* self);
+    static int openMemory(void* self, char* uri, ::mpv_stream_cb_info* info);
 
     Options options_;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> redraw_{false};  // set on mpv's thread when a picture is ready
+    // Clips playing from memory, by their "vestige-memory://N" address; mpv's
+    // demuxer thread looks them up when it opens one.
+    std::mutex memoryMutex_;
+    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> memory_;
+    std::string memoryUri_;
+    unsigned memoryCount_ = 0;
     bool open_ = false;
     bool loaded_ = false;
     bool paused_ = true;

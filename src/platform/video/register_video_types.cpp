@@ -1,6 +1,7 @@
 #include "platform/video/register_video_types.h"
 
 #include "platform/engine/registry.h"
+#include "platform/video/video_clip.h"
 #include "platform/video/video_player.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ void registerVideoTypes() {
     if (Registry::find("VideoPlayer")) return;
     registerEngineTypes();
 
+    VideoClip::registerAssetType();
     VideoPlayer::bind();
 }
 

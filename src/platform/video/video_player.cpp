@@ -34,6 +34,7 @@ const VideoFrame& noPicture() {
 void VideoPlayer::bind() {
     Registry::add<VideoPlayer>("VideoPlayer", "Behaviour")
         .field("path", &VideoPlayer::path)
+        .property("clip", &VideoPlayer::setClip)
         .field("playOnEnable", &VideoPlayer::playOnEnable)
         .property("loop", &VideoPlayer::setLoop)
         .field("onFinished", &VideoPlayer::onFinished)
@@ -54,19 +55,34 @@ VideoBackend& VideoPlayer::backend() {
     if (!backend_) {
         if (factory()) backend_ = factory()();
         if (!backend_) backend_ = std::make_unique<RecordingVideoBackend>();
-        if (loop_) backend_->setLoop(true);
     }
     return *backend_;
 }
 
 void VideoPlayer::raise(VideoEvent e, int code) { pending_.emplace_back(e, code); }
 
-bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
+bool VideoPlayer::prepareOpen() {
     VideoBackend& b = backend();
     if (b.isOpen()) b.close();
     opened_.clear();
     pending_.clear();  // nothing of the previous video arrives after this one opens
     stopped_ = false;
+    return true;
+}
+
+bool VideoPlayer::opened(bool ok, const std::string& shown, const std::string& why, int code, bool playWhenReady) {
+    if (!ok) {
+        log::warning("video: cannot open " + shown + " (" + why + ")");
+        raise(VideoEvent::Error, code);
+        return false;
+    }
+    opened_ = shown;
+    if (playWhenReady) backend().play();
+    return true;
+}
+
+bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
+    prepareOpen();
     const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
     if (!rel) {
         raise(VideoEvent::Error, kVideoPathRefused);
@@ -74,14 +90,17 @@ bool VideoPlayer::open(const std::string& contentPath, bool playWhenReady) {
     }
     std::string why;
     int code = kVideoCannotDecode;
-    if (!b.open(inContent(*rel), &why, &code)) {
-        log::warning("video: cannot open " + contentPath + " (" + why + ")");
-        raise(VideoEvent::Error, code);
-        return false;
-    }
-    opened_ = contentPath;
-    if (playWhenReady) b.play();
-    return true;
+    const bool ok = backend().open(inContent(*rel), &why, &code);
+    return opened(ok, contentPath, why, code, playWhenReady);
+}
+
+bool VideoPlayer::open(const AssetRef<VideoClip>& clip, bool playWhenReady) {
+    prepareOpen();
+    std::string why = "the clip is unloaded";
+    int code = kVideoFileMissing;
+    const std::string shown = clip.shared() ? "clip " + clip.shared()->name() : "no clip";
+    const bool ok = clip && clip->size() > 0 && backend().openBytes(clip->bytes(), clip->name(), &why, &code);
+    return opened(ok, shown, why, code, playWhenReady);
 }
 
 bool VideoPlayer::setSubtitles(const std::string& contentPath) {
@@ -139,7 +158,9 @@ const VideoFrame& VideoPlayer::frame() const {
 }
 
 void VideoPlayer::onEnable() {
-    if (playOnEnable && !path.empty()) open(path, true);
+    if (!playOnEnable) return;
+    if (clip_.shared()) open(clip_, true);
+    else if (!path.empty()) open(path, true);
 }
 
 void VideoPlayer::onDisable() {
@@ -207,16 +228,32 @@ bool RecordingVideoBackend::open(const std::string& file, std::string* why, int*
         if (code) *code = kVideoFileMissing;
         return false;
     }
+    opened(file);
+    return true;
+}
+
+bool RecordingVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+                                      std::string* why, int* code) {
+    calls_.push_back("open clip " + name + " (" + std::to_string(bytes ? bytes->size() : 0) + " bytes)");
+    if (!bytes || !VideoClip::looksLikeVideo(*bytes)) {
+        if (why) *why = "it holds no video";
+        if (code) *code = kVideoCannotDecode;
+        return false;
+    }
+    opened(name);
+    return true;
+}
+
+void RecordingVideoBackend::opened(const std::string& name) {
     duration_ = kDefaultDurationMs;
     for (const auto& [suffix, ms] : durations())
-        if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             duration_ = ms;
     open_ = true;
     playing_ = false;
     time_ = 0;
     readyPending_ = true;
     picture();
-    return true;
 }
 
 void RecordingVideoBackend::close() {

@@ -14,14 +14,17 @@
 //   its sound and subtitles; the app installs it with setBackendFactory.
 // Events reach listeners on the main thread only, in the player's onFrame:
 // a backend that decodes on threads of its own hands them over in update().
-// The asset library's table of types is not yet open to other libraries; a
-// video clip type (.mp4 entries of archives) registers there once it is.
+// A short clip can also come as an asset (VideoClip, platform/video/
+// video_clip.h: the bytes of an archive entry) and play from memory.
 // Log lines say "video: ...".
 //
 //   <VideoPlayer path="video/intro.mp4" playOnEnable="true" loop="true"/>
+//   <VideoPlayer clip="archive:video/loader/loader" playOnEnable="true" loop="true"/>
 
+#include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/video/video_clip.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +65,10 @@ public:
     // `file` is an absolute path. False, with the reason and an error code,
     // when it cannot be opened.
     virtual bool open(const std::string& file, std::string* why, int* code) = 0;
+    // The same from a file's bytes held in memory (a VideoClip); `name` is for
+    // messages. The backend keeps `bytes` as long as it reads them.
+    virtual bool openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+                           std::string* why, int* code) = 0;
     virtual void close() = 0;
     // A SubRip file (absolute path) shown over the picture; "" hides subtitles.
     virtual bool setSubtitles(const std::string& file, std::string* why) = 0;
@@ -82,7 +89,10 @@ public:
 
 class VideoPlayer : public Behaviour {
 public:
-    // Opened (and played) when the component is enabled, if playOnEnable.
+    static void bind();  // its scene fields and operations, in the registry
+
+    // Opened (and played) when the component is enabled, if playOnEnable: the
+    // clip when one is set, else the file at `path`.
     std::string path;
     bool playOnEnable = false;
     // The player, the event and its error code, for code listeners.
@@ -93,14 +103,17 @@ public:
     VideoPlayer() = default;
     ~VideoPlayer() override;
 
-    static void bind();
-
     // Opens `contentPath` ("video/intro.mp4", "/" or "\\"), starting playback
     // once it is ready when `playWhenReady`. False, with one log line and an
     // Error event, when the path leaves the content folder (the assets' one
     // check, engine::insideFolder) or the file cannot be opened; the previous
     // video is closed either way.
     bool open(const std::string& contentPath, bool playWhenReady = true);
+    // Opens a clip asset, from memory; false, with one log line and an Error
+    // event, when there is none (unloaded) or it holds no video.
+    bool open(const AssetRef<VideoClip>& clip, bool playWhenReady = true);
+    const AssetRef<VideoClip>& clip() const { return clip_; }
+    void setClip(AssetRef<VideoClip> clip) { clip_ = std::move(clip); }
     // Subtitles from a SubRip file in the content folder; a missing file is
     // logged and the video plays without them.
     bool setSubtitles(const std::string& contentPath);
@@ -118,7 +131,7 @@ public:
     bool isPlaying() const;
     double timeMs() const;
     double durationMs() const;
-    // The path given to the last successful open(), "" when none.
+    // The path given to the last successful open() (a clip's name), "" when none.
     const std::string& openedPath() const { return opened_; }
     const VideoFrame& frame() const;
 
@@ -139,7 +152,11 @@ private:
     bool openAndPlay(const std::string& p) { return open(p, true); }
     bool subtitlesOp(const std::string& p) { return setSubtitles(p); }
 
+    bool prepareOpen();
+    bool opened(bool ok, const std::string& shown, const std::string& why, int code, bool playWhenReady);
+
     std::unique_ptr<VideoBackend> backend_;
+    AssetRef<VideoClip> clip_;
     std::string opened_;
     bool loop_ = false;
     bool stopped_ = false;  // stop() hides the picture until playback resumes
@@ -156,11 +173,14 @@ public:
     static void setDuration(const std::string& fileSuffix, double ms);
 
     // Every call, in order: "open video/intro.mp4" (the path as given, relative
-    // to the content folder when it lies there), "subtitles ...", "play",
+    // to the content folder when it lies there), "open clip loader (N bytes)",
+    // "subtitles ...", "play",
     // "pause", "seek 50000", "loop on", "close".
     const std::vector<std::string>& calls() const { return calls_; }
 
     bool open(const std::string& file, std::string* why, int* code) override;
+    bool openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+                   std::string* why, int* code) override;
     void close() override;
     bool setSubtitles(const std::string& file, std::string* why) override;
     void play() override;
@@ -178,6 +198,7 @@ private:
     static std::map<std::string, double>& durations();
     std::string shown(const std::string& file) const;
     void picture();
+    void opened(const std::string& name);
 
     std::vector<std::string> calls_;
     bool open_ = false;

@@ -135,4 +135,16 @@ TEST_F(MpvVideo, AFileThatHoldsNoVideoIsOneLineAndAnError) {
     EXPECT_EQ(h.countLogged("video: cannot open video/missing.mp4 (no such file)"), 1);
 }
 
+TEST_F(MpvVideo, AClipPlaysFromMemory) {
+    const std::string bytes = vestige::testing::readFile(dir.file("content/video/clip.mp4"));
+    auto clip = std::make_shared<engine::VideoClip>("clip", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(player->open(engine::AssetRef<engine::VideoClip>(clip)));
+    clip.reset();  // the player keeps what it reads
+    ASSERT_TRUE(waitFor([&] { return saw(VideoEvent::ReadyToPlay) && player->frame().serial > 0; }));
+    EXPECT_NEAR(player->durationMs(), 1000, 50);
+    EXPECT_EQ(player->frame().width, 64);
+    ASSERT_TRUE(waitFor([&] { return saw(VideoEvent::FinishedPlaying); }));
+    EXPECT_FALSE(saw(VideoEvent::Error));
+}
+
 }  // namespace

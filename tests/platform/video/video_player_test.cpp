@@ -1,3 +1,4 @@
+#include "platform/assets/assets.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+using engine::AssetRef;
 using engine::RecordingVideoBackend;
+using engine::VideoClip;
 using engine::SceneObject;
 using engine::VideoEvent;
 using engine::VideoPlayer;
@@ -214,6 +217,58 @@ TEST_F(VideoPlayerTest, AnInstalledFactoryMakesTheBackends) {
     ASSERT_TRUE(p->open("video/intro.mp4"));
     EXPECT_EQ(made, 1);
     VideoPlayer::setBackendFactory(nullptr);
+}
+
+// The first bytes of an MP4 file: a file-type box.
+std::vector<std::uint8_t> mp4Bytes(std::size_t size = 64) {
+    std::vector<std::uint8_t> b(size, 0);
+    const char head[] = "\0\0\0\x18" "ftypisom";
+    std::copy(head, head + 12, b.begin());
+    return b;
+}
+
+TEST_F(VideoPlayerTest, ClipsLoadFromArchivesAsAssetsAndPlayFromMemory) {
+    auto bytes = mp4Bytes();
+    ASSERT_TRUE(engine::assets::writeArchive(root() + "/video/loader", {{"loader.mp4", bytes},
+                                                                         {"fake.mp4", {'n', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0}}}));
+    engine::assets::install();
+    h.clearLog();
+    const auto asset = engine::resolveAsset("archive:video/loader/loader", typeid(VideoClip));
+    auto clip = std::dynamic_pointer_cast<VideoClip>(asset);
+    ASSERT_TRUE(clip) << "the asset library does not know video clips";
+    EXPECT_EQ(clip->size(), bytes.size());
+    EXPECT_FALSE(engine::resolveAsset("archive:video/loader/fake", typeid(VideoClip)));  // not a video inside
+    EXPECT_GE(h.countLogged("fake"), 1);
+
+    RecordingVideoBackend::setDuration("loader", 400);
+    auto* p = player();
+    p->setLoop(true);
+    ASSERT_TRUE(p->open(AssetRef<VideoClip>(clip)));
+    EXPECT_EQ(p->openedPath(), "clip loader");
+    EXPECT_EQ(calls(p), (Calls{"loop on", "open clip loader (64 bytes)", "play"}));
+    h.frames(30);
+    EXPECT_NEAR(p->timeMs(), 100, 0.01);  // 500 ms into a 400 ms loop
+    RecordingVideoBackend::setDuration("loader", 0);
+
+    clip->unload();
+    EXPECT_FALSE(p->open(AssetRef<VideoClip>(clip)));
+    EXPECT_EQ(h.countLogged("video: cannot open clip loader (the clip is unloaded)"), 1);
+    engine::Assets::unloadEverything();
+}
+
+TEST_F(VideoPlayerTest, AClipFieldPlaysOnEnable) {
+    auto clip = std::make_shared<VideoClip>("intro", mp4Bytes());
+    auto* p = player();
+    p->playOnEnable = true;
+    p->path = "video/intro.mp4";
+    p->setClip(AssetRef<VideoClip>(clip));
+    p->setEnabled(false);
+    p->setEnabled(true);
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_EQ(p->openedPath(), "clip intro");  // the clip before the path
+    const auto* type = engine::Registry::find("VideoPlayer");
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->findField("clip"), nullptr);
 }
 
 }  // namespace
