@@ -4,7 +4,10 @@
 // core and as a ratio of the two. Needs a display: bench/idle runs it under a
 // private Xvfb.
 //
-//   idle_bench [--content DIR] [--seconds S]
+//   idle_bench [--content DIR] [--seconds S] [--draw-always]
+//
+// --draw-always draws every frame as the loop did before it learnt to sleep:
+// the reference the idle figure is read against.
 #include "app/app.h"
 
 #include "platform/desktop/run.h"
@@ -75,10 +78,12 @@ struct Phase {
 int main(int argc, char** argv) {
     std::string content = std::string(VESTIGE_SOURCE_DIR) + "/site/demo";
     double seconds = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool drawAlways = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--content") content = argv[i + 1];
-        else if (a == "--seconds") seconds = std::atof(argv[i + 1]);
+        if (a == "--draw-always") drawAlways = true;
+        else if (a == "--content" && i + 1 < argc) content = argv[++i];
+        else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
     }
     std::string tmpl = (std::filesystem::temp_directory_path() / "vestige-idle-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 2;
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     engine::desktop::RunOptions run;
     run.window.width = 1280;
     run.window.height = 720;
+    run.idle = !drawAlways;
     const std::string first = vestige::firstScene(options);
     run.setup = [&](engine::Engine& e) {
         windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not open (exit %d)\n", code);
         return code;
     }
+    std::printf("%s\n", drawAlways ? "every frame drawn (the reference)" : "drawn when something changes");
     std::printf("idle:     %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * idle.core(), idle.frames, idle.wall);
     std::printf("dragging: %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * drag.core(), drag.frames, drag.wall);
     std::printf("idle / dragging: %.2f%%\n", drag.cpu > 0 ? 100 * idle.cpu / drag.cpu : 0.0);

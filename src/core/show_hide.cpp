@@ -4,6 +4,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/engine/wake.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -51,6 +52,7 @@ void showHide::off() {
 
 void showHide::onFrame() {
     if (!update) return;
+    engine::wake::requestFrame();  // the fade goes on next frame
     if (t == target) {
         update = false;
     } else if (duration <= 0) {

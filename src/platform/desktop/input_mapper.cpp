@@ -40,6 +40,10 @@ InputMapper::~InputMapper() {
 
 int InputMapper::sensorsOpen() const { return static_cast<int>(sensors_->open.size()); }
 
+bool InputMapper::busy(const InputState& s) const {
+    return !s.touches.empty() || mouseTouch_ || wheelPinch_ || arrows_[0] || arrows_[1] || arrows_[2] || arrows_[3];
+}
+
 void InputMapper::setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     windowW_ = std::max(1, windowWidth);
     windowH_ = std::max(1, windowHeight);

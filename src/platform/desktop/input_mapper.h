@@ -39,6 +39,9 @@ public:
 
     // Number of SDL sensors opened (gyroscope, accelerometer).
     int sensorsOpen() const;
+    // Whether input goes on without new events: a finger or the mouse button
+    // down, touches that ended and go next frame, a wheel pinch, a held arrow key.
+    bool busy(const InputState& s) const;
 
 private:
     Vec2 toPixels(float windowX, float windowY) const;

@@ -3,14 +3,28 @@
 #include "platform/desktop/input_mapper.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/wake.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::desktop {
+
+namespace {
+
+// Longest single nap while SDL's sensors are open: SDL then polls instead of
+// blocking, so the loop naps in steps of its own instead of SDL's 1 ms.
+constexpr Uint32 kSensorNapMs = 10;
+
+// Whether a queued event is one the picture may answer; sensor updates alone
+// are not (a camera that follows the gyroscope holds frames of its own).
+bool worthAFrame(const SDL_Event& e) { return e.type != SDL_SENSORUPDATE; }
+
+}  // namespace
 
 int run(const RunOptions& options) {
     std::string why;
@@ -34,11 +48,19 @@ int run(const RunOptions& options) {
     updateScreen();
     bool fullScreen = options.window.fullScreen;
 
+    // A frame that only brings the clock up to date after a sleep reads no
+    // events and draws nothing; the frame after it does both.
+    bool catchingUp = false;
+    bool hadEvents = false;
+    bool drew = false;
+
     engine.pollInput = [&] {
         InputState& s = engine.input();
         input.beginFrame(s);
+        hadEvents = false;
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (!catchingUp && SDL_PollEvent(&e)) {
+            if (worthAFrame(e)) hadEvents = true;
             if (e.type == SDL_QUIT) closed = true;
             if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               e.window.event == SDL_WINDOWEVENT_RESIZED))
@@ -54,38 +76,114 @@ int run(const RunOptions& options) {
         s.reachability = network.current();
     };
     engine.render = [&] {
+        if (catchingUp) return;
         render::RenderTarget::bindDefault(window->pixelWidth(), window->pixelHeight());
         renderer->render(engine, window->pixelWidth(), window->pixelHeight());
         if (options.afterRender) options.afterRender(engine, *renderer);
+        drew = true;
     };
 
+    // Work finished on another thread wakes a sleeping loop with an event of its own.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        wake::setWaker([wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
+
     if (options.setup && !options.setup(engine)) {
+        wake::setWaker(nullptr);
         engine.quit();
         return 1;
     }
 
+    // A caller that steps frames itself (a tour: fixed time, a hook before
+    // each frame) gets every frame it asks for.
+    const bool mayIdle = options.idle && options.fixedDeltaTime <= 0 && !options.beforeFrame;
+    // Waits until an event worth a frame is queued or `seconds` pass (forever
+    // when infinite); false when the time ran out.
+    auto waitForEvent = [&](double seconds) {
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (;;) {
+            int ms = -1;
+            if (std::isfinite(seconds)) {
+                const double left = seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+                if (left <= 0) return false;
+                ms = static_cast<int>(std::ceil(left * 1000));
+            }
+            bool queued;
+            if (input.sensorsOpen() > 0) {
+                SDL_Delay(ms < 0 ? kSensorNapMs : std::min<Uint32>(kSensorNapMs, static_cast<Uint32>(ms)));
+                SDL_PumpEvents();
+                queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            } else {
+                queued = SDL_WaitEventTimeout(nullptr, ms) == 1;
+            }
+            if (!queued) continue;
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+                // Woken with nothing queued (SDL's own bookkeeping): nap a
+                // little rather than spin on it.
+                SDL_Delay(1);
+                continue;
+            }
+            // Sensor updates go to the input state without waking the picture.
+            SDL_Event e;
+            while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && !worthAFrame(e)) {
+                SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+                input.handle(e, engine.input());
+            }
+            if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+        }
+    };
+
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     long frame = 0;
+    bool needFrame = true;
+    WakeState wakeState;
     while (!closed && !engine.quitRequested()) {
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         if (options.beforeFrame && !options.beforeFrame(engine, *renderer, frame)) break;
+        if (mayIdle && !needFrame) {
+            // Nothing moves: sleep until input or the earliest timer, then
+            // bring the clock up to date in one frame that draws nothing, so
+            // that timers and fixed steps keep their time while animations
+            // that start now begin with an ordinary frame.
+            waitForEvent(wakeState.secondsToNextWake);
+            const Uint64 woke = SDL_GetPerformanceCounter();
+            const float slept = static_cast<float>(woke - last) / static_cast<float>(freq);
+            TimeState& t = engine.time();
+            const float maxDelta = t.maximumDeltaTime;
+            t.maximumDeltaTime = std::max(maxDelta, slept);
+            catchingUp = true;
+            engine.frame(slept);
+            catchingUp = false;
+            t.maximumDeltaTime = maxDelta;
+            last = woke;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(now - last) / static_cast<float>(freq);
         last = now;
         if (options.fixedDeltaTime > 0) dt = options.fixedDeltaTime;
+        drew = false;
         engine.frame(std::min(dt, 0.25f));
-        window->swap();
+        if (drew) window->swap();
         ++frame;
+        wakeState = engine.wakeState();
+        // Input this frame may show next frame (a touch that ended goes then).
+        needFrame = wakeState.frameSoon || hadEvents || input.busy(engine.input());
         // Vsync paces the loop at the display's rate; a lower target rate
         // (the app asks for 60) waits out the rest of its frame.
         const int target = engine.time().targetFrameRate;
-        if (target > 0 && options.fixedDeltaTime <= 0) {
+        if (target > 0 && options.fixedDeltaTime <= 0 && (needFrame || !mayIdle)) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
             const double budget = 1.0 / target;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
         }
     }
+    wake::setWaker(nullptr);
     engine.quit();
     renderer.reset();
     return 0;

@@ -4,7 +4,8 @@
 // What it gives the engine:
 //  [x] window      an SDL window, OpenGL 3.3 core through libepoxy, high-DPI,
 //                  resizable, F11 full screen; no display: no window (run()
-//                  says so, it never draws into a window nobody sees)
+//                  says so, it never draws into a window nobody sees); draws
+//                  only when something may have changed, sleeps otherwise
 //  [x] touch       touch-screen fingers; the left mouse button as finger 0,
 //                  ctrl + drag and the wheel as pinches (InputMapper)
 //  [x] gyroscope   SDL's gyroscope when the machine has one; otherwise the
@@ -22,7 +23,10 @@
 // The frame loop: opens the window, creates the engine and the renderer, then
 // each frame fills the engine's input from SDL, runs Engine::frame(dt) (which
 // calls the renderer through its render hook) and presents the picture, at the
-// engine's target frame rate with vsync.
+// engine's target frame rate with vsync. A still guide sleeps: when the engine
+// needs no frame (Engine::wakeState) and no finger is down, the loop waits for
+// the next event or the earliest timer, draws nothing meanwhile, and on waking
+// runs one frame that brings the clock up to date before the one it draws.
 
 #include "platform/desktop/window.h"
 
@@ -58,6 +62,12 @@ struct RunOptions {
     float fixedDeltaTime = 0;
     // > 0: stop after this many frames.
     long maxFrames = 0;
+    // Sleep while nothing moves: a frame is drawn only after input, while the
+    // engine says something moves (wake.h), or when a timer or timed wait is
+    // due; in between the loop waits for the next event. Off, with a fixed
+    // delta time or with a beforeFrame hook (the caller steps frames itself),
+    // every loop turn draws a frame.
+    bool idle = true;
 };
 
 // Returns 0 when the app quit normally, 1 when setup failed, kExitNoDisplay

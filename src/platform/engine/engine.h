@@ -12,6 +12,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/time.h"
+#include "platform/engine/wake.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,9 @@ public:
 
     // One frame with `dt` seconds of unscaled time since the previous one.
     void frame(float dt);
+    // What the frame loop may do after this frame: run another soon, or sleep
+    // until a time or the next input (see wake.h). Call once after each frame.
+    WakeState wakeState();
     // Runs the quit steps (onQuit on every component) once.
     void quit();
     bool hasQuit() const { return quit_; }

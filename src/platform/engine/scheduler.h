@@ -50,6 +50,10 @@ public:
     void runTimers();
     // Abandons every sequence and timer (the engine going away).
     void clear();
+    // For a sleeping frame loop (wake.cpp): whether some sequence waits for the
+    // next frame, the end of a frame or a condition, and the earliest scaled
+    // time a timer or a timed wait is due (infinity: none).
+    void wakeNeeds(bool& frameSoon, double& earliestDue) const;
 
 private:
     void resume(detail::Task* t);

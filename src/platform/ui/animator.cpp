@@ -5,6 +5,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 #include "platform/ui/animator_controller.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -37,6 +38,7 @@ bool Animator::hasParameter(const std::string& name) const { return values_.coun
 
 void Animator::setTrigger(const std::string& name) {
     fired_.push_back(name);
+    wake::requestFrame();  // the next step may take a transition
     auto it = values_.find(name);
     if (it == values_.end()) return;  // unknown to the controller: nothing happens
     if (controller_->findParameter(name)->type == ParameterType::Trigger) it->second = 1;
@@ -100,7 +102,21 @@ void Animator::onEnable() {
     enterState(controller_->defaultState);
 }
 
-void Animator::onLateFrame() { step(Time::deltaTime()); }
+void Animator::onLateFrame() {
+    step(Time::deltaTime());
+    if (needsFrames()) wake::requestFrame();
+}
+
+bool Animator::needsFrames() const {
+    if (isPlaying()) return true;
+    if (!controller_ || state_ < 0) return false;
+    // A transition that waits for its exit time moves on by time alone.
+    const auto& s = controller_->states[static_cast<std::size_t>(state_)];
+    const float d = s.hasClip ? s.clip.duration : 0;
+    for (const auto& t : controller_->transitions)
+        if ((t.from == state_ || t.from == -1) && t.exitTime >= 0 && d > 0 && time_ / d < t.exitTime) return true;
+    return false;
+}
 
 void Animator::step(float dt) {
     if (!controller_ || controller_->states.empty()) return;

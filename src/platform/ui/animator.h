@@ -65,6 +65,7 @@ public:
     void onLateFrame() override;
 
 private:
+    bool needsFrames() const;  // something still moves by time alone
     void enterState(int index);
     void apply(const AnimationTrack& track, const float value[4]);
     void sampleCurrent();

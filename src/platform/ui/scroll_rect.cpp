@@ -4,6 +4,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 #include "platform/ui/rect_transform_utility.h"
 
 #include <algorithm>
@@ -230,6 +231,8 @@ void ScrollRect::onLateFrame() {
     if (!vertical) velocity.y = 0;
     prevPosition_ = c->anchoredPosition;
     hasPrev_ = true;
+    // Coasting or springing back moves the content frame after frame.
+    if (!dragging_ && (velocity != Vec2{} || calculateOffset({}) != Vec2{})) wake::requestFrame();
 }
 
 // ---------------------------------------------------------------- registry

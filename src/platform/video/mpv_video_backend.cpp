@@ -1,6 +1,7 @@
 #include "platform/video/mpv_video_backend.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/wake.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -113,7 +114,10 @@ MpvVideoBackend::~MpvVideoBackend() {
     if (mpv_) mpv_terminate_destroy(mpv_);
 }
 
-void MpvVideoBackend::onRedraw(void* self) { static_cast<MpvVideoBackend*>(self)->redraw_ = true; }
+void MpvVideoBackend::onRedraw(void* self) {
+    static_cast<MpvVideoBackend*>(self)->redraw_ = true;
+    wake::poke();  // a new picture: a sleeping frame loop comes to take it
+}
 
 void MpvVideoBackend::command(std::initializer_list<const char*> args) {
     std::vector<const char*> argv(args);

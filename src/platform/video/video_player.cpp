@@ -5,6 +5,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
+#include "platform/engine/wake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,7 @@ void VideoPlayer::onFrame() {
     if (backend_) {
         const std::size_t before = pending_.size();
         backend_->update(Time::unscaledDeltaTime(), pending_);
+        if (backend_->isPlaying()) wake::requestFrame();  // the picture moves
         // Failures found while opening were told by open(); these came later.
         for (std::size_t i = before; i < pending_.size(); ++i)
             if (pending_[i].first == VideoEvent::Error)

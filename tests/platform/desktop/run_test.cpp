@@ -1,16 +1,24 @@
 // The desktop frame loop on SDL's offscreen driver: frames reach the engine
-// and the renderer, screenshots can be taken after drawing, and a machine
-// without a usable video driver gets the no-display exit code.
+// and the renderer, screenshots can be taken after drawing, a machine without a
+// usable video driver gets the no-display exit code, and a still screen sleeps
+// (no drawing) until a timer is due, something holds frames, or input comes.
 #include "platform/desktop/run.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/wake.h"
 #include "platform/render/renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace engine::desktop {
@@ -100,6 +108,95 @@ TEST(DesktopRun, NoDisplayIsNotAnInvisibleWindow) {
     EXPECT_TRUE(log::capturedContains("no display for a window"));
     if (display) setenv("DISPLAY", saved.c_str(), 1);
     log::stopCapture();
+}
+
+// Quits the loop after a time, or at the first touch, or after `frames` frames.
+struct Quitter : Behaviour {
+    float after = 0;
+    bool onTouch = false;
+    double* quitAt = nullptr;  // engine time when it quit
+    void onFirstFrame() override {
+        if (after > 0) invoke([this] { quit(); }, after);
+    }
+    void onFrame() override {
+        if (onTouch && !Engine::current().input().touches.empty()) quit();
+    }
+    void quit() {
+        if (quitAt) *quitAt = Engine::current().time().time;
+        Engine::current().requestQuit();
+    }
+};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+TEST(DesktopRunIdle, AStillScreenIsNotRedrawnAndTimersKeepTheirClock) {
+    RunOptions o = offscreen();
+    double quitAt = -1;
+    int drawn = 0;
+    o.setup = [&](Engine&) {
+        auto* q = SceneObject::create("Q")->addComponent<Quitter>();
+        q->after = 0.6f;
+        q->quitAt = &quitAt;
+        return true;
+    };
+    o.afterRender = [&](Engine&, render::Renderer&) { ++drawn; };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(o), 0);
+    const double took = seconds(start);
+    // The first frames (the object's creation and first frame), then one
+    // frame when the timer is due; drawing every frame would be dozens.
+    EXPECT_LE(drawn, 5);
+    EXPECT_GE(took, 0.55);
+    EXPECT_LT(took, 3.0);
+    // The sleep counted as engine time: the timer fired at its own time.
+    EXPECT_NEAR(quitAt, 0.6, 0.1);
+}
+
+TEST(DesktopRunIdle, AHoldKeepsFramesComing) {
+    RunOptions o = offscreen();
+    int drawn = 0;
+    std::optional<wake::Hold> video;
+    o.setup = [&](Engine&) {
+        SceneObject::create("Q")->addComponent<Quitter>()->after = 0.4f;
+        video.emplace();
+        return true;
+    };
+    o.afterRender = [&](Engine&, render::Renderer&) { ++drawn; };
+    EXPECT_EQ(run(o), 0);
+    video.reset();
+    EXPECT_GE(drawn, 12);  // well over the few frames of a still screen
+}
+
+TEST(DesktopRunIdle, InputWakesASleepingLoop) {
+    RunOptions o = offscreen();
+    std::atomic<Uint32> window{0};
+    o.setup = [&](Engine&) {
+        auto* q = SceneObject::create("Q")->addComponent<Quitter>();
+        q->after = 20;  // a timer far away: only the touch can end this soon
+        q->onTouch = true;
+        window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        return true;
+    };
+    std::thread finger([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = window;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = 80;
+        e.button.y = 45;
+        SDL_PushEvent(&e);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(o), 0);
+    const double took = seconds(start);
+    finger.join();
+    EXPECT_GE(took, 0.35);
+    EXPECT_LT(took, 5.0);
 }
 
 }  // namespace
