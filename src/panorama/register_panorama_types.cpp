@@ -1,5 +1,16 @@
 #include "panorama/register_panorama_types.h"
 
+#include "core/register_core_types.h"
+#include "panorama/change_light.h"
+#include "panorama/switch360.h"
+#include "platform/engine/registry.h"
+
 // One line per component type; each type binds its own fields and operations
 // beside its class.
-void registerPanoramaTypes() {}
+void registerPanoramaTypes() {
+    registerCoreTypes();
+    if (engine::Registry::find("Switch360")) return;
+    using namespace Kovra;
+    Switch360::bind();
+    ChangeLight::bind();
+}
