@@ -2,6 +2,8 @@
 
 #include "core/register_core_types.h"
 #include "panorama/change_light.h"
+#include "panorama/pano.h"
+#include "panorama/sky_material.h"
 #include "panorama/switch360.h"
 #include "platform/engine/registry.h"
 
@@ -11,6 +13,9 @@ void registerPanoramaTypes() {
     registerCoreTypes();
     if (engine::Registry::find("Switch360")) return;
     using namespace Kovra;
+    Pano::bind();
     Switch360::bind();
     ChangeLight::bind();
+    ChangeSkybox::bind();
+    LoadCameraSkybox::bind();
 }

@@ -9,6 +9,7 @@
 #include "panorama/switch360.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
+#include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
@@ -52,6 +53,7 @@ protected:
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
+        engine::registerAssetTypes();
         registerPanoramaTypes();
         engine::assets::install();
         blendShader_ = engine::Shaders::registerShader(Kovra::Switch360::kBlendShader, 1000);
@@ -84,6 +86,23 @@ protected:
                                    faceJpeg(p, f)});
         for (auto& e : extra) entries.push_back(std::move(e));
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file(name), entries));
+    }
+
+    // The panorama scene as the demo builds it, reduced to what the panorama
+    // needs: the hub with its refresher, the camera with the blend sky and its
+    // blender, and the top bar's title.
+    bool loadPanoramaScene(const std::string& extra = {}) {
+        write("materials/blend.mat", R"(<material shader="Skybox/6 Sided Blend"/>)");
+        return h().loadSceneText(R"(<scene name="Pano360">
+          <object name="Managers"><TagManager/><Data360Manager/><XMLRefresher/></object>
+          <object name="Main Camera"><Camera skyMaterial="content:materials/blend.mat"/><Switch360/></object>
+          <object name="Canvas"><Canvas renderMode="overlay"/><RectTransform/>
+            <object name="Title" tag="PoiName"><RectTransform/><Text text="-"/></object>
+          </object>)" + extra + "</scene>");
+    }
+    engine::Material* sky() const {
+        auto* cam = engine::testing::findPath("Main Camera")->getComponent<engine::Camera>();
+        return cam->skyMaterial.get();
     }
 
     std::shared_ptr<engine::Material> blendMaterial() {
