@@ -3,6 +3,8 @@
 #include "core/register_core_types.h"
 #include "panorama/change_light.h"
 #include "panorama/pano.h"
+#include "panorama/picto.h"
+#include "panorama/picto_manager.h"
 #include "panorama/sky_material.h"
 #include "panorama/switch360.h"
 #include "platform/engine/registry.h"
@@ -14,6 +16,8 @@ void registerPanoramaTypes() {
     if (engine::Registry::find("Switch360")) return;
     using namespace Kovra;
     Pano::bind();
+    PictoManager::bind();
+    Picto::bind();
     Switch360::bind();
     ChangeLight::bind();
     ChangeSkybox::bind();
