@@ -1,0 +1,161 @@
+// Builds the runnable demo content folder from site/demo:
+//
+//   vestige_demo_generator SOURCE OUT [--side N]
+//
+// - every file of SOURCE is copied to OUT, except this generator and the
+//   "*.src" folders, which hold the sources of archives;
+// - for every POI folder ("POI" + n) with a Pano.xml, the face archive it names
+//   ("poi_" + its "assetbundle" number) is painted: one labelled scene per
+//   period ("epoque" element) and face, side N (2048 by default), JPEG, stored
+//   uncompressed in the archive under "POI" + n + "_" + period + "_" + face;
+// - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs";
+// - a POI folder with a "timeofday" file gets its time-of-day archives
+//   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face).
+// Copied files are rewritten only when they changed.
+
+#include "face_painter.h"
+
+#include "platform/assets/assets.h"
+#include "platform/assets/image_codec.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void copyIfChanged(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    if (fs::exists(to) && readFile(from) == readFile(to)) return;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+bool isSourceOnly(const fs::path& rel) {
+    for (const auto& part : rel) {
+        const std::string s = part.string();
+        if (s == "generator" || (s.size() > 4 && s.ends_with(".src"))) return true;
+    }
+    return false;
+}
+
+// Rich-text markup of a period label: "[" and "]" stand for "<" and ">".
+std::string markup(std::string s) {
+    for (char& c : s) {
+        if (c == '[') c = '<';
+        else if (c == ']') c = '>';
+    }
+    return s;
+}
+
+bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
+    pugi::xml_document doc;
+    const fs::path panoPath = poiDir / "Pano.xml";
+    if (!doc.load_file(panoPath.c_str())) {
+        std::cerr << panoPath << ": not a readable panorama description\n";
+        return false;
+    }
+    pugi::xml_node root = doc.document_element();
+    std::vector<std::string> labels;
+    for (pugi::xml_node e : root.children("epoque")) labels.push_back(markup(e.text().get()));
+    const std::string name = root.child("nom").text().get();
+    const int archive = root.child("assetbundle").text().as_int(-1);
+    if (labels.empty() || archive < 0) {
+        std::cerr << panoPath << ": needs at least one \"epoque\" and an \"assetbundle\" number\n";
+        return false;
+    }
+    std::vector<engine::assets::ArchiveEntry> entries;
+    for (int period = 1; period <= int(labels.size()); ++period)
+        for (int face = 1; face <= 6; ++face) {
+            demo::FaceSpec spec{side, poi, period, face, name, labels[period - 1]};
+            auto jpeg = engine::image::encodeJpeg(demo::paintFace(spec), 88);
+            entries.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(period) + "_" +
+                                   std::to_string(face) + ".jpg",
+                               std::move(jpeg)});
+        }
+    const fs::path target = out / ("poi_" + std::to_string(archive));
+    if (!engine::assets::writeArchive(target.string(), entries)) return false;
+    std::cout << "demo: " << target.string() << " (" << labels.size() << " periods, " << side << "px faces)\n";
+
+    if (fs::exists(poiDir / "timeofday")) {
+        const int todSide = std::max(64, side / 4);
+        for (int v = 1; v <= 8; ++v) {
+            std::vector<engine::assets::ArchiveEntry> tod;
+            for (int face = 1; face <= 6; ++face)
+                tod.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(v) + "_" + std::to_string(face) +
+                                   ".jpg",
+                               engine::image::encodeJpeg(demo::paintTimeOfDayFace(todSide, poi, v, face), 85)});
+            const fs::path t = out / ("POI_" + std::to_string(poi) + "_" + std::to_string(v) + ".assetbundle");
+            if (!engine::assets::writeArchive(t.string(), tod)) return false;
+        }
+        std::cout << "demo: time-of-day faces of POI " << poi << "\n";
+    }
+    return true;
+}
+
+bool packTemplates(const fs::path& src, const fs::path& target) {
+    std::vector<engine::assets::ArchiveEntry> entries;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(src))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        const std::string text = readFile(f);
+        entries.push_back({fs::relative(f, src).generic_string(), {text.begin(), text.end()}});
+    }
+    if (!engine::assets::writeArchive(target.string(), entries)) return false;
+    std::cout << "demo: " << target.string() << " (" << entries.size() << " templates)\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: vestige_demo_generator SOURCE OUT [--side N]\n";
+        return 2;
+    }
+    const fs::path src = argv[1], out = argv[2];
+    int side = 2048;
+    for (int i = 3; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--side") side = std::atoi(argv[i + 1]);
+    if (side < 16 || side > engine::image::kMaxSide) {
+        std::cerr << "--side must be between 16 and " << engine::image::kMaxSide << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(src, ec)) {
+        std::cerr << src << " is not a folder\n";
+        return 2;
+    }
+    fs::create_directories(out);
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), src);
+        if (!isSourceOnly(rel)) copyIfChanged(e.path(), out / rel);
+    }
+    bool ok = true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        const std::string dir = e.path().filename().string();
+        if (!e.is_directory() || dir.rfind("POI", 0) != 0 || !fs::exists(e.path() / "Pano.xml")) continue;
+        const int poi = std::atoi(dir.c_str() + 3);
+        if (poi <= 0) continue;
+        ok = paintPoi(e.path(), poi, out, side) && ok;
+    }
+    if (fs::is_directory(src / "pictoprefabs.src")) ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
+    return ok ? 0 : 1;
+}

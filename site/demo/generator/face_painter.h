@@ -1,0 +1,30 @@
+#pragma once
+// Paints the demo panorama faces: per period a sky, a ground and a building that
+// changes from one period to the next, and on every face its name, its number and
+// the period's label, so a glance at the screen tells which face of which period
+// is showing.
+
+#include "platform/assets/image_codec.h"
+
+#include <string>
+
+namespace demo {
+
+struct FaceSpec {
+    int side = 2048;
+    int poi = 1;
+    int period = 1;    // 1 to 3
+    int face = 1;      // 1 front, 2 left, 3 back, 4 right, 5 up, 6 down
+    std::string poiName;
+    std::string periodLabel;  // rich-text markup allowed
+};
+
+// The face as an RGBA image, bottom row first (the texture layout).
+engine::image::Image paintFace(const FaceSpec& spec);
+
+// A time-of-day face: the same POI under the light of slider value `hour` (1 to 8).
+engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);
+
+const char* faceName(int face);
+
+}  // namespace demo

@@ -1,0 +1,131 @@
+#include "panorama/pano.h"
+
+#include "content/xml_functions.h"
+#include "core/data360_manager.h"
+#include "core/xml_refresher.h"
+#include "panorama/content_place.h"
+#include "panorama/switch360.h"
+#include "platform/assets/asset_archive.h"
+#include "platform/assets/texture.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/value.h"
+#include "platform/ui/text.h"
+
+#include <memory>
+
+namespace Kovra {
+
+std::vector<std::string> Pano::periodLabels;
+std::optional<float> Pano::angleToNorth;
+
+namespace {
+
+std::string bracketsToMarkup(std::string s) {
+    for (char& c : s) {
+        if (c == '[') c = '<';
+        else if (c == ']') c = '>';
+    }
+    return s;
+}
+
+// A document of its own holding a copy of `element`, so the copy outlives edits
+// of the original and the original's document.
+XElement deepCopy(const XElement& element) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->append_copy(element.node());
+    return XElement(doc, doc->document_element());
+}
+
+}  // namespace
+
+void Pano::onCreate() { source_ = "POI" + std::to_string(Data360Manager::POInum) + "/Pano.xml"; }
+
+void Pano::onFirstFrame() { Refresh(); }
+
+void Pano::Refresh() {
+    const std::vector<std::string> tags = activeTags();
+    const XElement& root = m_xmlContent;
+    Data360Manager* hub = Data360Manager::instance.get();
+
+    // 1. The periods: their number, and their labels for the dial.
+    const std::vector<XElement> epoques = XMLfunctions::GetChildsElements(root, "epoque", tags);
+    std::vector<std::string> labels;
+    if (!epoques.empty()) {
+        if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
+        for (const XElement& e : epoques) labels.push_back(bracketsToMarkup(e.value()));
+        periodLabels = labels;
+    }
+
+    // 2. The angle between the panorama's forward direction and north.
+    std::optional<float> north;
+    if (XElement a = XMLfunctions::GetFirstChildElement(root, "angleToNorth", tags)) {
+        north = engine::parseFloat(a.value());
+        if (north) angleToNorth = north;
+        else
+            engine::log::warning("panorama: " + placeOf(source_, a) + ": \"angleToNorth\" is not a number: '" +
+                                 a.value() + "'");
+    }
+    handToDialAndView(epoques.empty() || Data360Manager::gearBuild ? nullptr : &labels, north);
+
+    // 3. The POI's name in the top bar, as written.
+    XElement nom = XMLfunctions::GetFirstChildElement(root, "nom", tags);
+    engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
+    if (nom && topBar) topBar->text = nom.value();
+    else engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
+
+    // 4. The picto manager, on the refresher's list so a new period rebuilds it.
+    if (!manager) {
+        engine::SceneObject* object = engine::SceneObject::create("PictoManager");
+        manager = Data360Manager::addXmlObject(*object, "PictoManager", XElement());
+        if (manager)
+            if (XMLRefresher* refresher = XMLRefresher::instance.get())
+                refresher->xmlToRefresh.emplace_back(manager.get());
+    }
+
+    // 5 to 7. The picto list and the face archive.
+    const XElement picto = XMLfunctions::GetFirstChildElement(root, "Picto", tags);
+    const XElement assetbundle = XMLfunctions::GetFirstChildElement(root, "assetbundle", tags);
+    if (picto) {
+        if (XMLObject* m = manager.get()) m->setXmlContent(deepCopy(picto));
+    } else {
+        engine::log::info("Le fichier pano ne contient pas de balise Picto");
+    }
+    if (assetbundle) {
+        if (const std::optional<int> n = engine::parseInt(assetbundle.value()))
+            loadSkybox(*n);
+        else
+            engine::log::error("panorama: " + placeOf(source_, assetbundle) +
+                               ": \"assetbundle\" is not a whole number: '" + assetbundle.value() +
+                               "'; no faces are shown");
+    } else {
+        engine::log::info("le fichier pano ne contient pas de balise assetbundle indiquant le numero du POI");
+    }
+}
+
+void Pano::loadSkybox(std::int32_t n) {
+    const std::string name = "poi_" + std::to_string(n);
+    std::shared_ptr<engine::AssetArchive> archive = engine::AssetArchive::openFromContent(name);
+    if (!archive) return;  // the archive library named the file
+    Switch360* blender = Switch360::instance.get();
+    if (!blender) engine::log::warning("panorama: no Switch360 in the scene shows the faces of " + name);
+    // Every face is decoded here, on the asset library's threads, before the
+    // first period is shown.
+    for (auto& texture : archive->loadAllAssets<engine::Texture>()) {
+        if (!Switch360::isFaceName(texture->name()))
+            engine::log::warning("panorama: " + name + ": the face '" + texture->name() +
+                                 "' is not named <period digit>_<face 1 to 6>; it is left out");
+        if (blender) blender->cubemaps.push_back(texture);
+    }
+    if (blender) blender->updatePano(1);
+    Data360Manager::AssetToUnload.emplace_back(archive);
+}
+
+void Pano::handToDialAndView(const std::vector<std::string>*, std::optional<float>) {
+    // The period dial and view control read periodLabels and angleToNorth.
+}
+
+void Pano::bind() { engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh); }
+
+}  // namespace Kovra

@@ -1,0 +1,61 @@
+#pragma once
+// The panorama of a POI, built from its description "POI" + n + "/Pano.xml" on
+// its first frame: the period labels for the dial, the angle to north for view
+// control, the POI's name for the top bar, the picto list for a new picto
+// manager, and the archive "poi_" + k of the cube faces of every period, whose
+// period 1 it shows.
+//
+//   <Pano>
+//     <nom>La cour</nom>                     name in the top bar, as written
+//     <epoque>Moyen Âge</epoque>             1 to 3, one per period, "[" "]" = "<" ">"
+//     <angleToNorth>35.5</angleToNorth>      degrees, "." decimals
+//     <Picto path="POI2/pictos.xml"/>        the picto list
+//     <assetbundle>2</assetbundle>           the face archive "poi_2"
+//   </Pano>
+//
+// Every element is chosen by the tag filter ("tags", "groupe"); only the first
+// match of each single element counts.
+
+#include "core/xml_object.h"
+#include "platform/engine/ref.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kovra {
+
+class Pano : public XMLObject {
+public:
+    // The picto manager of this panorama, created by Refresh when missing.
+    engine::Ref<XMLObject> manager;
+
+    // What the period dial and view control take from the last panorama read:
+    // the period labels (brackets converted) and the angle to north.
+    static std::vector<std::string> periodLabels;
+    static std::optional<float> angleToNorth;
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void Refresh() override;
+    void init() {}
+
+    // Opens the face archive "poi_" + n, hands every face to the blender and
+    // shows period 1.
+    void loadSkybox(std::int32_t n);
+
+    // Gives the dial its periods and view control its north. The dial and view
+    // control live elsewhere in the panorama viewer; they are wired here.
+    void handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north);
+
+    // The description's content path, for log lines ("POI1/Pano.xml").
+    const std::string& source() const { return source_; }
+
+    static void bind();
+
+private:
+    std::string source_;
+};
+
+}  // namespace Kovra

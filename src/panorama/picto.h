@@ -1,0 +1,48 @@
+#pragma once
+// The base of every hotspot the picto manager creates: the picto's description
+// as XML text (the element of the picto list, or the document its "path"
+// names) and its media number. A subclass reads the description in init(), on
+// its first frame, after the manager has set the description, id and place,
+// and decides what a tap does.
+
+#include "core/picto_identity.h"
+#include "platform/engine/component.h"
+#include "platform/ui/pointer_events.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Kovra {
+
+class Picto : public engine::Behaviour, public engine::TapHandler, public PictoIdentity {
+public:
+    // Media number from the element's "id"; -1 means none.
+    std::int32_t id = -1;
+
+    const std::string& xmlFile() const { return _xmlFile; }
+    // A null description is ignored: the picto keeps what it had.
+    void setXmlFile(const std::string* text) {
+        if (text) _xmlFile = *text;
+    }
+
+    void onFirstFrame() override { init(); }
+
+    // Reads the description.
+    virtual void init() = 0;
+    // The base tap marks the picto's media as visited: the keyless tag
+    // "media_" + id + "_visited", and the visited sprite of its ChangeUISprite.
+    void onTap(engine::PointerEvent& e) override;
+    virtual std::int32_t getPoiIndex() { return 0; }
+    virtual void setPoiIndex(std::int32_t) {}
+
+    std::int32_t pictoId() const override { return id; }
+
+    static void bind();
+
+protected:
+    void baseTap();
+
+    std::string _xmlFile;
+};
+
+}  // namespace Kovra

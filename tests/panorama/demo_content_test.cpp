@@ -1,0 +1,99 @@
+// The demo content the generator assembles: every POI's face archive holds six
+// 2048-pixel JPEG faces per period of its description, named by the pattern
+// the blender reads, stored without compression; the templates archive exists.
+
+#include "platform/assets/assets.h"
+#include "platform/assets/image_codec.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+
+struct PoiCase {
+    int poi;
+    int periods;
+};
+
+class DemoPoi : public ::testing::TestWithParam<PoiCase> {};
+
+TEST_P(DemoPoi, FaceArchiveHoldsSixStoredFacesPerPeriod) {
+    const PoiCase c = GetParam();
+    pugi::xml_document doc;
+    const std::string pano = kContent + "/POI" + std::to_string(c.poi) + "/Pano.xml";
+    ASSERT_TRUE(doc.load_file(pano.c_str())) << pano;
+    const int periods = int(std::distance(doc.document_element().children("epoque").begin(),
+                                          doc.document_element().children("epoque").end()));
+    EXPECT_EQ(periods, c.periods);
+    const int n = doc.document_element().child("assetbundle").text().as_int(-1);
+    const std::string archive = kContent + "/poi_" + std::to_string(n);
+
+    int code = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(z, nullptr) << archive;
+    std::set<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_STORE) << st.name;
+        names.insert(st.name);
+    }
+    zip_close(z);
+    for (int p = 1; p <= c.periods; ++p)
+        for (int f = 1; f <= 6; ++f) {
+            const std::string name = "POI" + std::to_string(c.poi) + "_" + std::to_string(p) + "_" +
+                                     std::to_string(f) + ".jpg";
+            EXPECT_TRUE(names.count(name)) << name;
+        }
+    EXPECT_EQ(names.size(), std::size_t(6 * c.periods));
+
+    // Every face decodes to a full 2048-pixel square.
+    auto a = engine::AssetArchive::open(archive);
+    ASSERT_TRUE(a);
+    for (const std::string& entry : a->entryNames()) {
+        auto bytes = a->readEntry(entry);
+        ASSERT_TRUE(bytes);
+        auto img = engine::image::decodeJpeg(*bytes);
+        ASSERT_TRUE(img) << entry;
+        EXPECT_EQ(img->width, 2048);
+        EXPECT_EQ(img->height, 2048);
+    }
+    a->unload(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneTwoAndThreePeriods, DemoPoi,
+                         ::testing::Values(PoiCase{1, 1}, PoiCase{2, 2}, PoiCase{3, 3}),
+                         [](const auto& info) { return "POI" + std::to_string(info.param.poi); });
+
+TEST(DemoContent, PeriodsLookDifferentOnTheSameFace) {
+    // The sky at the top of the front face tells the periods apart at a glance.
+    auto a = engine::AssetArchive::open(kContent + "/poi_3");
+    ASSERT_TRUE(a);
+    std::set<std::uint32_t> skies;
+    for (int p = 1; p <= 3; ++p) {
+        auto bytes = a->readEntry("POI3_" + std::to_string(p) + "_1.jpg");
+        ASSERT_TRUE(bytes);
+        auto img = engine::image::decodeJpeg(*bytes);
+        ASSERT_TRUE(img);
+        const std::uint8_t* px = &img->rgba[(std::size_t(img->height - 2) * img->width + 4) * 4];
+        skies.insert(std::uint32_t(px[0] / 32) << 16 | std::uint32_t(px[1] / 32) << 8 | (px[2] / 32));
+    }
+    a->unload(true);
+    EXPECT_EQ(skies.size(), 3u);
+}
+
+TEST(DemoContent, TimeOfDayFacesAndTemplatesExist) {
+    for (int v = 1; v <= 8; ++v)
+        EXPECT_TRUE(std::filesystem::exists(kContent + "/POI_3_" + std::to_string(v) + ".assetbundle")) << v;
+    EXPECT_TRUE(std::filesystem::exists(kContent + "/scenes/SCENE_ACCUEIL.scene.xml"));
+    EXPECT_FALSE(std::filesystem::exists(kContent + "/generator"));
+}
+
+}  // namespace
