@@ -1,5 +1,19 @@
 #include "panorama/register_panorama_types.h"
 
+#include "core/register_core_types.h"
+#include "panorama/input_manager.h"
+#include "panorama/mouse_look.h"
+#include "panorama/pinch_zoom.h"
+#include "platform/engine/registry.h"
+
 // One line per component type; each type binds its own fields and operations
 // beside its class.
-void registerPanoramaTypes() {}
+void registerPanoramaTypes() {
+    registerCoreTypes();
+    if (engine::Registry::find("Input_Manager")) return;
+
+    // View control.
+    Input_Manager::bind();
+    MouseLook::bind();
+    PinchZoom::bind();
+}
