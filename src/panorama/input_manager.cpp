@@ -30,25 +30,15 @@ void Input_Manager::resetStatics() {
     pointerID = 0;
 }
 
-Input_Manager::~Input_Manager() {
-    if (listening_) Event_Manager::OnTap().removeListener(tapListener_);
-}
-
 void Input_Manager::onCreate() {
     if (!instance) instance = this;
 }
 
 void Input_Manager::onEnable() {
-    if (listening_) return;
     tapListener_ = Event_Manager::OnTap().addListener([this](std::int32_t n) { TapCountDebug(n); });
-    listening_ = true;
 }
 
-void Input_Manager::onDisable() {
-    if (!listening_) return;
-    Event_Manager::OnTap().removeListener(tapListener_);
-    listening_ = false;
-}
+void Input_Manager::onDisable() { tapListener_.disconnect(); }
 
 void Input_Manager::TapCountDebug(std::int32_t tapCount) { engine::log::info(std::to_string(tapCount)); }
 

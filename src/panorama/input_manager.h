@@ -8,6 +8,7 @@
 // values are this frame's whatever order the components run in.
 
 #include "platform/engine/component.h"
+#include "platform/engine/connection.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
@@ -45,7 +46,6 @@ public:
     float prevPinchDistance = 0;
     float currentPinchDistance = 0;
 
-    ~Input_Manager() override;
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
@@ -65,6 +65,5 @@ private:
     void moveStep();
     void pinchStep();
     std::uint64_t updatedFrame_ = ~std::uint64_t{0};
-    int tapListener_ = 0;
-    bool listening_ = false;
+    engine::Connection tapListener_;  // the tap count goes to the log while enabled
 };

@@ -1,7 +1,10 @@
 #include "panorama/register_panorama_types.h"
 
 #include "core/register_core_types.h"
+#include "panorama/epoque_button_manager.h"
+#include "panorama/epoque_id.h"
 #include "panorama/input_manager.h"
+#include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/pinch_zoom.h"
 #include "platform/engine/registry.h"
@@ -16,4 +19,9 @@ void registerPanoramaTypes() {
     Input_Manager::bind();
     MouseLook::bind();
     PinchZoom::bind();
+
+    // Period dial.
+    MoletteManager::bind();
+    EpoqueButtonManager::bind();
+    EpoqueId::bind();
 }

@@ -1,4 +1,4 @@
-#include "panorama_test_support.h"
+#include "view_test_support.h"
 
 #include "core/scene_flow.h"
 #include "panorama/pinch_zoom.h"
@@ -91,7 +91,6 @@ TEST_F(PanoramaTest, TapRules) {
         feedTouches(std::move(frames));
         EXPECT_EQ(taps, c.tap ? 1 : 0);
     }
-    Event_Manager::OnTap().removeListener(listener);
 }
 
 TEST_F(PanoramaTest, TapEventCarriesTheTouchTapCountAndIsLogged) {
@@ -102,7 +101,6 @@ TEST_F(PanoramaTest, TapEventCarriesTheTouchTapCountAndIsLogged) {
     h().tap(Vec2{400, 400}, 2);
     EXPECT_EQ(counts, (std::vector<int>{2}));
     EXPECT_TRUE(h().logged("2"));
-    Event_Manager::OnTap().removeListener(listener);
 }
 
 TEST_F(PanoramaTest, OneFingerGivesTheDragStepASecondGivesThePinchCentre) {

@@ -6,6 +6,7 @@
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "panorama/input_manager.h"
+#include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/register_panorama_types.h"
 #include "platform/engine/input.h"
@@ -23,8 +24,8 @@ namespace panotest {
 inline void resetPanoramaStatics() {
     Data360Manager::resetStatics();
     Input_Manager::resetStatics();
+    MoletteManager::resetStatics();
     MouseLook::poiRotation = 0;
-    Kovra::TagManager::statsSink = {};
     engine::xr::XR::reset();
 }
 
@@ -39,9 +40,6 @@ protected:
             tracker_ = t.get();
             return std::unique_ptr<engine::xr::HeadTracker>(std::move(t));
         });
-        // Tag-store changes are not recorded as statistics in tests.
-        Kovra::TagManager::statsSink.addTagStats = [](const std::string&) {};
-        Kovra::TagManager::statsSink.addTagStatsKeyed = [](const std::string&, const std::string&) {};
     }
     ~PanoramaTest() override {
         harness_.reset();
