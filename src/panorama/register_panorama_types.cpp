@@ -7,6 +7,7 @@
 #include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/pinch_zoom.h"
+#include "panorama/tutoriel.h"
 #include "platform/engine/registry.h"
 
 // One line per component type; each type binds its own fields and operations
@@ -24,4 +25,7 @@ void registerPanoramaTypes() {
     MoletteManager::bind();
     EpoqueButtonManager::bind();
     EpoqueId::bind();
+
+    // First-use tutorial.
+    Tutoriel::bind();
 }
