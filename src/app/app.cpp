@@ -5,7 +5,9 @@
 #include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/material.h"
 #include "platform/assets/register_assets_types.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
@@ -22,6 +24,7 @@
 #include "stats/register_stats_types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +149,20 @@ void addTourCommands() {
         else return err = a[0] + " has no text", false;
         if (shown == a[1]) return true;
         err = a[0] + " shows \"" + shown + "\", expected \"" + a[1] + "\"";
+        return false;
+    });
+    // A float of the main camera's sky material (the panorama's "_Blend").
+    Tour::addCommand("expect-sky", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2) return err = "expect-sky PROPERTY VALUE", false;
+        const std::optional<float> want = engine::parseFloat(a[1]);
+        if (!want) return err = "expect-sky PROPERTY VALUE: '" + a[1] + "' is no number", false;
+        engine::Camera* cam = engine::Camera::main();
+        engine::Material* sky = cam ? cam->skyMaterial.get() : nullptr;
+        if (!sky) return err = "the main camera has no sky material", false;
+        if (!sky->hasFloat(a[0])) return err = "the sky material has no " + a[0], false;
+        const float is = sky->getFloat(a[0]);
+        if (std::fabs(is - *want) <= 0.01f) return true;
+        err = "the sky's " + a[0] + " is " + std::to_string(is) + ", expected " + a[1];
         return false;
     });
     Tour::addCommand("expect-trigger", [](const std::vector<std::string>& a, std::string& err) {

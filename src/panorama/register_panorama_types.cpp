@@ -2,11 +2,18 @@
 
 #include "core/register_core_types.h"
 #include "panorama/change_light.h"
+#include "panorama/epoque_button_manager.h"
+#include "panorama/epoque_id.h"
+#include "panorama/input_manager.h"
+#include "panorama/molette_manager.h"
+#include "panorama/mouse_look.h"
 #include "panorama/pano.h"
 #include "panorama/picto.h"
 #include "panorama/picto_manager.h"
+#include "panorama/pinch_zoom.h"
 #include "panorama/sky_material.h"
 #include "panorama/switch360.h"
+#include "panorama/tutoriel.h"
 #include "platform/engine/registry.h"
 
 // One line per component type; each type binds its own fields and operations
@@ -15,11 +22,28 @@ void registerPanoramaTypes() {
     registerCoreTypes();
     if (engine::Registry::find("Switch360")) return;
     using namespace Kovra;
+
+    // Panorama, period blend and ready-made skies.
     Pano::bind();
-    PictoManager::bind();
-    Picto::bind();
     Switch360::bind();
     ChangeLight::bind();
     ChangeSkybox::bind();
     LoadCameraSkybox::bind();
+
+    // Pictos.
+    PictoManager::bind();
+    Picto::bind();
+
+    // View control.
+    Input_Manager::bind();
+    MouseLook::bind();
+    PinchZoom::bind();
+
+    // Period dial.
+    MoletteManager::bind();
+    EpoqueButtonManager::bind();
+    EpoqueId::bind();
+
+    // First-use tutorial.
+    Tutoriel::bind();
 }

@@ -9,7 +9,8 @@ namespace engine::desktop {
 
 namespace {
 
-constexpr float kGyroKeySpeed = 90;       // degrees per second
+constexpr float kGyroKeySpeed = 150;      // degrees per second: fast enough to hand a
+                                          // dragged panorama back to the head tracking
 constexpr float kWheelStep = 24;          // pixels of finger spread per wheel step
 constexpr float kWheelStartDistance = 200;
 constexpr float kWheelEndAfter = 0.25f;   // seconds without a wheel step end the pinch

@@ -7,7 +7,7 @@
 // - ctrl + left drag: two fingers mirrored about the window centre (a pinch);
 // - the mouse wheel: a short two-finger pinch around the pointer;
 // - arrow keys: turn the simulated gyroscope attitude (yaw left/right, pitch
-//   up/down) at 90°/s; real sensors replace it when the machine has them;
+//   up/down) at 150°/s; real sensors replace it when the machine has them;
 // - battery level and state from SDL's power information, every few seconds.
 // Positions are framebuffer pixels, origin bottom-left.
 

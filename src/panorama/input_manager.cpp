@@ -1,0 +1,125 @@
+#include "panorama/input_manager.h"
+
+#include "core/scene_flow.h"
+#include "panorama/touch_rules.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+
+#include <string>
+
+using engine::Input;
+using engine::TouchPhase;
+using engine::Vec2;
+
+engine::Ref<Input_Manager> Input_Manager::instance;
+Vec2 Input_Manager::DeltaMove_value{};
+Vec2 Input_Manager::Direction_value{};
+float Input_Manager::Zoom_value = 0;
+Vec2 Input_Manager::Zoom_Center{};
+Vec2 Input_Manager::pointer_Pos{};
+std::int32_t Input_Manager::pointerID = 0;
+
+void Input_Manager::resetStatics() {
+    instance = nullptr;
+    DeltaMove_value = Direction_value = Zoom_Center = pointer_Pos = {};
+    Zoom_value = 0;
+    pointerID = 0;
+}
+
+void Input_Manager::onCreate() {
+    if (!instance) instance = this;
+}
+
+void Input_Manager::onEnable() {
+    tapListener_ = Event_Manager::OnTap().addListener([this](std::int32_t n) { TapCountDebug(n); });
+}
+
+void Input_Manager::onDisable() { tapListener_.disconnect(); }
+
+void Input_Manager::TapCountDebug(std::int32_t tapCount) { engine::log::info(std::to_string(tapCount)); }
+
+void Input_Manager::onFrame() { update(); }
+
+void Input_Manager::updateForThisFrame() {
+    if (Input_Manager* m = instance.get(); m && m->isActiveAndEnabled()) m->update();
+}
+
+// The frame's own time step, also when the first reader is a physics step.
+static float frameTime() { return engine::Engine::current().time().deltaTime; }
+
+void Input_Manager::update() {
+    const std::uint64_t frame = engine::Time::frameCount();
+    if (updatedFrame_ == frame) return;
+    updatedFrame_ = frame;
+    NB_Touch = Input::touchCount();
+    moveStep();
+    pinchStep();
+}
+
+void Input_Manager::moveStep() {
+    if (NB_Touch != 1) {
+        DeltaMove_value = {};
+        beginTouch = false;
+        hasMoved = false;
+        return;
+    }
+    const engine::Touch& t = *Input::touch(0);
+    pointerID = t.fingerId;
+    Pointer_pos = pointer_Pos = t.position;
+    touchDeltaTime += frameTime();
+    switch (t.phase) {
+        case TouchPhase::Began:
+            beginTouch = true;
+            touchDeltaTime = 0;
+            StartPos = t.position;
+            break;
+        case TouchPhase::Moved: {
+            Direction = Direction_value = t.position - StartPos;
+            const float scale = canvasRef ? canvasRef->scaleFactor() : 1.0f;
+            DeltaMove_value = t.deltaPosition / (scale > 0 ? scale : 1.0f);
+            if (touch_rules::movedFar(Direction)) hasMoved = true;
+            break;
+        }
+        case TouchPhase::Stationary:
+            DeltaMove_value = {};
+            break;
+        case TouchPhase::Ended:
+            if (touch_rules::isTap(beginTouch, hasMoved, t.pressure, touchDeltaTime))
+                Event_Manager::OnTapActions(t.tapCount);
+            hasMoved = false;
+            DeltaMove_value = {};
+            beginTouch = false;
+            break;
+        case TouchPhase::Canceled:
+            break;
+    }
+}
+
+void Input_Manager::pinchStep() {
+    if (NB_Touch != 2 || !zoomInPano) {
+        Zoom_value = 0;
+        Zoom_Center = {};
+        return;
+    }
+    const engine::Touch& a = *Input::touch(0);
+    const engine::Touch& b = *Input::touch(1);
+    pointerID = a.fingerId;
+    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began) Zoom_Center = (a.position + b.position) * 0.5f;
+    const auto d = touch_rules::pinchDistances(a, b);
+    prevPinchDistance = d.previous;
+    currentPinchDistance = d.current;
+    Zoom_value = (currentPinchDistance - prevPinchDistance) * ZoomSpeed * frameTime();
+}
+
+void Input_Manager::bind() {
+    engine::Registry::add<Input_Manager>("Input_Manager", "Behaviour")
+        .field("canvasRef", &Input_Manager::canvasRef)
+        .field("ZoomSpeed", &Input_Manager::ZoomSpeed)
+        .field("zoomInPano", &Input_Manager::zoomInPano)
+        .op("setZoom", &Input_Manager::setZoom)
+        .op("TapCountDebug", &Input_Manager::TapCountDebug);
+}

@@ -1,0 +1,19 @@
+#include "panorama/pinch_zoom.h"
+
+#include "core/data360_manager.h"
+#include "panorama/input_manager.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/registry.h"
+
+#include <algorithm>
+
+void PinchZoom::onFixedStep() {
+    Data360Manager* hub = Data360Manager::instance.get();
+    engine::Camera* cam = hub ? hub->mainCam.get() : nullptr;
+    if (!cam) return;
+    Input_Manager::updateForThisFrame();
+    if (Input_Manager::Zoom_value == 0) return;
+    cam->fieldOfView = std::clamp(cam->fieldOfView - Input_Manager::Zoom_value, kMinFieldOfView, kMaxFieldOfView);
+}
+
+void PinchZoom::bind() { engine::Registry::add<PinchZoom>("PinchZoom", "Behaviour"); }
