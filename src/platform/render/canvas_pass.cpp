@@ -78,7 +78,7 @@ void CanvasPass::drawGraphicsOf(SceneObject& obj, bool maskShape) {
         auto* g = dynamic_cast<Graphic*>(comp.get());
         if (!g || !g->isActiveAndEnabled()) continue;
         const GraphicDrawers::Entry* drawer = GraphicDrawers::find(*g);
-        if (!drawer || (maskShape && !drawer->shapesMasks)) continue;
+        if (!drawer || !drawer->draw || (maskShape && !drawer->shapesMasks)) continue;
         drawer->draw(*g, draw);
     }
 }

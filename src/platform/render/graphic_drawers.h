@@ -11,7 +11,7 @@
 //       d.rectangle(v.object().rectTransform()->rect(), {0, 0, 1, 1}, v.color);
 //   });
 //
-// A graphic whose type has no drawer draws nothing.
+// A graphic whose type has no drawer (or an empty one) draws nothing.
 
 #include "platform/engine/math.h"
 
