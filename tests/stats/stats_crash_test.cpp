@@ -8,6 +8,7 @@
 // (write beside, then rename); the flushes to the disk are what carry the same
 // guarantee across a power cut.
 
+#include "stats/atomic_file.h"
 #include "stats/stats_file.h"
 
 #include "temp_dir.h"
@@ -33,21 +34,25 @@ using vestige::testing::TempDir;
 constexpr int kKills = 250;
 constexpr int kWindow = 60;  // records per version, so versions differ in size
 
-// Version v of the file: the header and records v-kWindow+1 .. v. Every version
-// has the same path and different bytes.
-StatsFile version(const std::string& folder, long v) {
+const LocalDateTime kStart{2024, 3, 9, 14, 5, 33};
+
+// Version v of the file's text: the header and records v-kWindow+1 .. v. Every
+// version goes to the same path (as the recorder's saves of one record do) and
+// has different bytes.
+std::string version(long v) {
     StatsFile file;
-    file.start(folder, "crash-test", LocalDateTime{2024, 3, 9, 14, 5, 33});
+    file.start("/unused", "crash-test", kStart);  // only its lines are used
     for (long i = std::max(1L, v - kWindow + 1); i <= v; ++i)
         file.add("event", "record-" + std::to_string(i), LocalDateTime{2024, 3, 9, 14, 6, int(i % 60)});
-    return file;
+    return file.text();
 }
 
-[[noreturn]] void writeForever(const std::string& folder, long from, int report) {
+// What StatsFile::save does once its folder exists.
+[[noreturn]] void writeForever(const std::string& path, long from, int report) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (long v = from + 1; std::chrono::steady_clock::now() < deadline; ++v) {
         std::string error;
-        if (!version(folder, v).save(error)) _exit(2);
+        if (!stats::replaceFileAtomically(path, version(v), error)) _exit(2);
         if (write(report, &v, sizeof v) != sizeof v) _exit(3);
     }
     _exit(0);
@@ -55,7 +60,7 @@ StatsFile version(const std::string& folder, long v) {
 
 TEST(StatsCrashSafety, EveryKillLeavesAWholeVersion) {
     TempDir dir;
-    const std::string path = version(dir.path(), 0).path();
+    const std::string path = dir.path() + "/" + stats::fileName("crash-test", kStart);
     std::mt19937 rng(20240309);
     std::uniform_int_distribution<int> delayMicros(0, 6000);
 
@@ -68,7 +73,7 @@ TEST(StatsCrashSafety, EveryKillLeavesAWholeVersion) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            writeForever(dir.path(), current, fds[1]);
+            writeForever(path, current, fds[1]);
         }
         close(fds[1]);
         usleep(static_cast<useconds_t>(delayMicros(rng)));
@@ -86,9 +91,9 @@ TEST(StatsCrashSafety, EveryKillLeavesAWholeVersion) {
         const std::string onDisk = readFile(path);
         if (!exists && finished == 0) {
             // Killed before the first save reached its rename: still no file.
-        } else if (onDisk == version(dir.path(), finished).text()) {
+        } else if (onDisk == version(finished)) {
             current = finished;
-        } else if (onDisk == version(dir.path(), finished + 1).text()) {
+        } else if (onDisk == version(finished + 1)) {
             current = finished + 1;  // killed after the rename, before it could report
         } else {
             FAIL() << "round " << round << ": the file is neither version " << finished
