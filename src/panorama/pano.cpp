@@ -13,6 +13,7 @@
 #include "platform/engine/value.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Kovra {
@@ -118,7 +119,15 @@ void Pano::loadSkybox(std::int32_t n) {
                                  "' is not named <period digit>_<face 1 to 6>; it is left out");
         if (blender) blender->cubemaps.push_back(texture);
     }
-    if (blender) blender->updatePano(1);
+    if (blender) {
+        blender->updatePano(1);
+        int periods = 0;
+        for (const auto& t : blender->cubemaps)
+            if (t) periods = std::max(periods, Switch360::periodOf(t->name()));
+        engine::log::info("panorama: " + name + ": " + std::to_string(blender->cubemaps.size()) + " faces of " +
+                          std::to_string(periods) + (periods == 1 ? " period" : " periods") +
+                          ", period 1 showing");
+    }
     Data360Manager::AssetToUnload.emplace_back(archive);
 }
 
