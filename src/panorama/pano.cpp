@@ -4,6 +4,9 @@
 #include "core/data360_manager.h"
 #include "core/xml_refresher.h"
 #include "panorama/content_place.h"
+#include "panorama/epoque_button_manager.h"
+#include "panorama/molette_manager.h"
+#include "panorama/mouse_look.h"
 #include "panorama/switch360.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/texture.h"
@@ -13,6 +16,7 @@
 #include "platform/engine/value.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Kovra {
@@ -118,12 +122,24 @@ void Pano::loadSkybox(std::int32_t n) {
                                  "' is not named <period digit>_<face 1 to 6>; it is left out");
         if (blender) blender->cubemaps.push_back(texture);
     }
-    if (blender) blender->updatePano(1);
+    if (blender) {
+        blender->updatePano(1);
+        int periods = 0;
+        for (const auto& t : blender->cubemaps)
+            if (t) periods = std::max(periods, Switch360::periodOf(t->name()));
+        engine::log::info("panorama: " + name + ": " + std::to_string(blender->cubemaps.size()) + " faces of " +
+                          std::to_string(periods) + (periods == 1 ? " period" : " periods") +
+                          ", period 1 showing");
+    }
     Data360Manager::AssetToUnload.emplace_back(archive);
 }
 
-void Pano::handToDialAndView(const std::vector<std::string>*, std::optional<float>) {
-    // The period dial and view control read periodLabels and angleToNorth.
+void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {
+    if (labels) {
+        if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
+        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get()) buttons->PlaceButtons(*labels);
+    }
+    if (north) MouseLook::poiRotation = *north;
 }
 
 void Pano::bind() { engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh); }

@@ -31,8 +31,8 @@ public:
     // The picto manager of this panorama, created by Refresh when missing.
     engine::Ref<XMLObject> manager;
 
-    // What the period dial and view control take from the last panorama read:
-    // the period labels (brackets converted) and the angle to north.
+    // The last panorama's period labels (brackets converted) and angle to
+    // north, as handed to the dial and view control (tools and tests read them).
     static std::vector<std::string> periodLabels;
     static std::optional<float> angleToNorth;
 
@@ -45,8 +45,8 @@ public:
     // shows period 1.
     void loadSkybox(std::int32_t n);
 
-    // Gives the dial its periods and view control its north. The dial and view
-    // control live elsewhere in the panorama viewer; they are wired here.
+    // Initialises the period dial and places its buttons with `labels` (null:
+    // the dial is not touched), and gives view control its north when read.
     void handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north);
 
     // The description's content path, for log lines ("POI1/Pano.xml").

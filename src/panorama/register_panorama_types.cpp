@@ -10,6 +10,7 @@
 #include "panorama/pano.h"
 #include "panorama/picto.h"
 #include "panorama/picto_manager.h"
+#include "panorama/picto_poi.h"
 #include "panorama/pinch_zoom.h"
 #include "panorama/sky_material.h"
 #include "panorama/switch360.h"
@@ -33,6 +34,7 @@ void registerPanoramaTypes() {
     // Pictos.
     PictoManager::bind();
     Picto::bind();
+    PictoPOI::bind();
 
     // View control.
     Input_Manager::bind();

@@ -97,3 +97,82 @@ TEST(DemoContent, TimeOfDayFacesAndTemplatesExist) {
 }
 
 }  // namespace
+
+// Entering each demo POI as a visitor does, with loadScene(n): its name in the
+// top bar, period 1 in slot set 1 and period 2 (when there is one) in set 2 of
+// the blend sky, at blend 0, and its pictos.
+#include "core/custom_scene_manager.h"
+#include "core/data360_manager.h"
+#include "core/tag_manager.h"
+#include "panorama/picto_manager.h"
+#include "panorama/register_panorama_types.h"
+#include "panorama/switch360.h"
+#include "platform/assets/register_assets_types.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/scenes.h"
+#include "platform/headless/harness.h"
+#include "platform/render/builtin_shaders.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+class DemoEntry : public ::testing::TestWithParam<PoiCase> {};
+
+TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
+    const PoiCase c = GetParam();
+    Data360Manager::resetStatics();
+    engine::testing::Harness::Options o;
+    o.contentDir = kContent;
+    engine::testing::Harness h(o);
+    engine::registerAssetTypes();
+    registerPanoramaTypes();
+    engine::assets::install();
+    engine::render::registerBuiltinShaders();
+    engine::Scenes::setFolder(kContent + "/scenes");
+
+    engine::SceneObject* managers = engine::SceneObject::create("Managers");
+    managers->addComponent<Kovra::TagManager>();
+    managers->addComponent<Data360Manager>();
+    auto* flow = managers->addComponent<CustomSceneManager>();
+    engine::keepAcrossLoads(managers);
+    h.frames(1);
+    flow->loadScene(c.poi);
+    h.frames(4);
+
+    ASSERT_EQ(engine::Scenes::activeName(), "Pano360");
+    const char* names[] = {"", "La porte fortifiée", "La cour [haute]", "Le donjon"};
+    EXPECT_EQ(engine::testing::findPath("Canvas/TopBar/Title")->getComponent<engine::Text>()->text, names[c.poi]);
+    engine::Camera* cam = engine::testing::findPath("Main Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(cam->skyMaterial);
+    EXPECT_EQ(cam->skyMaterial->getFloat(Kovra::Switch360::kBlendProperty), 0.0f);
+    for (int f = 1; f <= 6; ++f) {
+        const std::string n = "POI" + std::to_string(c.poi) + "_";
+        const engine::Texture* one = cam->skyMaterial->getTexture(Kovra::Switch360::faceProperty(f, 1)).get();
+        ASSERT_TRUE(one) << f;
+        EXPECT_EQ(one->name(), n + "1_" + std::to_string(f));
+        EXPECT_EQ(one->width(), 2048);
+        const engine::Texture* two = cam->skyMaterial->getTexture(Kovra::Switch360::faceProperty(f, 2)).get();
+        if (c.periods > 1) {
+            ASSERT_TRUE(two) << f;
+            EXPECT_EQ(two->name(), n + "2_" + std::to_string(f));
+        } else {
+            EXPECT_FALSE(two) << f;
+        }
+    }
+    EXPECT_FALSE(Kovra::PictoManager::pictos.empty());
+    EXPECT_EQ(Data360Manager::instance->epoqueCount, c.periods);
+    EXPECT_FALSE(h.logged("is not named"));
+
+    Kovra::PictoManager::pictos.clear();
+    Kovra::PictoManager::pictoAsset.reset();
+    Kovra::TagManager::instance.reset();
+    engine::Assets::unloadEverything();
+    Data360Manager::resetStatics();
+}
+
+INSTANTIATE_TEST_SUITE_P(OneTwoAndThreePeriods, DemoEntry,
+                         ::testing::Values(PoiCase{1, 1}, PoiCase{2, 2}, PoiCase{3, 3}),
+                         [](const auto& info) { return "POI" + std::to_string(info.param.poi); });
+
+}  // namespace

@@ -205,3 +205,47 @@ TEST_F(PanoTest, NoTitleBarIsReportedWithTheNameMessage) {
 }
 
 }  // namespace
+
+#include "panorama/epoque_button_manager.h"
+#include "panorama/epoque_id.h"
+#include "panorama/mouse_look.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+class PanoDial : public PanoTest {
+protected:
+    // The panorama scene with the dial's period buttons; returns their labels in period order.
+    std::vector<std::string> enterWithButtons(bool headset) {
+        write("ui/epoque.prefab", R"(<prefab><object name="EpoqueButton"><RectTransform/><EpoqueId/>
+            <object name="Label"><RectTransform/><RichText/></object></object></prefab>)");
+        write("POI2/Pano.xml", "<Pano><epoque>[b]Antiquité[/b]</epoque><epoque>Moyen Âge</epoque>"
+                               "<angleToNorth>42.5</angleToNorth></Pano>");
+        Data360Manager::POInum = 2;
+        Data360Manager::gearBuild = headset;
+        MouseLook::poiRotation = 0;
+        EXPECT_TRUE(loadPanoramaScene(
+            R"(<object name="Buttons"><EpoqueButtonManager moletteEpoqueTemplate="content:ui/epoque.prefab"/></object>)"));
+        h().frames(2);
+        std::vector<std::string> labels(2);
+        for (const auto& b : engine::testing::findPath("Buttons")->children()) {
+            const int k = b->getComponent<EpoqueId>()->epoqueId;
+            if (k >= 1 && k <= 2) labels[std::size_t(k - 1)] = b->getComponentInChildren<engine::RichText>()->text;
+        }
+        return labels;
+    }
+};
+
+TEST_F(PanoDial, PeriodLabelsReachTheDialsButtonsAndNorthReachesViewControl) {
+    EXPECT_EQ(enterWithButtons(false), (std::vector<std::string>{"<b>Antiquité</b>", "Moyen Âge"}));
+    EXPECT_FLOAT_EQ(MouseLook::poiRotation, 42.5f);
+}
+
+TEST_F(PanoDial, TheHeadsetBuildLeavesTheDialAlone) {
+    EXPECT_EQ(enterWithButtons(true), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(engine::testing::findPath("Buttons")->children().size(), 0u);
+    EXPECT_EQ(Data360Manager::instance->epoqueCount, 2);
+    EXPECT_FLOAT_EQ(MouseLook::poiRotation, 42.5f);
+}
+
+}  // namespace

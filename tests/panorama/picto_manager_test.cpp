@@ -3,6 +3,7 @@
 // lists that leave the other pictos standing.
 
 #include "panorama/picto_manager.h"
+#include "panorama/picto_poi.h"
 #include "panorama_test_support.h"
 
 #include "content/xml_functions.h"
@@ -10,13 +11,14 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
 
 #include <cmath>
 
-namespace {
-
 using Kovra::PictoManager;
 using panotest::PanoramaScene;
+
+namespace {
 
 // A picto that keeps what it was given when its first frame came.
 class RecordingPicto : public Kovra::Picto {
@@ -257,6 +259,42 @@ TEST_F(PictoManagerTest, TemplatesArchiveIsReleasedWithTheScene) {
     bool registered = false;
     for (auto& a : Data360Manager::AssetToUnload) registered = registered || a.get() == PictoManager::pictoAsset.get();
     EXPECT_TRUE(registered);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
+    write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");
+    write("POI2/Pano.xml", "<Pano><nom>Deux</nom></Pano>");
+    std::vector<engine::assets::ArchiveEntry> templates;
+    const std::string poi = "<prefab><object name=\"pictoPOI\"><RectTransform/><PictoPOI/></object></prefab>";
+    const std::string layer = "<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/><RectTransform/></object></prefab>";
+    templates.push_back({"pictoPOI.prefab", {poi.begin(), poi.end()}});
+    templates.push_back({"PictosCanvas.prefab", {layer.begin(), layer.end()}});
+    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), templates));
+    write("POI1/pictos.xml", "<list><POI><id>2</id></POI><POI><id>deux</id></POI></list>");
+    write("POI1/Pano.xml", R"(<Pano><Picto path="POI1/pictos.xml"/></Pano>)");
+    Data360Manager::POInum = 1;
+    ASSERT_TRUE(loadPanoramaScene());
+    h().frames(3);
+    ASSERT_EQ(PictoManager::pictos.size(), 2u);
+    auto* link = dynamic_cast<Kovra::PictoPOI*>(PictoManager::pictos[0].get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->poiId, 2);
+    EXPECT_TRUE(h().logged("the picto pictoPOI names no POI: its \"id\" is 'deux'"));
+
+    engine::PointerEvent tap;
+    link->onTap(tap);
+    EXPECT_EQ(Data360Manager::POInum, 2);
+    EXPECT_EQ(Kovra::PictoPOI::poiToGoBackto, 1);
+    EXPECT_TRUE(Kovra::TagManager::instance->ContainTag("poi2"));
+    EXPECT_TRUE(h().logged("setting poiToGoBack to 1"));
+    h().frames(3);
+    EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Deux");
+    PictoManager::pictos.clear();
+    PictoManager::pictoAsset.reset();
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Feeds arbitrary panorama descriptions and picto lists to the panorama: the
+// input is a Pano.xml, then a line "=====", then the picto list it may name
+// ("POI1/pictos.xml"). The panorama reads the description, loads faces from a
+// small face archive, and the picto manager builds and places the pictos from
+// a small templates archive. Nothing here may crash or hang.
+#include "core/data360_manager.h"
+#include "core/register_core_types.h"
+#include "core/tag_manager.h"
+#include "core/xml_refresher.h"
+#include "panorama/picto_manager.h"
+#include "panorama/register_panorama_types.h"
+#include "panorama/switch360.h"
+#include "platform/assets/assets.h"
+#include "platform/assets/image_codec.h"
+#include "platform/assets/register_assets_types.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, std::string_view text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+}
+
+// A content folder with one face archive ("poi_1", two periods of 8-pixel
+// faces, and one face outside the pattern) and the templates of two pictos.
+const fs::path& content() {
+    static const fs::path dir = [] {
+        // libFuzzer may end the process without running exit handlers: the
+        // folder is named by the process, and folders of finished runs go first.
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("vestige-pano-fuzz-", 0) != 0) continue;
+            const std::string pid = n.substr(18);
+            if (!fs::exists("/proc/" + pid)) fs::remove_all(e.path(), ec);
+        }
+        fs::path d = fs::temp_directory_path() / ("vestige-pano-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        engine::image::Image img;
+        img.width = img.height = 8;
+        img.rgba.assign(8 * 8 * 4, 200);
+        const auto jpeg = engine::image::encodeJpeg(img);
+        std::vector<engine::assets::ArchiveEntry> faces;
+        for (int p = 1; p <= 2; ++p)
+            for (int f = 1; f <= 6; ++f)
+                faces.push_back({"POI1_" + std::to_string(p) + "_" + std::to_string(f) + ".jpg", jpeg});
+        faces.push_back({"POI1_sky.jpg", jpeg});
+        engine::assets::writeArchive((d / "poi_1").string(), faces);
+        auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+        engine::assets::writeArchive(
+            (d / "pictoprefabs").string(),
+            {{"PictosCanvas.prefab", text("<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/>"
+                                          "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>")},
+             {"pictoPOI.prefab", text("<prefab><object name=\"pictoPOI\"><RectTransform/><Image/><PictoPOI/>"
+                                      "</object></prefab>")},
+             {"pictoBroken.prefab", text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
+        std::atexit([] { fs::remove_all(content()); });
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        engine::log::setConsole(false);
+        engine::registerAssetTypes();
+        registerPanoramaTypes();
+        engine::assets::install();
+        engine::Shaders::registerShader(Kovra::Switch360::kBlendShader, 1000);
+        return true;
+    }();
+    (void)ready;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = input.find("\n=====\n");
+    writeFile(content() / "POI1/Pano.xml", input.substr(0, cut));
+    writeFile(content() / "POI1/pictos.xml", cut == std::string_view::npos ? std::string_view() : input.substr(cut + 7));
+    engine::Settings::set("content_dir", content().string());
+
+    {
+        engine::Engine engine;
+        engine::SceneObject* managers = engine::SceneObject::create("Managers");
+        managers->addComponent<Kovra::TagManager>();
+        Data360Manager* hub = managers->addComponent<Data360Manager>();
+        managers->addComponent<Kovra::XMLRefresher>();
+        engine::SceneObject* camera = engine::SceneObject::create("Main Camera");
+        auto* cam = camera->addComponent<engine::Camera>();
+        cam->skyMaterial = std::make_shared<engine::Material>(
+            "blend", engine::Shaders::find(Kovra::Switch360::kBlendShader));
+        camera->addComponent<Kovra::Switch360>();
+        hub->mainCam = cam;
+        Data360Manager::POInum = 1;
+        hub->LoadPictosFromXML(1);
+        for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
+        // A period change rebuilds the pictos.
+        Kovra::TagManager::instance->AddTag("epoque", "epoque2");
+        Kovra::XMLRefresher::instance->Refresh();
+        engine.frame(1.0f / 60);
+    }
+    Kovra::PictoManager::pictos.clear();
+    Kovra::PictoManager::pictoAsset.reset();
+    engine::Assets::unloadEverything();
+    Data360Manager::resetStatics();
+    Kovra::TagManager::instance.reset();
+    return 0;
+}
