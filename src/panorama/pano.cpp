@@ -4,6 +4,9 @@
 #include "core/data360_manager.h"
 #include "core/xml_refresher.h"
 #include "panorama/content_place.h"
+#include "panorama/epoque_button_manager.h"
+#include "panorama/molette_manager.h"
+#include "panorama/mouse_look.h"
 #include "panorama/switch360.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/texture.h"
@@ -122,8 +125,12 @@ void Pano::loadSkybox(std::int32_t n) {
     Data360Manager::AssetToUnload.emplace_back(archive);
 }
 
-void Pano::handToDialAndView(const std::vector<std::string>*, std::optional<float>) {
-    // The period dial and view control read periodLabels and angleToNorth.
+void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {
+    if (labels) {
+        if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
+        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get()) buttons->PlaceButtons(*labels);
+    }
+    if (north) MouseLook::poiRotation = *north;
 }
 
 void Pano::bind() { engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh); }
