@@ -11,6 +11,7 @@
 #include "panorama/picto.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_poi.h"
+#include "panorama/picto_transition.h"
 #include "panorama/pinch_zoom.h"
 #include "panorama/sky_material.h"
 #include "panorama/switch360.h"
@@ -45,6 +46,7 @@ void registerPanoramaTypes() {
     MoletteManager::bind();
     EpoqueButtonManager::bind();
     EpoqueId::bind();
+    PictoTransition::bind();
 
     // First-use tutorial.
     Tutoriel::bind();
