@@ -37,6 +37,14 @@ engine::Text* label(engine::SceneObject& parent, const char* name, float bottom,
     return t;
 }
 
+// The staff reads the reader's line without the engine's area ("scenes: "), as
+// the file and line it names are what matters on this screen.
+std::string withoutArea(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && i < 12 && line[i] >= 'a' && line[i] <= 'z') ++i;
+    return i > 0 && line.compare(i, 2, ": ") == 0 ? line.substr(i + 2) : line;
+}
+
 }  // namespace
 
 engine::SceneObject* showStartError(const std::string& scene, const std::string& detail) {
@@ -76,7 +84,7 @@ bool openFirstScene(engine::Engine& engine, const std::string& scene) {
     bool found = false;
     {
         const engine::Connection listening = engine::log::addListener([&](const engine::log::Line& l) {
-            if (l.level == engine::log::Level::Error && firstError.empty()) firstError = l.text;
+            if (l.level == engine::log::Level::Error && firstError.empty()) firstError = withoutArea(l.text);
         });
         found = engine.loadSceneNow(scene);
     }
