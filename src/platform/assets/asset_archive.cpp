@@ -352,10 +352,17 @@ std::shared_ptr<ArchiveRequest> AssetArchive::loadFromCacheOrDownload(std::strin
             // A damaged cached copy is dropped and fetched again.
             fs::remove(file, ec);
         }
+        if (link.empty()) {
+            s.error = "Cannot download asset archive: no address is given";
+            return;
+        }
         fs::create_directories(dir, ec);
         error = download(link, file);
         if (!error.empty()) {
             s.error = "Cannot download asset archive " + shown + ": " + error;
+            // Nothing is cached for a failed download: not even the folders.
+            fs::remove(dir, ec);
+            fs::remove(dir.parent_path(), ec);
             return;
         }
         s.infoLines.push_back("Downloaded asset archive " + shown + " (version " + std::to_string(version) + ")");

@@ -47,6 +47,13 @@ TEST_F(DownloadTest, AFailedDownloadLogsOneLineAndCachesNothing) {
     const std::string url = "file://" + (dir / "server/none.zip");
     EXPECT_FALSE(fetch(url, 1));
     EXPECT_FALSE(fs::exists(AssetArchive::cachePath(url, 1)));
+    EXPECT_FALSE(fs::exists(dir / "data/archive-cache")) << "a failed download leaves no cache folder";
+    EXPECT_EQ(logs.errors(), 1) << logs.all();
+
+    // No address at all (a scene that leaves the field empty) fails at once.
+    log::clearCapture();
+    EXPECT_FALSE(fetch("", 1));
+    EXPECT_FALSE(fs::exists(dir / "data/archive-cache"));
     EXPECT_EQ(logs.errors(), 1) << logs.all();
 
     // Something that is not a zip is downloaded but refused when opened.
