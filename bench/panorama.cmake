@@ -1,0 +1,7 @@
+# Entering a POI of the demo site (twelve 2048-pixel faces) against plain
+# libjpeg-turbo decoding of the same faces; needs the generated demo content.
+pkg_check_modules(VESTIGE_BENCH_PANO_TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+vestige_bench(panorama_entry_bench vestige_app vestige_desktop vestige_headless vestige_panorama
+  PkgConfig::VESTIGE_BENCH_PANO_TURBOJPEG)
+target_compile_definitions(panorama_entry_bench PRIVATE VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
+add_dependencies(panorama_entry_bench vestige_demo_content)
