@@ -11,6 +11,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/event_system.h"
 
@@ -173,6 +174,7 @@ void MoletteManager::onFrame() {
         updateEpoque();
     }
     moving_ = Data360Manager::moletteAngle != before;
+    if (moving_) engine::wake::requestFrame();  // a gliding knob keeps the frames coming
 
     snappingRange = snappingRangeIncrementation + (Data360Manager::angleStart - Data360Manager::angleEnd) / 10;
     clampedMoletteAngle =

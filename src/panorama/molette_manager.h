@@ -76,8 +76,8 @@ public:
     void onRelease(engine::PointerEvent& e) override;
     void onDragMove(engine::PointerEvent& e) override;
 
-    // Whether the knob glided or snapped this frame: it has to be drawn again
-    // although no input came.
+    // Whether the knob glided or snapped this frame; it then asks the engine
+    // for another frame.
     bool moving() const { return moving_; }
 
     static void bind();

@@ -9,6 +9,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 #include "platform/ui/event_system.h"
 #include "platform/xr/xr.h"
 
@@ -111,6 +112,8 @@ void MouseLook::onFrame() {
     }
     if (!waitGyroSnap && !goToGyroOrientation && isGyroSupported) tr.setRotation(target);
     turnedByDevice_ = !(before == tr.rotation());
+    // Turned by the device, the view must be drawn again; a still device asks for nothing.
+    if (turnedByDevice_) engine::wake::requestFrame();
 }
 
 void MouseLook::bind() {

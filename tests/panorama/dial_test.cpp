@@ -209,6 +209,7 @@ TEST_F(Dial, AReleasedKnobSnapsToAPeriodInItsZoneAndThenRestsStill) {
     dial_->release = true;
     h().frames(1);
     EXPECT_TRUE(dial_->moving());
+    EXPECT_TRUE(h().engine().wakeState().frameSoon) << "a gliding knob asks for frames";
     h().seconds(3);
     EXPECT_EQ(Data360Manager::moletteAngle, 90);
     EXPECT_EQ(epoque(), "epoque2");

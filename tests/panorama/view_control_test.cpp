@@ -199,9 +199,11 @@ TEST_F(ViewControl, CameraFollowsTheDeviceUntilADrag) {
     h().frames(1);
     EXPECT_LT(Quat::angle(camera_->transform().rotation(), Quat::euler(0, 30, 0)), 0.1f);
     EXPECT_TRUE(look_->turnedByDevice());
-    // Left alone, nothing turns: the frame needs no redraw.
+    EXPECT_TRUE(h().engine().wakeState().frameSoon);
+    // Left alone, nothing turns: the loop may sleep.
     h().frames(1);
     EXPECT_FALSE(look_->turnedByDevice());
+    EXPECT_FALSE(h().engine().wakeState().frameSoon);
 
     h().drag({960, 540}, {1160, 540}, 0.3f);
     const Quat dragged = camera_->transform().rotation();
@@ -230,6 +232,7 @@ TEST_F(ViewControl, AFastTurnSwingsTheCameraBackAt150DegreesPerSecond) {
             EXPECT_NEAR(Quat::angle(previous, now), 150.0f / 60, 0.05f);
         }
         EXPECT_TRUE(look_->turnedByDevice());
+        EXPECT_TRUE(h().engine().wakeState().frameSoon);
         previous = now;
         ++frames;
     }
