@@ -7,6 +7,8 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/material.h"
 #include "platform/assets/register_assets_types.h"
+#include "platform/audio/register_audio_types.h"
+#include "platform/video/register_video_types.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -100,6 +102,8 @@ void registerAllTypes() {
     registerContentTypes();
     registerStatsTypes();
     registerPanoramaTypes();
+    engine::registerAudioTypes();
+    engine::registerVideoTypes();
 }
 
 std::string firstScene(const StartOptions& o) {

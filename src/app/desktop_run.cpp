@@ -1,12 +1,17 @@
 #include "app/backends.h"
 #include "app/start_error.h"
 
+#include "platform/audio/audio.h"
+#include "platform/audio/sdl_audio_output.h"
 #include "platform/desktop/run.h"
+#include "platform/device/device.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/headless/tour.h"
 #include "platform/render/renderer.h"
+#include "platform/video/mpv_video_backend.h"
+#include "platform/video/video_player.h"
 
 
 #include <cstdlib>
@@ -39,10 +44,19 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     run.window = windowOptions(fullScreen);
     const std::string first = firstScene(options);
     run.setup = [first](engine::Engine& e) {
+        // The devices of this machine: sound through SDL (silent when there is no
+        // sound card), videos through libmpv, battery, volume and brightness from
+        // Linux. Tours keep the scripted and recording ones.
+        engine::audio::Audio::setOutput(engine::audio::SdlAudioOutput::open());
+        engine::VideoPlayer::setBackendFactory([] { return engine::MpvVideoBackend::create(); });
+        engine::device::Device::useLinux();
         openFirstScene(e, first);  // or the error screen: the window stays for the staff
         return true;
     };
     const int code = engine::desktop::run(run);
+    engine::audio::Audio::setOutput(nullptr);
+    engine::VideoPlayer::setBackendFactory(nullptr);
+    engine::device::Device::useHeadless();
     if (code == engine::desktop::kExitNoDisplay)
         engine::log::error("No display: the guide needs a window (set DISPLAY, or play a tour headless with "
                            "vestige tour)");
