@@ -69,7 +69,7 @@ void Data360Manager::onCreate() {
     }
     instance = this;
     if (!listening_) {
-        loadedListener_ = engine::Scenes::loaded().addListener([this](std::string name) { OnSceneLoaded(name); });
+        loadedListener_ = engine::Scenes::loaded().addListener([this](const std::string& name) { OnSceneLoaded(name); });
         listening_ = true;
     }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -114,7 +115,7 @@ protected:
         const engine::Texture* t = m.getTexture(property).get();
         if (!t) return "";
         const engine::Color c = t->getPixel(t->width() / 2, t->height() / 2);
-        return std::to_string(int(c.r * 4 + 0.5f)) + "." + std::to_string(int(c.g * 8 + 0.5f));
+        return std::to_string(std::lround(c.r * 4)) + "." + std::to_string(std::lround(c.g * 8));
     }
 
     vestige::testing::TempDir dir_;

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the sanitizer runtime looks up
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa\n"
            "leak:libGLX_mesa\n"

@@ -18,7 +18,7 @@ int g_videoUsers = 0;
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* whyNot) {
-    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
         log::error(why);
         if (whyNot) *whyNot = why;
         return nullptr;

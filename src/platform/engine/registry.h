@@ -252,7 +252,7 @@ public:
     Builder& field(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
         FieldInfo f;
         f.name = name;
-        f.setText = [member, name, names](Component& c, std::string_view text, FieldContext& ctx) {
+        f.setText = [member, name = std::move(name), names = std::move(names)](Component& c, std::string_view text, FieldContext& ctx) {
             for (auto& [n, v] : names)
                 if (n == text) {
                     static_cast<T&>(c).*member = v;

@@ -351,7 +351,8 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
     }
     for (auto attr : node.attributes()) {
         const char* n = attr.name();
-        if (std::strcmp(n, "name") && std::strcmp(n, "tag") && std::strcmp(n, "active") && std::strcmp(n, "id"))
+        if (std::strcmp(n, "name") != 0 && std::strcmp(n, "tag") != 0 && std::strcmp(n, "active") != 0 &&
+            std::strcmp(n, "id") != 0)
             ctx.error(node, "unknown attribute '" + std::string(n) + "' of object '" + obj->name + "'");
     }
     for (auto child : node.children()) {

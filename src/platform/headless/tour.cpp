@@ -151,7 +151,7 @@ bool Tour::checkErrors(const std::string& text, const std::string& source) {
 
 // ---------------------------------------------------------------- TourPlayer
 
-TourPlayer::TourPlayer(std::string text, std::string source, ScriptedInput& input)
+TourPlayer::TourPlayer(const std::string& text, std::string source, ScriptedInput& input)
     : source_(std::move(source)), input_(input), expected_(Tour::expectedLogs(text)) {
     std::istringstream in(text);
     std::string line;

@@ -38,7 +38,7 @@ class TourPlayer {
 public:
     enum class State { Running, Done, Failed };
 
-    TourPlayer(std::string text, std::string source, ScriptedInput& input);
+    TourPlayer(const std::string& text, std::string source, ScriptedInput& input);
     // Runs the script's lines up to the next one that needs frames to pass.
     State advance();
     // A line wants a screenshot of the frame about to be drawn: the backend

@@ -35,7 +35,7 @@ void post(FtpBatch::Shared& shared, FtpBatchStep step) {
     shared.steps.push_back(std::move(step));
 }
 
-void work(std::shared_ptr<FtpBatch::Shared> shared, std::vector<std::string> files, FtpTarget target) {
+void work(const std::shared_ptr<FtpBatch::Shared>& shared, const std::vector<std::string>& files, FtpTarget target) {
     target.cancel = &shared->cancel;
     for (const auto& file : files) {
         if (shared->cancel.load()) break;

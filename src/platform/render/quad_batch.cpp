@@ -2,6 +2,7 @@
 
 #include "platform/render/shader_programs.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -56,7 +57,7 @@ void QuadBatch::begin(const float mvp[16]) {
 }
 
 void QuadBatch::setMatrix(const float mvp[16]) {
-    if (std::memcmp(mvp_, mvp, sizeof mvp_) == 0) return;
+    if (std::equal(mvp, mvp + 16, mvp_)) return;
     flush();
     std::memcpy(mvp_, mvp, sizeof mvp_);
 }

@@ -4,6 +4,7 @@
 #include "platform/render/shader_programs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine::render {
@@ -59,7 +60,7 @@ std::vector<std::uint8_t> resample(int w, int h, std::span<const std::uint8_t> s
                 float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
                 float bot = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
                 out[(static_cast<size_t>(y) * size + x) * 4 + c] =
-                    static_cast<std::uint8_t>(top + (bot - top) * ty + 0.5f);
+                    static_cast<std::uint8_t>(std::lround(top + (bot - top) * ty));
             }
         }
     }

@@ -55,8 +55,10 @@ void setInsetAndSize(RectTransform& rt, int axis, float pos, float size) {
 
 // Alignment along an axis: 0 at the start (left / top), 1 at the end.
 float alignmentOn(ChildAlignment a, int axis) {
+    // The nine alignments run row by row: column i % 3, row i / 3.
     const int i = static_cast<int>(a);
-    return axis == 0 ? (i % 3) * 0.5f : (i / 3) * 0.5f;
+    const int step = axis == 0 ? i % 3 : i / 3;
+    return static_cast<float>(step) * 0.5f;
 }
 
 void layoutTree(SceneObject& o) {

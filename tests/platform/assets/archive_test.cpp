@@ -17,7 +17,7 @@ class ArchiveTest : public AssetTest {
 protected:
     // faces/POI1_1_1.jpg, red.png, notes.txt, faces\POI1_2_1.jpg (a Windows path)
     std::string makePack() {
-        const std::string path = dir / "pack";
+        std::string path = dir / "pack";
         EXPECT_TRUE(assets::writeArchive(path, {
             {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {200, 0, 0, 255})},
             {"red.png", solidPng(4, 2, {255, 0, 0, 255})},

@@ -24,7 +24,7 @@ TEST(Connections, AListenerLastsAsLongAsItsConnection) {
         Connection c = event.addListener([&](int v) { seen.push_back(v); });
         event.invoke(1);
         Connection moved = std::move(c);
-        EXPECT_FALSE(c.connected());
+        EXPECT_FALSE(c.connected());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
         event.invoke(2);
     }
     event.invoke(3);
@@ -72,7 +72,7 @@ public:
     std::shared_ptr<int> loads = std::make_shared<int>(0);
     Connection loaded;
     void onCreate() override {
-        loaded = engine::Scenes::loaded().addListener([this](std::string) { ++*loads; });
+        loaded = engine::Scenes::loaded().addListener([this](const std::string&) { ++*loads; });
     }
 };
 

@@ -165,7 +165,7 @@ TEST_F(Lifecycle, KeptObjectSurvivesLoadsAndALaterCopyRemovesItself) {
 TEST_F(Lifecycle, LoadedEventComesAfterTheNewScenesObjectsExist) {
     engine::Scenes::addSource("Pano360", R"(<scene name="Pano360"><object name="Camera"><Recorder label="C"/></object></scene>)");
     std::vector<std::string> seen;
-    auto listening = engine::Scenes::loaded().addListener([&](std::string name) {
+    auto listening = engine::Scenes::loaded().addListener([&](const std::string& name) {
         seen.push_back(name + (h.find("Camera") ? " with camera" : " empty"));
         seen.push_back(of("C").empty() ? "not created" : of("C").front());
     });

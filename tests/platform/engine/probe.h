@@ -37,7 +37,7 @@ public:
     void onLateFrame() override { note("late"); }
     void onDestroy() override { note("destroy"); }
     void onQuit() override { note("quit"); }
-    void Say(std::string s) { note("say " + s); }
+    void Say(const std::string& s) { note("say " + s); }
     void Count(int n) { note("count " + std::to_string(n)); }
 };
 

@@ -29,7 +29,7 @@ protected:
         log::setConsole(true);
     }
     std::string write(const std::string& text) {
-        const std::string path = dir.file("site.conf");
+        std::string path = dir.file("site.conf");
         vestige::testing::writeFile(path, text);
         return path;
     }
