@@ -51,7 +51,8 @@ struct Fixture {
                     p[3] = 255;
                 }
             jpegs.push_back(image::encodeJpeg(img, 90));
-            const std::string name = "POI1_" + std::to_string(f / 6 + 1) + "_" + std::to_string(f % 6 + 1) + ".jpg";
+            const std::string name =
+                "POI1_" + std::to_string(f / 6 + 1) + "_" + std::to_string(f % 6 + 1) + ".jpg";
             entries.push_back({name, jpegs.back()});
         }
         if (!assets::writeArchive(archive, entries)) std::abort();

@@ -20,7 +20,8 @@ void BM_MixBlock(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     const int rate = static_cast<int>(state.range(1));
     engine::audio::Mixer mixer;
-    auto samples = std::make_shared<const std::vector<float>>(static_cast<std::size_t>(rate) * 60 * kChannels, 0.01f);
+    auto samples =
+        std::make_shared<const std::vector<float>>(static_cast<std::size_t>(rate) * 60 * kChannels, 0.01f);
     for (int i = 0; i < voices; ++i) {
         const auto v = mixer.createVoice();
         mixer.setSound(v, {samples, kChannels, rate});

@@ -15,7 +15,8 @@ std::string panoramaDocument(int groups, int pictosPerGroup) {
     for (int g = 0; g < groups; ++g) {
         xml += "<groupe tags='" + std::string(periods[g % 3]) + "'><groupe tags='ludique,guide'>";
         for (int p = 0; p < pictosPerGroup; ++p)
-            xml += "<Picto id='" + std::to_string(p) + "' tags='FR,EN,DE'><Text x='0.5' y='0.5'>Porte</Text></Picto>";
+            xml += "<Picto id='" + std::to_string(p) +
+                   "' tags='FR,EN,DE'><Text x='0.5' y='0.5'>Porte</Text></Picto>";
         xml += "</groupe></groupe>";
     }
     return xml + "</Pano>";
@@ -70,9 +71,10 @@ void BM_DeepThroughTheReader(benchmark::State& state) {
 BENCHMARK(BM_DeepThroughTheReader)->Unit(benchmark::kMillisecond);
 
 void BM_SelectPictos(benchmark::State& state) {
-    const auto root = Kovra::XElement::root(
-        Kovra::XMLfunctions::parseDocument(panoramaDocument(static_cast<int>(state.range(0)), 20), "bench.xml"));
-    for (auto _ : state) benchmark::DoNotOptimize(Kovra::XMLfunctions::GetChildsElements(root, "Picto", kActive));
+    const auto root = Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(
+        panoramaDocument(static_cast<int>(state.range(0)), 20), "bench.xml"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Kovra::XMLfunctions::GetChildsElements(root, "Picto", kActive));
     state.SetItemsProcessed(state.iterations() * state.range(0) * 20);
 }
 BENCHMARK(BM_SelectPictos)->Arg(3)->Arg(30);

@@ -81,9 +81,12 @@ int main(int argc, char** argv) {
     bool drawAlways = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--draw-always") drawAlways = true;
-        else if (a == "--content" && i + 1 < argc) content = argv[++i];
-        else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+        if (a == "--draw-always")
+            drawAlways = true;
+        else if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
     }
     std::string tmpl = (std::filesystem::temp_directory_path() / "vestige-idle-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 2;
@@ -130,8 +133,8 @@ int main(int argc, char** argv) {
         measure(drag, [&] {
             const double start = wallSeconds();
             for (double t = 0; t < seconds; t = wallSeconds() - start) {
-                mouseMotion(cx + static_cast<int>(200 * std::cos(t * 3)), cy + static_cast<int>(150 * std::sin(t * 3)),
-                            windowId);
+                mouseMotion(cx + static_cast<int>(200 * std::cos(t * 3)),
+                            cy + static_cast<int>(150 * std::sin(t * 3)), windowId);
                 std::this_thread::sleep_for(std::chrono::milliseconds(8));
             }
         });
@@ -150,8 +153,10 @@ int main(int argc, char** argv) {
         return code;
     }
     std::printf("%s\n", drawAlways ? "every frame drawn (the reference)" : "drawn when something changes");
-    std::printf("idle:     %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * idle.core(), idle.frames, idle.wall);
-    std::printf("dragging: %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * drag.core(), drag.frames, drag.wall);
+    std::printf("idle:     %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * idle.core(), idle.frames,
+                idle.wall);
+    std::printf("dragging: %6.2f%% of a core, %ld frames drawn in %.1f s\n", 100 * drag.core(), drag.frames,
+                drag.wall);
     std::printf("idle / dragging: %.2f%%\n", drag.cpu > 0 ? 100 * idle.cpu / drag.cpu : 0.0);
     return 0;
 }

@@ -104,7 +104,8 @@ void BM_PoiEntry(benchmark::State& state) {
             h.frames(1);
             renderer.renderOffscreen(h.engine(), target);
             glFinish();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (allFacesShown(sky())) break;
         }
         if (!allFacesShown(sky())) {

@@ -67,7 +67,8 @@ std::string sceneXml(bool hotspots, bool canvas) {
     if (hotspots) {
         s << R"(<object name="PictosCanvas"><RectTransform sizeDelta="100 100"/><Canvas renderMode="world"/>)";
         for (int i = 0; i < 50; ++i)
-            s << "<object name=\"p" << i << "\"><RectTransform sizeDelta=\"120 120\"/><Image color=\"1 1 1 0.9\"/></object>";
+            s << "<object name=\"p" << i
+              << "\"><RectTransform sizeDelta=\"120 120\"/><Image color=\"1 1 1 0.9\"/></object>";
         s << "</object>";
     }
     if (canvas) {
@@ -195,12 +196,36 @@ void BM_SkyWith50Hotspots(benchmark::State& state) { frame(state, true, false); 
 void BM_SkyWithFullUi(benchmark::State& state) { frame(state, false, true); }
 void BM_SkyWith50HotspotsAndFullUi(benchmark::State& state) { frame(state, true, true); }
 
-BENCHMARK(BM_DemoHomeScreen)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DemoHomeScreenUnchangedCheck)->Unit(benchmark::kMicrosecond)->MinTime(1)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_BareBlendedSky)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_SkyWith50Hotspots)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_SkyWithFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_SkyWith50HotspotsAndFullUi)->Unit(benchmark::kMillisecond)->MinTime(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DemoHomeScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_DemoHomeScreenUnchangedCheck)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BareBlendedSky)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_SkyWith50Hotspots)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_SkyWithFullUi)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_SkyWith50HotspotsAndFullUi)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -33,8 +33,7 @@ void noteAlloc(void* p) {
     if (!p) return;
     const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
     long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {}
 }
 
 }  // namespace
@@ -78,10 +77,16 @@ desktop::Window* benchWindow() {
 // Paragraphs of visitor text, about 400 bytes each, to the length asked.
 std::string longText(std::size_t bytes) {
     const std::string paragraph =
-        "La tour ma\xC3\xAEtresse fut \xC3\xA9lev\xC3\xA9" "e au XIIe si\xC3\xA8" "cle sur le rocher qui domine la "
-        "vall\xC3\xA9" "e. Ses murs font trois m\xC3\xA8tres d'\xC3\xA9paisseur \xC3\xA0 la base, et la porte "
-        "regardait le village, que le seigneur voyait ainsi arriver de loin. Au XVe si\xC3\xA8" "cle, "
-        "on y per\xC3\xA7" "a de larges fen\xC3\xAAtres et la grande salle re\xC3\xA7ut sa chemin\xC3\xA9" "e.\n";
+        "La tour ma\xC3\xAEtresse fut \xC3\xA9lev\xC3\xA9"
+        "e au XIIe si\xC3\xA8"
+        "cle sur le rocher qui domine la "
+        "vall\xC3\xA9"
+        "e. Ses murs font trois m\xC3\xA8tres d'\xC3\xA9paisseur \xC3\xA0 la base, et la porte "
+        "regardait le village, que le seigneur voyait ainsi arriver de loin. Au XVe si\xC3\xA8"
+        "cle, "
+        "on y per\xC3\xA7"
+        "a de larges fen\xC3\xAAtres et la grande salle re\xC3\xA7ut sa chemin\xC3\xA9"
+        "e.\n";
     std::string s;
     s.reserve(bytes + paragraph.size());
     while (s.size() < bytes) s += paragraph;
@@ -132,7 +137,8 @@ void textInScrollView(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         renderer.renderOffscreen(h.engine(), target);
         glFinish();
-        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        firstFrameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         peak = peakBytes.load() - before;
         state.SetIterationTime(firstFrameMs / 1000);
         const auto steady = std::chrono::steady_clock::now();
@@ -140,7 +146,8 @@ void textInScrollView(benchmark::State& state) {
             renderer.renderOffscreen(h.engine(), target);
             glFinish();
         }
-        nextFramesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count() / 5;
+        nextFramesMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count() / 5;
     }
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["next_frame_ms"] = nextFramesMs;
@@ -148,8 +155,14 @@ void textInScrollView(benchmark::State& state) {
     state.counters["peak_bytes_per_char"] = static_cast<double>(peak) / static_cast<double>(text.size());
 }
 
-BENCHMARK(textInScrollView)->Name("BM_TextInScrollView")->Arg(10'000)->Arg(1'000'000)->Arg(50'000'000)->Iterations(3)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(textInScrollView)
+    ->Name("BM_TextInScrollView")
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Arg(50'000'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

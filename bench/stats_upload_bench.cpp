@@ -59,7 +59,8 @@ struct Scene {
         engine::Settings::set("ftp_server", "127.0.0.1:" + std::to_string(server.port));
         engine::Settings::set("ftp_user", "bench");
         engine::Settings::set("ftp_password", "bench");
-        std::ofstream(folder + "/bench_2024_03_09_14_05_33.stat") << "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n";
+        std::ofstream(folder + "/bench_2024_03_09_14_05_33.stat")
+            << "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n";
         eng = std::make_unique<engine::Engine>();
         engine::Input::state().reachability = engine::NetworkReachability::ViaLocalAreaNetwork;
         uploader = engine::SceneObject::create("Uploader")->addComponent<upload_to_ftp>();

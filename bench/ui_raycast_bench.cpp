@@ -18,9 +18,11 @@ std::string gridScene(int rows) {
     <object name="Grid"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
       <VerticalLayoutGroup spacing="2" childControlWidth="true" childControlHeight="true"/>)";
     for (int r = 0; r < rows; ++r) {
-        s += R"(<object name="Row"><RectTransform/><HorizontalLayoutGroup spacing="2" childControlWidth="true" childControlHeight="true"/>)";
+        s +=
+            R"(<object name="Row"><RectTransform/><HorizontalLayoutGroup spacing="2" childControlWidth="true" childControlHeight="true"/>)";
         for (int c = 0; c < 20; ++c)
-            s += R"(<object name="B"><RectTransform/><Image/><Button/><object name="L"><RectTransform/><Text text="x" raycastTarget="false"/></object></object>)";
+            s +=
+                R"(<object name="B"><RectTransform/><Image/><Button/><object name="L"><RectTransform/><Text text="x" raycastTarget="false"/></object></object>)";
         s += "</object>";
     }
     s += "</object></object></scene>";

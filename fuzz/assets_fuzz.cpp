@@ -40,12 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Assets::releaseUnused();
             break;
         }
-        case 1: image::decode(body); break;
-        case 2: AudioClip::decode("fuzz", body); break;
-        case 3: Material::parse("fuzz", text, [](std::string_view) { return nullptr; }, nullptr); break;
-        case 4: Mesh::parseObj("fuzz", text); break;
-        case 5: Mesh::parseGltf("fuzz", body, [](std::string_view) { return std::nullopt; }); break;
-        case 6: ObjectTemplate::parse("fuzz", std::string(text), "fuzz"); break;
+        case 1:
+            image::decode(body);
+            break;
+        case 2:
+            AudioClip::decode("fuzz", body);
+            break;
+        case 3:
+            Material::parse(
+                "fuzz", text, [](std::string_view) { return nullptr; }, nullptr);
+            break;
+        case 4:
+            Mesh::parseObj("fuzz", text);
+            break;
+        case 5:
+            Mesh::parseGltf("fuzz", body, [](std::string_view) { return std::nullopt; });
+            break;
+        case 6:
+            ObjectTemplate::parse("fuzz", std::string(text), "fuzz");
+            break;
     }
     return 0;
 }

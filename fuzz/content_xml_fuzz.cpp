@@ -16,7 +16,8 @@ void walk(const Kovra::XElement& element, const std::vector<std::string>& tags, 
     (void)element.value();
     (void)Kovra::XMLfunctions::GetFirstChildElement(element, "Picto", tags);
     (void)Kovra::XMLfunctions::GetChildsElements(element, "TextUI", tags);
-    for (const Kovra::XElement& child : Kovra::XMLfunctions::GetChildsElements(element, tags)) walk(child, tags, depth + 1);
+    for (const Kovra::XElement& child : Kovra::XMLfunctions::GetChildsElements(element, tags))
+        walk(child, tags, depth + 1);
 }
 
 }  // namespace

@@ -22,12 +22,10 @@ const std::string& root() {
     return r;
 }
 
-void write(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-void addInterface(const char* name, const char* state, const char* flags, const char* type, const char* uevent,
-                  bool wireless) {
+void addInterface(const char* name, const char* state, const char* flags, const char* type,
+                  const char* uevent, bool wireless) {
     const fs::path dir = fs::path(root()) / "sys/class/net" / name;
     fs::create_directories(dir);
     write(dir / "operstate", state);

@@ -65,11 +65,13 @@ const fs::path& content() {
         auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
         engine::assets::writeArchive(
             (d / "pictoprefabs").string(),
-            {{"PictosCanvas.prefab", text("<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/>"
-                                          "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>")},
+            {{"PictosCanvas.prefab",
+              text("<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/>"
+                   "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>")},
              {"pictoPOI.prefab", text("<prefab><object name=\"pictoPOI\"><RectTransform/><Image/><PictoPOI/>"
                                       "</object></prefab>")},
-             {"pictoBroken.prefab", text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
+             {"pictoBroken.prefab",
+              text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
         std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t cut = input.find("\n=====\n");
     writeFile(content() / "POI1/Pano.xml", input.substr(0, cut));
-    writeFile(content() / "POI1/pictos.xml", cut == std::string_view::npos ? std::string_view() : input.substr(cut + 7));
+    writeFile(content() / "POI1/pictos.xml",
+              cut == std::string_view::npos ? std::string_view() : input.substr(cut + 7));
     engine::Settings::set("content_dir", content().string());
 
     {

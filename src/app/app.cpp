@@ -83,8 +83,10 @@ bool configure(const StartOptions& o) {
     }
     const std::string data = Settings::dataDir();
     std::filesystem::create_directories(data, ec);
-    if (ec) engine::log::error("Cannot create the data folder " + data + ": " + ec.message());
-    else engine::log::openFile(data + "/vestige.log");
+    if (ec)
+        engine::log::error("Cannot create the data folder " + data + ": " + ec.message());
+    else
+        engine::log::openFile(data + "/vestige.log");
     if (!throwawayFolder().empty() && data == throwawayFolder())
         engine::log::info("Data folder for this run: " + data + " (removed at exit; --data-dir keeps one)");
     engine::Scenes::setFolder(content + "/scenes");
@@ -148,9 +150,12 @@ void addTourCommands() {
         engine::SceneObject* o = engine::testing::findPath(a[0]);
         if (!o) return err = "no object at " + a[0], false;
         std::string shown;
-        if (auto* t = o->getComponent<engine::Text>()) shown = t->text;
-        else if (auto* r = o->getComponent<engine::RichText>()) shown = r->text;
-        else return err = a[0] + " has no text", false;
+        if (auto* t = o->getComponent<engine::Text>())
+            shown = t->text;
+        else if (auto* r = o->getComponent<engine::RichText>())
+            shown = r->text;
+        else
+            return err = a[0] + " has no text", false;
         if (shown == a[1]) return true;
         err = a[0] + " shows \"" + shown + "\", expected \"" + a[1] + "\"";
         return false;

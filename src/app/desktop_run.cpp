@@ -13,7 +13,6 @@
 #include "platform/video/mpv_video_backend.h"
 #include "platform/video/video_player.h"
 
-
 #include <cstdlib>
 #include <memory>
 
@@ -58,8 +57,9 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     engine::VideoPlayer::setBackendFactory(nullptr);
     engine::device::Device::useHeadless();
     if (code == engine::desktop::kExitNoDisplay)
-        engine::log::error("No display: the guide needs a window (set DISPLAY, or play a tour headless with "
-                           "vestige tour)");
+        engine::log::error(
+            "No display: the guide needs a window (set DISPLAY, or play a tour headless with "
+            "vestige tour)");
     return code;
 }
 

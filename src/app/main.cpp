@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (*tour) {
         tourOpts.throwawayData = true;
         if (!vestige::configure(tourOpts)) return 2;
-        return window ? vestige::runTourWindowed(tourOpts, script) : vestige::runTourHeadless(tourOpts, script);
+        return window ? vestige::runTourWindowed(tourOpts, script)
+                      : vestige::runTourHeadless(tourOpts, script);
     }
     demoOpts.contentDir = demoContent();
     if (demoOpts.contentDir.empty()) {

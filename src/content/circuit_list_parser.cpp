@@ -37,11 +37,20 @@ bool parseInt(const std::string& text, std::int32_t& out) {
 // previous circuit.
 void langcodeFromId(std::int32_t id) {
     switch (id) {
-        case 1: CircuitListParser::Langcode = "FR"; break;
-        case 2: CircuitListParser::Langcode = "UK"; break;
-        case 3: CircuitListParser::Langcode = "DE"; break;
-        case 4: CircuitListParser::Langcode = "IT"; break;
-        default: break;
+        case 1:
+            CircuitListParser::Langcode = "FR";
+            break;
+        case 2:
+            CircuitListParser::Langcode = "UK";
+            break;
+        case 3:
+            CircuitListParser::Langcode = "DE";
+            break;
+        case 4:
+            CircuitListParser::Langcode = "IT";
+            break;
+        default:
+            break;
     }
 }
 
@@ -53,7 +62,8 @@ void readAttributes(const Kovra::XElement& circuit) {
             if (parseInt(value, CircuitListParser::Id))
                 langcodeFromId(CircuitListParser::Id);
             else
-                engine::log::warning("Circuit list: id '" + value + "' is not a number; the previous id is kept");
+                engine::log::warning("Circuit list: id '" + value +
+                                     "' is not a number; the previous id is kept");
         } else if (name == "name") {
             CircuitListParser::Name = value;
         } else if (name == "version") {
@@ -138,6 +148,4 @@ void CircuitListParser::resetStatics() {
     Langcode.clear();
 }
 
-void CircuitListParser::bind() {
-    engine::Registry::add<CircuitListParser>("CircuitListParser", "Behaviour");
-}
+void CircuitListParser::bind() { engine::Registry::add<CircuitListParser>("CircuitListParser", "Behaviour"); }

@@ -23,7 +23,8 @@ void readPair(const pugi::xml_node& parent, const char* name, engine::Vec2& out,
         engine::log::warning(source + ": bad pair '" + std::string(n.text().get()) + "' for " + name);
 }
 
-bool parseDocument(pugi::xml_document& doc, std::string_view xml, const std::string& source, const char* root) {
+bool parseDocument(pugi::xml_document& doc, std::string_view xml, const std::string& source,
+                   const char* root) {
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
     if (!r) {
         engine::log::warning(source + ": " + r.description() + " at offset " + std::to_string(r.offset));
@@ -59,7 +60,6 @@ std::shared_ptr<ListData> ListData::parse(std::string_view xml, const std::strin
     return data;
 }
 
-
 std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string& source) {
     pugi::xml_document doc;
     if (!parseDocument(doc, xml, source, "MapData")) return nullptr;
@@ -77,8 +77,11 @@ std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string&
         readAttribute(p, "ParcoursCol", path.ParcoursCol, source);
         for (pugi::xml_node pt : p.children("Point")) {
             engine::Vec2 v;
-            if (engine::fields::parse(pt.text().get(), v)) path.PointsList.push_back(v);
-            else engine::log::warning(source + ": bad point '" + std::string(pt.text().get()) + "' in Parcours");
+            if (engine::fields::parse(pt.text().get(), v))
+                path.PointsList.push_back(v);
+            else
+                engine::log::warning(source + ": bad point '" + std::string(pt.text().get()) +
+                                     "' in Parcours");
         }
         path.nbPointsParcours = static_cast<int>(path.PointsList.size());
         for (std::size_t i = 0; i < path.PointsList.size(); ++i)
@@ -87,4 +90,3 @@ std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string&
     }
     return data;
 }
-

@@ -50,10 +50,16 @@ struct Circuit {
     std::string langcode;
 
     Circuit() = default;
-    Circuit(std::int32_t id_, std::string name_, std::int32_t version_, std::string preview_, std::string file_,
-            std::string lang_, bool isDownloaded_, std::string langcode_)
-        : id(id_), name(std::move(name_)), version(version_), preview(std::move(preview_)), file(std::move(file_)),
-          lang(std::move(lang_)), isDownloaded(isDownloaded_), langcode(std::move(langcode_)) {}
+    Circuit(std::int32_t id_, std::string name_, std::int32_t version_, std::string preview_,
+            std::string file_, std::string lang_, bool isDownloaded_, std::string langcode_)
+        : id(id_),
+          name(std::move(name_)),
+          version(version_),
+          preview(std::move(preview_)),
+          file(std::move(file_)),
+          lang(std::move(lang_)),
+          isDownloaded(isDownloaded_),
+          langcode(std::move(langcode_)) {}
 };
 
 class ListData : public engine::Asset {

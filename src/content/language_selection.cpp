@@ -76,7 +76,8 @@ void LanguageSelection::Select() {
 
     selectedLanguage = &object();
     engine::log::info(buttonLanguage);
-    if (ListData* catalogue = CircuitListParser::myListData.get()) catalogue->currentLanguage = buttonLanguage;
+    if (ListData* catalogue = CircuitListParser::myListData.get())
+        catalogue->currentLanguage = buttonLanguage;
 
     highlight();
 

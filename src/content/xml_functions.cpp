@@ -28,7 +28,8 @@ std::vector<std::string> XMLfunctions::ParseComma(std::string_view tag) {
     }
 }
 
-bool XMLfunctions::IsStringIncluded(const std::vector<std::string>& entree, const std::vector<std::string>& sortie) {
+bool XMLfunctions::IsStringIncluded(const std::vector<std::string>& entree,
+                                    const std::vector<std::string>& sortie) {
     for (const std::string& item : entree) {
         if (sortie.empty()) {
             engine::log::info("IsStringIncluded : la liste en sortie est null ou vide");
@@ -99,7 +100,8 @@ std::vector<XElement> XMLfunctions::GetChildsElements(const XElement& element, s
     return out;
 }
 
-std::vector<XElement> XMLfunctions::GetChildsElements(const XElement& element, const std::vector<std::string>& tags) {
+std::vector<XElement> XMLfunctions::GetChildsElements(const XElement& element,
+                                                      const std::vector<std::string>& tags) {
     std::vector<XElement> out;
     collectAll(element, tags, out, 1);
     return out;

@@ -33,7 +33,8 @@ public:
     static std::vector<XElement> GetChildsElements(const XElement& element, std::string_view elementName,
                                                    const std::vector<std::string>& tags);
     // All matching children that are not groups, groups flattened, document order.
-    static std::vector<XElement> GetChildsElements(const XElement& element, const std::vector<std::string>& tags);
+    static std::vector<XElement> GetChildsElements(const XElement& element,
+                                                   const std::vector<std::string>& tags);
     // The first matching child named `elementName`. A matching group ends the
     // walk: the answer is then whatever that group holds, possibly nothing.
     static XElement GetFirstChildElement(const XElement& element, std::string_view elementName,
@@ -43,7 +44,8 @@ public:
     static std::vector<std::string> ParseComma(std::string_view tag);
     // True when any item of `entree` is one of `sortie` (exact comparison).
     // An empty `sortie` accepts everything, with a log line.
-    static bool IsStringIncluded(const std::vector<std::string>& entree, const std::vector<std::string>& sortie);
+    static bool IsStringIncluded(const std::vector<std::string>& entree,
+                                 const std::vector<std::string>& sortie);
     // True when the element has no "tags" attribute or one of its tags is active.
     static bool Matches(const XElement& element, const std::vector<std::string>& tags);
 

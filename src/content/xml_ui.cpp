@@ -33,8 +33,10 @@ int countNameless(const XElement& element, int depth) {
     if (depth >= engine::kMaxNestingDepth) return 0;
     int n = 0;
     for (const XElement& e : element.elements()) {
-        if (e.name() == "TextUI") n += e.hasAttribute("name") ? 0 : 1;
-        else n += countNameless(e, depth + 1);
+        if (e.name() == "TextUI")
+            n += e.hasAttribute("name") ? 0 : 1;
+        else
+            n += countNameless(e, depth + 1);
     }
     return n;
 }

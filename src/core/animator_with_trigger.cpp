@@ -9,8 +9,10 @@ engine::Ref<UiHub> UiHub::serving;
 void AnimatorParameter::apply() const {
     engine::Animator* a = animator.get();
     if (!a) return;
-    if (!trigger.empty()) a->setTrigger(trigger);
-    else if (!boolean.empty()) a->setBool(boolean, value);
+    if (!trigger.empty())
+        a->setTrigger(trigger);
+    else if (!boolean.empty())
+        a->setBool(boolean, value);
 }
 
 void AnimatorWithTrigger::bind() {

@@ -22,8 +22,10 @@ void ChangeUIColor::Refresh() {
     const std::string tag = store->GetTag(key);
     engine::Image* img = image.get();
     if (!img) return;
-    if (tag == "ludique") img->color = ludiqueColor;
-    else if (tag == "guide") img->color = guideColor;
+    if (tag == "ludique")
+        img->color = ludiqueColor;
+    else if (tag == "guide")
+        img->color = guideColor;
 }
 
 void ChangeUISprite::onFirstFrame() {
@@ -39,8 +41,10 @@ void ChangeUISprite::Refresh() {
     const std::string tag = store->GetTag(key);
     engine::Image* img = image.get();
     if (!img) return;
-    if (tag == "ludique") img->sprite = ludiqueSprite;
-    else if (tag == "guide") img->sprite = guideSprite;
+    if (tag == "ludique")
+        img->sprite = ludiqueSprite;
+    else if (tag == "guide")
+        img->sprite = guideSprite;
     // A picto on the same object whose media was visited shows the visited sprite.
     const PictoIdentity* picto = object().getComponent<PictoIdentity>();
     if (!picto) return;

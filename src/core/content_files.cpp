@@ -19,7 +19,8 @@ namespace {
 int lineAt(std::string_view text, std::ptrdiff_t offset) {
     if (offset < 0) return 0;
     const auto end = std::min<std::size_t>(static_cast<std::size_t>(offset), text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 // Reads a whole file. The error text, when there is one, is what the content
@@ -46,7 +47,8 @@ bool readWholeFile(const std::string& location, std::string& text, std::string& 
 // A failed read is logged and also kept in the hub's state text, where the
 // errors of a whole visit accumulate for whoever maintains the content.
 void reportReadError(const std::string& error) {
-    if (Data360Manager* hub = Data360Manager::instance.get()) hub->state += error + "\n";  // one error per line
+    if (Data360Manager* hub = Data360Manager::instance.get())
+        hub->state += error + "\n";  // one error per line
     engine::log::info(error);
 }
 
@@ -73,7 +75,8 @@ std::ptrdiff_t cutDeepElements(pugi::xml_document& doc) {
         std::vector<pugi::xml_node> found;
         bool for_each(pugi::xml_node& node) override {
             // The walker counts the root element as depth 0.
-            if (depth() == engine::kMaxNestingDepth && node.type() == pugi::node_element) found.push_back(node);
+            if (depth() == engine::kMaxNestingDepth && node.type() == pugi::node_element)
+                found.push_back(node);
             return true;
         }
     } walker;
@@ -91,8 +94,8 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 // The file is meant as UTF-8 unless a byte-order mark or the declaration says
 // otherwise (the parser converts those encodings itself).
 bool meantAsUtf8(std::string_view text, const pugi::xml_document& doc) {
-    const bool wideMark =
-        startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF") || startsWith(text, std::string_view("\0\0", 2));
+    const bool wideMark = startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF") ||
+                          startsWith(text, std::string_view("\0\0", 2));
     if (wideMark) return false;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_declaration) continue;
@@ -129,9 +132,12 @@ int firstInvalidUtf8Line(std::string_view text) {
         // over-long forms and surrogates count as invalid too.
         int length = 0;
         std::uint32_t value = 0, least = 0;
-        if (c >= 0xC2 && c <= 0xDF) length = 2, value = c & 0x1Fu, least = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3, value = c & 0x0Fu, least = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) length = 4, value = c & 0x07u, least = 0x10000;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2, value = c & 0x1Fu, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3, value = c & 0x0Fu, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4, value = c & 0x07u, least = 0x10000;
         bool valid = length > 0 && end - p >= length;
         for (int i = 1; valid && i < length; ++i) {
             valid = (p[i] & 0xC0u) == 0x80u;
@@ -149,8 +155,9 @@ std::optional<std::string> resolveContentPath(std::string_view path) {
     std::replace(rel.begin(), rel.end(), '\\', '/');
     // A content path names a file inside the content folder and nothing else:
     // no absolute path, no drive letter, no way up with "..".
-    const bool absolute = (!rel.empty() && rel.front() == '/') ||
-                          (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0])));
+    const bool absolute =
+        (!rel.empty() && rel.front() == '/') ||
+        (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0])));
     bool climbs = false;
     std::size_t start = 0;
     while (start <= rel.size()) {
@@ -166,8 +173,9 @@ std::optional<std::string> resolveContentPath(std::string_view path) {
     }
     const std::string folder = engine::Settings::contentDir();
     if (folder.empty()) {
-        engine::log::warning("Cannot read content file '" + rel +
-                             "': no content folder is set (--content DIR or content_dir in the settings file)");
+        engine::log::warning(
+            "Cannot read content file '" + rel +
+            "': no content folder is set (--content DIR or content_dir in the settings file)");
         return std::nullopt;
     }
     return folder + "/" + rel;

@@ -19,10 +19,14 @@ std::string CustomSceneManager::currentSceneName() const { return engine::Scenes
 std::string CustomSceneManager::sceneFor(std::int32_t poiIndex) {
     if (poiIndex >= 1 && poiIndex <= 6) return "pano360";
     switch (poiIndex) {
-        case 7: return "SCENE_EXPOSITION";
-        case -1: return "SCENE_PLAN";
-        case -2: return "SCENE_ACCUEIL";
-        default: return {};
+        case 7:
+            return "SCENE_EXPOSITION";
+        case -1:
+            return "SCENE_PLAN";
+        case -2:
+            return "SCENE_ACCUEIL";
+        default:
+            return {};
     }
 }
 
@@ -36,8 +40,10 @@ void CustomSceneManager::loadScene(std::int32_t poiIndex) {
         store->AddTag("epoque", "epoque1");
     }
     if (poiIndex == -3) {
-        if (UiHub* hub = UiHub::serving.get()) hub->ShowScore();
-        else engine::log::info("loadScene(-3): no UI hub in this scene to show the score");
+        if (UiHub* hub = UiHub::serving.get())
+            hub->ShowScore();
+        else
+            engine::log::info("loadScene(-3): no UI hub in this scene to show the score");
         return;
     }
     const std::string scene = sceneFor(poiIndex);

@@ -15,7 +15,6 @@
 #include "platform/engine/time.h"
 #include "platform/ui/text.h"
 
-
 engine::Ref<Data360Manager> Data360Manager::instance;
 bool Data360Manager::gearBuild = false;
 bool Data360Manager::moletteRelease = true;
@@ -69,7 +68,8 @@ void Data360Manager::onCreate() {
     }
     instance = this;
     if (!listening_) {
-        loadedListener_ = engine::Scenes::loaded().addListener([this](const std::string& name) { OnSceneLoaded(name); });
+        loadedListener_ =
+            engine::Scenes::loaded().addListener([this](const std::string& name) { OnSceneLoaded(name); });
         listening_ = true;
     }
 }
@@ -126,9 +126,12 @@ const engine::TypeInfo* xmlObjectType(const std::string& name) {
 Kovra::XMLObject* Data360Manager::addXmlObject(engine::SceneObject& object, const std::string& typeName,
                                                const Kovra::XElement& content) {
     const engine::TypeInfo* type = nullptr;
-    if (typeName == "Pano") type = xmlObjectType<Kovra::PanoPlaceholder>(typeName);
-    else if (typeName == "PictoManager") type = xmlObjectType<Kovra::PictoManagerPlaceholder>(typeName);
-    else type = engine::Registry::find(typeName);
+    if (typeName == "Pano")
+        type = xmlObjectType<Kovra::PanoPlaceholder>(typeName);
+    else if (typeName == "PictoManager")
+        type = xmlObjectType<Kovra::PictoManagerPlaceholder>(typeName);
+    else
+        type = engine::Registry::find(typeName);
     const engine::TypeInfo* base = engine::Registry::of<Kovra::XMLObject>();
     if (!type || !type->create || !base || !type->isA(base)) {
         engine::log::error("Data360Manager: '" + typeName + "' is not a registered XML-bound component type");
@@ -161,9 +164,15 @@ void Data360Manager::SetPictoParent(engine::SceneObject* picto, std::int32_t epo
     if (!picto) return;
     engine::Transform* parent = nullptr;
     switch (epoque) {
-        case 1: parent = epoque1.get(); break;
-        case 2: parent = epoque2.get(); break;
-        case 3: parent = epoque3.get(); break;
+        case 1:
+            parent = epoque1.get();
+            break;
+        case 2:
+            parent = epoque2.get();
+            break;
+        case 3:
+            parent = epoque3.get();
+            break;
         default:
             engine::log::info("ce nombre depoque n'est pas pris en charge par Orlan (maximum 3 époques)");
             parent = &engine::SceneObject::create("PictoParent")->transform();

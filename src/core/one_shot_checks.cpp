@@ -48,6 +48,4 @@ void DesactivateIfNotTag::bind() {
         .field("tagToCheck", &DesactivateIfNotTag::tagToCheck);
 }
 
-void ActivateOnPoi::bind() {
-    engine::Registry::add<ActivateOnPoi>("ActivateOnPoi", "Behaviour");
-}
+void ActivateOnPoi::bind() { engine::Registry::add<ActivateOnPoi>("ActivateOnPoi", "Behaviour"); }

@@ -20,7 +20,15 @@ class Texture;
 // A legacy picto of a period, as the legacy player reads it. Its media record
 // belongs to the media panels and is attached there.
 struct PictoOld {
-    enum class Type { EPOQUE_TRANSITION = 0, AUDIO = 1, VR_MENU = 2, DIAPO = 3, VIDEO = 4, QUIZZ = 5, none = 6 };
+    enum class Type {
+        EPOQUE_TRANSITION = 0,
+        AUDIO = 1,
+        VR_MENU = 2,
+        DIAPO = 3,
+        VIDEO = 4,
+        QUIZZ = 5,
+        none = 6
+    };
     engine::Vec2 pictoRotation{};
     Type PictoType = Type::none;
     std::string name;
@@ -54,7 +62,9 @@ struct POI {
 
     POI() = default;
     POI(std::int32_t index_, engine::AssetRef<engine::Material> material, std::vector<Epoque> epoques_)
-        : index(index_), nombreEpoque(static_cast<std::int32_t>(epoques_.size())), POISkyboxMaterial(std::move(material)),
+        : index(index_),
+          nombreEpoque(static_cast<std::int32_t>(epoques_.size())),
+          POISkyboxMaterial(std::move(material)),
           epoques(std::move(epoques_)) {}
 };
 

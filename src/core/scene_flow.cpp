@@ -10,8 +10,10 @@ engine::Ref<dontDestroyOnLoad> dontDestroyOnLoad::_instance;
 engine::Ref<myOnApplicationQuit> myOnApplicationQuit::instance;
 
 void dontDestroyOnLoad::onCreate() {
-    if (_instance && _instance.get() != this) engine::destroy(&object());
-    else _instance = this;
+    if (_instance && _instance.get() != this)
+        engine::destroy(&object());
+    else
+        _instance = this;
     // Also for the copy: it goes at the end of the frame, wherever it is kept.
     engine::keepAcrossLoads(&object());
 }
@@ -31,7 +33,8 @@ void Event_Manager::OnTapActions(std::int32_t tapCount) { OnTap().invoke(tapCoun
 void Event_Manager::OnChangeAreaActions() { OnChangeArea().invoke(); }
 
 void SceneLoader::onFirstFrame() {
-    engine::Scenes::load(Data360Manager::sceneToLoad.empty() ? std::string("VR menu") : Data360Manager::sceneToLoad);
+    engine::Scenes::load(Data360Manager::sceneToLoad.empty() ? std::string("VR menu")
+                                                             : Data360Manager::sceneToLoad);
 }
 
 void GearBuildSettings::onCreate() { Data360Manager::gearBuild = true; }
@@ -43,13 +46,13 @@ void frameonstart::onCreate() {
 }
 
 void myOnApplicationQuit::onCreate() {
-    if (!instance) instance = this;
-    else if (instance.get() != this) engine::destroy(&object());
+    if (!instance)
+        instance = this;
+    else if (instance.get() != this)
+        engine::destroy(&object());
 }
 
-void dontDestroyOnLoad::bind() {
-    engine::Registry::add<dontDestroyOnLoad>("dontDestroyOnLoad", "Behaviour");
-}
+void dontDestroyOnLoad::bind() { engine::Registry::add<dontDestroyOnLoad>("dontDestroyOnLoad", "Behaviour"); }
 
 void Event_Manager::bind() {
     engine::Registry::add<Event_Manager>("Event_Manager", "Behaviour")
@@ -57,17 +60,11 @@ void Event_Manager::bind() {
         .op("OnChangeAreaActions", &Event_Manager::raiseChangeArea);
 }
 
-void SceneLoader::bind() {
-    engine::Registry::add<SceneLoader>("SceneLoader", "Behaviour");
-}
+void SceneLoader::bind() { engine::Registry::add<SceneLoader>("SceneLoader", "Behaviour"); }
 
-void GearBuildSettings::bind() {
-    engine::Registry::add<GearBuildSettings>("GearBuildSettings", "Behaviour");
-}
+void GearBuildSettings::bind() { engine::Registry::add<GearBuildSettings>("GearBuildSettings", "Behaviour"); }
 
-void frameonstart::bind() {
-    engine::Registry::add<frameonstart>("frameonstart", "Behaviour");
-}
+void frameonstart::bind() { engine::Registry::add<frameonstart>("frameonstart", "Behaviour"); }
 
 void myOnApplicationQuit::bind() {
     engine::Registry::add<myOnApplicationQuit>("myOnApplicationQuit", "Behaviour");

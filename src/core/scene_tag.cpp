@@ -19,8 +19,6 @@ void SceneTag::on() {
     engine::Scenes::load(name);
 }
 
-void SceneTag::bind() {
-    engine::Registry::add<SceneTag>("SceneTag", "DynamicTAGObject");
-}
+void SceneTag::bind() { engine::Registry::add<SceneTag>("SceneTag", "DynamicTAGObject"); }
 
 }  // namespace Kovra

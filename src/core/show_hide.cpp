@@ -36,8 +36,10 @@ bool showHide::hasTargets() const { return rend || text || canvasGroup; }
 
 void showHide::Refresh() {
     if (!hasTargets()) return;
-    if (present()) on();
-    else off();
+    if (present())
+        on();
+    else
+        off();
 }
 
 void showHide::on() {
@@ -59,8 +61,10 @@ void showHide::onFrame() {
         t = target;
     } else {
         const float step = engine::Time::deltaTime() / duration;
-        if (t < target) t = std::min(target, t + step);
-        else t = std::max(target, t - step);
+        if (t < target)
+            t = std::min(target, t + step);
+        else
+            t = std::max(target, t - step);
     }
     applyAlpha(invert ? 1 - t : t);
 }

@@ -276,8 +276,6 @@ std::vector<TAGObject*> TagManager::tagObjects() const {
     return out;
 }
 
-void TagManager::bind() {
-    engine::Registry::add<TagManager>("TagManager", "Behaviour");
-}
+void TagManager::bind() { engine::Registry::add<TagManager>("TagManager", "Behaviour"); }
 
 }  // namespace Kovra

@@ -51,8 +51,10 @@ bool DynamicTAGObject::anyWatchedPresent() const {
 void DynamicTAGObject::Refresh() {
     // Visited by a pass that started before this object went away.
     if (destroyed() || object().destroyed()) return;
-    if (anyWatchedPresent()) on();
-    else off();
+    if (anyWatchedPresent())
+        on();
+    else
+        off();
 }
 
 void TAGObject::bind() {

@@ -21,8 +21,10 @@ void HideLoader::onFirstFrame() { cam = engine::Camera::main(); }
 void HideLoader::onFrame() {
     engine::Camera* c = cam.get();
     auto* player = c ? c->object().getComponent<LoopingVideoPlayer>() : nullptr;
-    if (player && player->isPlaying && isPointerOnVideo()) Hide();
-    else Show();
+    if (player && player->isPlaying && isPointerOnVideo())
+        Hide();
+    else
+        Show();
 }
 
 namespace {

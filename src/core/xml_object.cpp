@@ -4,8 +4,6 @@
 
 namespace Kovra {
 
-void XMLObject::bind() {
-    engine::Registry::add<XMLObject>("XMLObject", "TAGObject");
-}
+void XMLObject::bind() { engine::Registry::add<XMLObject>("XMLObject", "TAGObject"); }
 
 }  // namespace Kovra

@@ -77,7 +77,8 @@ void ChangeLight::loadLight() {
 
     for (int face = 1; face <= 6; ++face) {
         engine::AssetArchive* a = currentSkybox.get();
-        textest = a ? a->loadAsset<engine::Texture>("POI" + n + "_" + value + "_" + std::to_string(face)) : nullptr;
+        textest =
+            a ? a->loadAsset<engine::Texture>("POI" + n + "_" + value + "_" + std::to_string(face)) : nullptr;
         engine::log::info("loading " + contentPath("POI_" + n + "_" + value));
         setCubeTexture(skyMaterial(), textest, face);
     }
@@ -90,7 +91,8 @@ void ChangeLight::startLoadPanoAsync() {
 engine::Sequence ChangeLight::LoadSkybox(ChangeLight* self, int poi, int value) {
     const std::string n = std::to_string(poi), v = std::to_string(value);
     auto request = engine::AssetArchive::openInBackground(contentPath("POI_" + n + "_" + v + ".assetbundle"));
-    const engine::WaitUntil done = engine::until(std::function<bool()>([request] { return request->isDone(); }));
+    const engine::WaitUntil done =
+        engine::until(std::function<bool()>([request] { return request->isDone(); }));
     co_await done;
     if (!request->error().empty()) engine::log::info(request->error());
     currentSkybox = request->archive();

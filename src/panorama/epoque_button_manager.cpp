@@ -18,7 +18,8 @@ void EpoqueButtonManager::onCreate() {
 void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques) {
     engine::ObjectTemplate* button = moletteEpoqueTemplate.get();
     if (!button) {
-        if (!epoques.empty()) engine::log::warning("EpoqueButtonManager " + object().path() + " has no button template");
+        if (!epoques.empty())
+            engine::log::warning("EpoqueButtonManager " + object().path() + " has no button template");
         return;
     }
     const MoletteManager* dial = MoletteManager::instance.get();

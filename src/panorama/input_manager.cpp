@@ -108,7 +108,8 @@ void Input_Manager::pinchStep() {
     const engine::Touch& a = *Input::touch(0);
     const engine::Touch& b = *Input::touch(1);
     pointerID = a.fingerId;
-    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began) Zoom_Center = (a.position + b.position) * 0.5f;
+    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began)
+        Zoom_Center = (a.position + b.position) * 0.5f;
     const auto d = touch_rules::pinchDistances(a, b);
     prevPinchDistance = d.previous;
     currentPinchDistance = d.current;

@@ -66,7 +66,8 @@ void MoletteManager::onCreate() {
     Data360Manager::moletteAngle = 180 - angleStart;
     float width = 0;
     if (!object().children().empty())
-        if (engine::RectTransform* first = object().children().front()->rectTransform()) width = first->rect().width;
+        if (engine::RectTransform* first = object().children().front()->rectTransform())
+            width = first->rect().width;
     Data360Manager::distance = width * 0.5f - kKnobInset;
     currentEpoque = 1;
 }
@@ -87,7 +88,8 @@ void MoletteManager::init() {
 
 void MoletteManager::updateEpoque() {
     const std::int32_t count = std::max<std::int32_t>(periodCount(), 2);
-    const float x = epoqueRange != 0 ? (Data360Manager::angleStart - Data360Manager::moletteAngle) / epoqueRange : 0;
+    const float x =
+        epoqueRange != 0 ? (Data360Manager::angleStart - Data360Manager::moletteAngle) / epoqueRange : 0;
     const auto nearest = static_cast<std::int32_t>(roundHalfToEven(x)) + 1;
     const std::int32_t pair = std::clamp(static_cast<std::int32_t>(std::floor(x)) + 1, 1, count - 1);
     OnMoletteValueChanged.invoke(x + 1 - static_cast<float>(pair));
@@ -133,7 +135,8 @@ void MoletteManager::onDragMove(engine::PointerEvent&) { dragged(); }
 void MoletteManager::dragged() {
     if (firstMoletteTouch) {
         if (engine::RectTransform* knob = _stickTransform.get())
-            if (auto* animator = knob->object().getComponent<engine::Animator>()) animator->setBool(kTouchedFlag, true);
+            if (auto* animator = knob->object().getComponent<engine::Animator>())
+                animator->setBool(kTouchedFlag, true);
         firstMoletteTouch = false;
     }
     Input_Manager::updateForThisFrame();
@@ -176,7 +179,8 @@ void MoletteManager::onFrame() {
     moving_ = Data360Manager::moletteAngle != before;
     if (moving_) engine::wake::requestFrame();  // a gliding knob keeps the frames coming
 
-    snappingRange = snappingRangeIncrementation + (Data360Manager::angleStart - Data360Manager::angleEnd) / 10;
+    snappingRange =
+        snappingRangeIncrementation + (Data360Manager::angleStart - Data360Manager::angleEnd) / 10;
     clampedMoletteAngle =
         std::clamp(Data360Manager::moletteAngle, Data360Manager::angleEnd, 180 - Data360Manager::angleEnd);
     if (engine::RectTransform* knob = _stickTransform.get()) {

@@ -94,7 +94,8 @@ void MouseLook::onFrame() {
     const float dt = frameTime();
 
     if (engine::Input::touchCount() == 0) touchBeganOverUi_ = false;
-    if (engine::Input::touchCount() == 1 && !IsPointerOverUIObject() && Data360Manager::moletteRelease) drag();
+    if (engine::Input::touchCount() == 1 && !IsPointerOverUIObject() && Data360Manager::moletteRelease)
+        drag();
 
     const Quat attitude = XR::centreEyeRotation();
     if (dt > 0 && Quat::angle(oldGyroValue, attitude) / dt >= kSnapSpeed && waitGyroSnap && isGyroSupported) {

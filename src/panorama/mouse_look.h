@@ -14,9 +14,9 @@
 
 class MouseLook : public engine::Behaviour {
 public:
-    static constexpr float kSnapSpeed = 120;        // degrees per second of device turn
-    static constexpr float kSwingSpeed = 150;       // degrees per second back to the device
-    static constexpr float kSwingDoneAngle = 1;     // degrees
+    static constexpr float kSnapSpeed = 120;     // degrees per second of device turn
+    static constexpr float kSwingSpeed = 150;    // degrees per second back to the device
+    static constexpr float kSwingDoneAngle = 1;  // degrees
     static constexpr float kCalibrationDelay = 0.2f;
 
     // Angle to north of the current panorama (its description), in degrees;

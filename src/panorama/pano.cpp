@@ -28,8 +28,10 @@ namespace {
 
 std::string bracketsToMarkup(std::string s) {
     for (char& c : s) {
-        if (c == '[') c = '<';
-        else if (c == ']') c = '>';
+        if (c == '[')
+            c = '<';
+        else if (c == ']')
+            c = '>';
     }
     return s;
 }
@@ -66,18 +68,21 @@ void Pano::Refresh() {
     std::optional<float> north;
     if (XElement a = XMLfunctions::GetFirstChildElement(root, "angleToNorth", tags)) {
         north = engine::parseFloat(a.value());
-        if (north) angleToNorth = north;
+        if (north)
+            angleToNorth = north;
         else
-            engine::log::warning("panorama: " + placeOf(source_, a) + ": \"angleToNorth\" is not a number: '" +
-                                 a.value() + "'");
+            engine::log::warning("panorama: " + placeOf(source_, a) +
+                                 ": \"angleToNorth\" is not a number: '" + a.value() + "'");
     }
     handToDialAndView(epoques.empty() || Data360Manager::gearBuild ? nullptr : &labels, north);
 
     // 3. The POI's name in the top bar, as written.
     XElement nom = XMLfunctions::GetFirstChildElement(root, "nom", tags);
     engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
-    if (nom && topBar) topBar->text = nom.value();
-    else engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
+    if (nom && topBar)
+        topBar->text = nom.value();
+    else
+        engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
 
     // 4. The picto manager, on the refresher's list so a new period rebuilds it.
     if (!manager) {
@@ -127,8 +132,8 @@ void Pano::loadSkybox(std::int32_t n) {
         int periods = 0;
         for (const auto& t : blender->cubemaps)
             if (t) periods = std::max(periods, Switch360::periodOf(t->name()));
-        engine::log::info("panorama: " + name + ": " + std::to_string(blender->cubemaps.size()) + " faces of " +
-                          std::to_string(periods) + (periods == 1 ? " period" : " periods") +
+        engine::log::info("panorama: " + name + ": " + std::to_string(blender->cubemaps.size()) +
+                          " faces of " + std::to_string(periods) + (periods == 1 ? " period" : " periods") +
                           ", period 1 showing");
     }
     Data360Manager::AssetToUnload.emplace_back(archive);
@@ -137,7 +142,8 @@ void Pano::loadSkybox(std::int32_t n) {
 void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {
     if (labels) {
         if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
-        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get()) buttons->PlaceButtons(*labels);
+        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
+            buttons->PlaceButtons(*labels);
     }
     if (north) MouseLook::poiRotation = *north;
 }

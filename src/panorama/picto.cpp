@@ -12,9 +12,11 @@ void Picto::onTap(engine::PointerEvent&) { baseTap(); }
 
 void Picto::baseTap() {
     if (id == -1) return;
-    if (TagManager* store = TagManager::instance.get()) store->AddTag("media_" + std::to_string(id) + "_visited");
+    if (TagManager* store = TagManager::instance.get())
+        store->AddTag("media_" + std::to_string(id) + "_visited");
     if (const ChangeUISprite* look = object().getComponent<ChangeUISprite>())
-        if (engine::Image* image = object().getComponent<engine::Image>()) image->sprite = look->visitedSprite;
+        if (engine::Image* image = object().getComponent<engine::Image>())
+            image->sprite = look->visitedSprite;
 }
 
 void Picto::bind() { engine::Registry::add<Picto>("Picto", "Behaviour").field("id", &Picto::id); }

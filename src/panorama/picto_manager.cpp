@@ -91,7 +91,8 @@ void PictoManager::Refresh() {
     listPath_ = *path;
     const XElement root = XElement::root(XMLfunctions::getXDocumentAtPath(*path));
     if (!root) return;  // the reader named the file
-    for (const XElement& element : XMLfunctions::GetChildsElements(root, activeTags())) InstanciatePicto(element);
+    for (const XElement& element : XMLfunctions::GetChildsElements(root, activeTags()))
+        InstanciatePicto(element);
 }
 
 std::string PictoManager::where(const XElement& media) const { return placeOf(listPath_, media); }
@@ -120,8 +121,8 @@ engine::SceneObject* PictoManager::createPicto(const XElement& media, Picto** pi
     if (const std::optional<std::string> path = media.attribute("path")) {
         const XDocument doc = XMLfunctions::getXDocumentAtPath(*path);
         if (!doc) {
-            engine::log::error("panorama: " + where(media) + ": the description of the picto <" + media.name() +
-                               "> cannot be read from " + *path + "; it is left out");
+            engine::log::error("panorama: " + where(media) + ": the description of the picto <" +
+                               media.name() + "> cannot be read from " + *path + "; it is left out");
             engine::destroyNow(object);
             return nullptr;
         }
@@ -149,7 +150,8 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media) {
     }
     pictos.emplace_back(picto);
     if (const auto id = media.attribute("id")) {
-        if (auto v = engine::parseInt(*id)) picto->id = *v;
+        if (auto v = engine::parseInt(*id))
+            picto->id = *v;
         else
             engine::log::error("panorama: " + where(media) + ": \"id\" of the picto <" + media.name() +
                                "> is not a whole number: '" + *id + "'");
@@ -170,24 +172,28 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media,
     return object;
 }
 
-bool PictoManager::place(engine::Transform& t, const XElement& media, const std::string& where, bool rectangle) {
+bool PictoManager::place(engine::Transform& t, const XElement& media, const std::string& where,
+                         bool rectangle) {
     if (media.hasAttribute("theta") && media.hasAttribute("phi")) {
         const auto phi = number(media, "phi", where), theta = number(media, "theta", where);
         if (!phi || !theta) return false;
         float r = kDefaultDistance;
         if (const auto text = media.attribute("r")) {
-            if (auto v = engine::parseInt(*text)) r = float(*v);
+            if (auto v = engine::parseInt(*text))
+                r = float(*v);
             else
                 engine::log::error("panorama: " + where + ": \"r\" of the picto <" + media.name() +
                                    "> is not a whole number: '" + *text + "'; it stands at 2000");
         }
         t.setLocalEulerAngles({*phi, *theta, 0});
         const float p = *phi * engine::kDeg2Rad, th = *theta * engine::kDeg2Rad;
-        t.setLocalPosition({r * std::cos(p) * std::sin(th), -r * std::sin(p), r * std::cos(p) * std::cos(th)});
+        t.setLocalPosition(
+            {r * std::cos(p) * std::sin(th), -r * std::sin(p), r * std::cos(p) * std::cos(th)});
         return true;
     }
     if (media.hasAttribute("z")) {
-        const auto x = number(media, "x", where), y = number(media, "y", where), z = number(media, "z", where);
+        const auto x = number(media, "x", where), y = number(media, "y", where),
+                   z = number(media, "z", where);
         if (!x || !y || !z) return false;
         t.setPosition({*x, *y, *z});
         return true;
@@ -204,7 +210,9 @@ bool PictoManager::place(engine::Transform& t, const XElement& media, const std:
     return false;
 }
 
-void PictoManager::PlacePicto(engine::Transform& t, const XElement& media) { place(t, media, where(media), true); }
+void PictoManager::PlacePicto(engine::Transform& t, const XElement& media) {
+    place(t, media, where(media), true);
+}
 
 void PictoManager::PlacePictoStatic(engine::Transform& t, const XElement& media) {
     place(t, media, media.name(), false);

@@ -53,7 +53,8 @@ public:
     // Creates and places one picto of the list; null when it cannot be made.
     engine::SceneObject* InstanciatePicto(const XElement& media);
     // The same for a caller's own list: no scaling, no re-parenting, not in `pictos`.
-    engine::SceneObject* InstanciatePicto(const XElement& media, std::vector<engine::Ref<engine::SceneObject>>& list);
+    engine::SceneObject* InstanciatePicto(const XElement& media,
+                                          std::vector<engine::Ref<engine::SceneObject>>& list);
     // Places `t` by the element's attributes.
     void PlacePicto(engine::Transform& t, const XElement& media);
     // The same without the parent-rectangle case.

@@ -29,11 +29,14 @@ void PictoPOI::init() {
 void PictoPOI::onTap(engine::PointerEvent&) {
     engine::log::info("setting poiToGoBack to " + std::to_string(Data360Manager::POInum));
     poiToGoBackto = Data360Manager::POInum;
-    if (TagManager* store = TagManager::instance.get()) store->AddTag("poinum", "poi" + std::to_string(poiId));
+    if (TagManager* store = TagManager::instance.get())
+        store->AddTag("poinum", "poi" + std::to_string(poiId));
     Data360Manager::POInum = poiId;
     engine::Scenes::load("pano360");
 }
 
-void PictoPOI::bind() { engine::Registry::add<PictoPOI>("PictoPOI", "Picto").field("poiId", &PictoPOI::poiId); }
+void PictoPOI::bind() {
+    engine::Registry::add<PictoPOI>("PictoPOI", "Picto").field("poiId", &PictoPOI::poiId);
+}
 
 }  // namespace Kovra

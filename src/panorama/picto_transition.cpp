@@ -21,7 +21,8 @@ bool hasTag(const std::string& tag) {
 }
 
 void setEpoque(std::int32_t epoque) {
-    if (TagManager* store = TagManager::instance.get()) store->AddTag("epoque", "epoque" + std::to_string(epoque));
+    if (TagManager* store = TagManager::instance.get())
+        store->AddTag("epoque", "epoque" + std::to_string(epoque));
 }
 
 void blend(float value) {

@@ -13,7 +13,8 @@ void PinchZoom::onFixedStep() {
     if (!cam) return;
     Input_Manager::updateForThisFrame();
     if (Input_Manager::Zoom_value == 0) return;
-    cam->fieldOfView = std::clamp(cam->fieldOfView - Input_Manager::Zoom_value, kMinFieldOfView, kMaxFieldOfView);
+    cam->fieldOfView =
+        std::clamp(cam->fieldOfView - Input_Manager::Zoom_value, kMinFieldOfView, kMaxFieldOfView);
 }
 
 void PinchZoom::bind() { engine::Registry::add<PinchZoom>("PinchZoom", "Behaviour"); }

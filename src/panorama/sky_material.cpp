@@ -28,7 +28,8 @@ bool showSkyMaterial(engine::AssetArchive& archive, const std::string& materialN
     rebindShader(*material);
     engine::Camera* cam = mainCamera();
     if (!cam) {
-        engine::log::warning("panorama: no camera shows the sky material " + materialName + " of " + archive.path());
+        engine::log::warning("panorama: no camera shows the sky material " + materialName + " of " +
+                             archive.path());
         return false;
     }
     cam->skyMaterial = material;
@@ -42,7 +43,8 @@ void ChangeSkybox::onFirstFrame() {
 
 engine::Sequence ChangeSkybox::loadFromInternet(ChangeSkybox*, std::string url, int poiNumber) {
     auto request = engine::AssetArchive::loadFromCacheOrDownload(url, 1);
-    const engine::WaitUntil done = engine::until(std::function<bool()>([request] { return request->isDone(); }));
+    const engine::WaitUntil done =
+        engine::until(std::function<bool()>([request] { return request->isDone(); }));
     co_await done;
     std::shared_ptr<engine::AssetArchive> archive = request->archive();
     if (!archive) co_return;  // the download said why
@@ -65,7 +67,8 @@ void ChangeSkybox::bind() {
 }
 
 void LoadCameraSkybox::onFirstFrame() {
-    if (auto sky = engine::AssetArchive::openFromContent("POI.assetbundle")) showSkyMaterial(*sky, "POI_1.mat");
+    if (auto sky = engine::AssetArchive::openFromContent("POI.assetbundle"))
+        showSkyMaterial(*sky, "POI_1.mat");
     auto audio = engine::AssetArchive::openFromContent("Audio.assetbundle");
     if (!audio) return;
     clip = audio->loadAsset<engine::AudioClip>("FR_TOR0_audio1.mp3");

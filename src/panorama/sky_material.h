@@ -33,8 +33,8 @@ bool showSkyMaterial(engine::AssetArchive& archive, const std::string& materialN
 
 class ChangeSkybox : public engine::Behaviour {
 public:
-    std::string url;               // a downloadable archive, set in the scene
-    engine::Ref<Switch360> CamMat; // the main camera's period blender
+    std::string url;                // a downloadable archive, set in the scene
+    engine::Ref<Switch360> CamMat;  // the main camera's period blender
 
     void onFirstFrame() override;
     // The sky material "POI_" + n + ".mat" of the content folder's archive

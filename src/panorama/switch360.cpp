@@ -67,7 +67,8 @@ void Switch360::updatePano(int epoque) {
     }
 }
 
-void Switch360::setFace(int face, int epoque, engine::Material* m, const engine::AssetRef<engine::Texture>& t) {
+void Switch360::setFace(int face, int epoque, engine::Material* m,
+                        const engine::AssetRef<engine::Texture>& t) {
     const std::string property = faceProperty(face, epoque);
     if (property.empty() || !m) return;
     m->setTexture(property, t);

@@ -63,7 +63,8 @@ void Tutoriel::moveStep() {
             DeltaMove_value = {};
             break;
         case TouchPhase::Ended:
-            if (touch_rules::isTap(beginTouch, hasMoved, t.pressure, touchDeltaTime) && !has(kStep3) && has(kStep2))
+            if (touch_rules::isTap(beginTouch, hasMoved, t.pressure, touchDeltaTime) && !has(kStep3) &&
+                has(kStep2))
                 add(kStep3);
             hasMoved = false;
             beginTouch = false;
@@ -77,7 +78,8 @@ void Tutoriel::pinchStep() {
     if (NB_Touch != 2) return;
     const engine::Touch& a = *Input::touch(0);
     const engine::Touch& b = *Input::touch(1);
-    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began) Zoom_Center = (a.position + b.position) * 0.5f;
+    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began)
+        Zoom_Center = (a.position + b.position) * 0.5f;
     const auto d = touch_rules::pinchDistances(a, b);
     prevPinchDistance = d.previous;
     currentPinchDistance = d.current;

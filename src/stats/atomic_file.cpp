@@ -37,8 +37,7 @@ bool isTemporaryName(std::string_view name) {
     const std::string_view tail = name.substr(name.size() - kRandomChars);
     for (unsigned char c : tail)
         if (!std::isalnum(c)) return false;
-    return name.substr(name.size() - kRandomChars - kTempMarker.size(), kTempMarker.size()) ==
-           kTempMarker;
+    return name.substr(name.size() - kRandomChars - kTempMarker.size(), kTempMarker.size()) == kTempMarker;
 }
 
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {

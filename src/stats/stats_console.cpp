@@ -6,7 +6,9 @@
 
 engine::Ref<StatsConsole> StatsConsole::instance;
 
-void StatsConsole::bind() { engine::Registry::add<StatsConsole>("StatsConsole").field("console", &StatsConsole::console); }
+void StatsConsole::bind() {
+    engine::Registry::add<StatsConsole>("StatsConsole").field("console", &StatsConsole::console);
+}
 
 void StatsConsole::onCreate() {
     if (!instance) instance = this;

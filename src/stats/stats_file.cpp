@@ -33,7 +33,8 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 std::string fileName(std::string_view deviceId, const LocalDateTime& when) {
     std::string id;
-    for (unsigned char c : deviceId) id += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
+    for (unsigned char c : deviceId)
+        id += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
     if (id.empty()) id = "device";
     return id + "_" + fileStamp(when) + std::string(kStatExtension);
 }
@@ -59,9 +60,7 @@ void StatsFile::start(const std::string& folder, std::string_view deviceId, cons
     lines_.push_back("Statistiques " + recordStamp(when));
 }
 
-void StatsFile::add(std::string_view tag, const LocalDateTime& when) {
-    lines_.push_back(record(tag, when));
-}
+void StatsFile::add(std::string_view tag, const LocalDateTime& when) { lines_.push_back(record(tag, when)); }
 
 void StatsFile::add(std::string_view key, std::string_view tag, const LocalDateTime& when) {
     std::string text;

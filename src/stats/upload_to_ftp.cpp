@@ -43,9 +43,12 @@ std::string setting(const char* key, const char* env, const std::string& fallbac
 
 bool networkAllows(bool allowCarrier) {
     switch (engine::Input::reachability()) {
-        case engine::NetworkReachability::ViaLocalAreaNetwork: return true;
-        case engine::NetworkReachability::ViaCarrierDataNetwork: return allowCarrier;
-        case engine::NetworkReachability::NotReachable: return false;
+        case engine::NetworkReachability::ViaLocalAreaNetwork:
+            return true;
+        case engine::NetworkReachability::ViaCarrierDataNetwork:
+            return allowCarrier;
+        case engine::NetworkReachability::NotReachable:
+            return false;
     }
     return false;
 }
@@ -69,7 +72,8 @@ bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
             if (used != timeout.size() || seconds <= 0) throw std::invalid_argument(timeout);
             target.stageTimeoutSeconds = seconds;
         } catch (const std::exception&) {
-            engine::log::warning("Setting ftp_timeout \"" + timeout + "\" is not a number of seconds; using " +
+            engine::log::warning("Setting ftp_timeout \"" + timeout +
+                                 "\" is not a number of seconds; using " +
                                  std::to_string(kDefaultStageTimeout));
         }
     }
@@ -97,7 +101,8 @@ void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
     const auto now = engine::net::fileVersion(file);
     if (!now) return;
     if (*now != sent) {
-        engine::log::info("Statistics file " + file + " was saved again while it was sent; it is sent again later");
+        engine::log::info("Statistics file " + file +
+                          " was saved again while it was sent; it is sent again later");
         return;
     }
     std::error_code ec;
@@ -109,13 +114,18 @@ void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
 void logStep(const engine::net::FtpBatchStep& step) {
     using Kind = engine::net::FtpBatchStep::Kind;
     switch (step.kind) {
-        case Kind::Sending: engine::log::info("Upload " + step.file); break;
+        case Kind::Sending:
+            engine::log::info("Upload " + step.file);
+            break;
         case Kind::Sent:
             sentFile(step.file, step.sent);
             engine::log::info("Upload successful.");
             break;
-        case Kind::Failed: engine::log::error("Error uploading file: " + step.error); break;
-        case Kind::Done: break;
+        case Kind::Failed:
+            engine::log::error("Error uploading file: " + step.error);
+            break;
+        case Kind::Done:
+            break;
     }
 }
 
@@ -162,9 +172,9 @@ void upload_to_ftp::startRepeating() {
     if (seconds < kShortestPeriod) {
         // A period of 0 would make the engine call once and never again, and a
         // very short one would hammer the server.
-        engine::log::warning("upload_to_ftp on " + object().path() + ": waitingTime " + std::to_string(seconds) +
-                             " s is below " + std::to_string(kShortestPeriod) + " s; uploading every " +
-                             std::to_string(kShortestPeriod) + " s");
+        engine::log::warning("upload_to_ftp on " + object().path() + ": waitingTime " +
+                             std::to_string(seconds) + " s is below " + std::to_string(kShortestPeriod) +
+                             " s; uploading every " + std::to_string(kShortestPeriod) + " s");
         seconds = kShortestPeriod;
     }
     const float period = static_cast<float>(seconds);
@@ -204,11 +214,12 @@ void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
         return;
     }
     const engine::Ref<upload_to_ftp> self(this);
-    batch_ = engine::net::FtpBatch::start(files, std::move(target), [self](const engine::net::FtpBatchStep& step) {
-        logStep(step);
-        if (step.kind == engine::net::FtpBatchStep::Kind::Done)
-            if (upload_to_ftp* u = self.get()) u->attemptEnded();
-    });
+    batch_ =
+        engine::net::FtpBatch::start(files, std::move(target), [self](const engine::net::FtpBatchStep& step) {
+            logStep(step);
+            if (step.kind == engine::net::FtpBatchStep::Kind::Done)
+                if (upload_to_ftp* u = self.get()) u->attemptEnded();
+        });
 }
 
 void upload_to_ftp::attemptEnded() {
@@ -238,7 +249,8 @@ void upload_to_ftp::endAttempt(bool waitForIt) {
     }
     batch->deliver();
     if (!batch->done()) {
-        engine::log::warning("Statistics upload did not stop in time; the files not sent stay for the next run");
+        engine::log::warning(
+            "Statistics upload did not stop in time; the files not sent stay for the next run");
         batch->abandon();
     }
     batch_.reset();

@@ -26,7 +26,8 @@ TEST(DemoSite, EveryComponentTypeItUsesIsRegistered) {
     vestige::registerAllTypes();
     std::set<std::string> types;
     int files = 0;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VESTIGE_SOURCE_DIR) / "site/demo")) {
+    for (auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(VESTIGE_SOURCE_DIR) / "site/demo")) {
         const std::string name = entry.path().filename().string();
         if (!name.ends_with(".scene.xml") && !name.ends_with(".prefab")) continue;
         pugi::xml_document doc;

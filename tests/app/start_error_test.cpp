@@ -22,13 +22,14 @@ namespace {
 using vestige::testing::TempDir;
 
 std::string demoHome() {
-    return vestige::testing::readFile(std::string(VESTIGE_SOURCE_DIR) + "/site/demo/scenes/SCENE_ACCUEIL.scene.xml");
+    return vestige::testing::readFile(std::string(VESTIGE_SOURCE_DIR) +
+                                      "/site/demo/scenes/SCENE_ACCUEIL.scene.xml");
 }
 
 struct BrokenCase {
     const char* what;
-    std::string text;      // the home scene file's bytes; empty: no file at all
-    std::string detail;    // what the staff line must show
+    std::string text;    // the home scene file's bytes; empty: no file at all
+    std::string detail;  // what the staff line must show
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"garbled", "<scene name=\"SCENE_ACCUEIL\">\n<object name=\"A\">\n<<<\n",
                                  "FILE:3: XML error"},
                       BrokenCase{"not_a_scene", "<html><body>oops</body></html>\n", "FILE: not a scene file"},
-                      BrokenCase{"empty_scene", "<scene name=\"SCENE_ACCUEIL\"></scene>\n", "the scene has no objects"},
+                      BrokenCase{"empty_scene", "<scene name=\"SCENE_ACCUEIL\"></scene>\n",
+                                 "the scene has no objects"},
                       BrokenCase{"missing", "", "Scene 'SCENE_ACCUEIL' couldn't be loaded"}),
     [](const auto& info) { return std::string(info.param.what); });
 

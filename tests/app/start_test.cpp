@@ -20,9 +20,9 @@ using vestige::testing::TempDir;
 struct DataCase {
     const char* what;
     bool throwaway;
-    bool option;       // --data-dir given
-    bool settingsFile; // data_dir in the settings file
-    bool environment;  // VESTIGE_DATA_DIR set
+    bool option;        // --data-dir given
+    bool settingsFile;  // data_dir in the settings file
+    bool environment;   // VESTIGE_DATA_DIR set
     bool expectTemporary;
 };
 
@@ -67,7 +67,7 @@ TEST_P(StartData, TemporaryFolderOnlyWhenNoneIsGiven) {
         EXPECT_FALSE(fs::exists(data));
     } else {
         EXPECT_EQ(data, c.option || c.settingsFile || c.environment ? given.path()
-                                                                  : home.path() + "/.local/share/vestige");
+                                                                    : home.path() + "/.local/share/vestige");
         vestige::removeThrowawayData();
         EXPECT_TRUE(fs::is_directory(data));
     }

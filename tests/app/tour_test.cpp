@@ -38,7 +38,8 @@ TEST_P(TourErrors, AnErrorNobodyExpectsFailsTheTour) {
     });
     h.loadSceneText(c.scene);
     EXPECT_EQ(Tour::runText(c.script, "t.tour", h.input()), c.passes);
-    EXPECT_EQ(h.logged("Tour t.tour: an error was logged that no expect-log of the script expects"), !c.passes);
+    EXPECT_EQ(h.logged("Tour t.tour: an error was logged that no expect-log of the script expects"),
+              !c.passes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"broken_scene", kBroken, "frames 2\n", false},
         ErrorCase{"broken_scene_expected", kBroken, "frames 2\nexpect-log NoSuchComponent\n", true},
         ErrorCase{"error_during_the_visit", kClean, "frames 1\nlog-error\nframes 1\n", false},
-        ErrorCase{"error_during_the_visit_expected", kClean, "log-error\nexpect-log \"something broke\"\n", true},
+        ErrorCase{"error_during_the_visit_expected", kClean, "log-error\nexpect-log \"something broke\"\n",
+                  true},
         ErrorCase{"another_error_expected", kClean,
                   "log-error \"other trouble\"\nlog-error\nexpect-log \"something broke\"\n", false},
         ErrorCase{"quit_early", kBroken, "quit\nexpect-log NoSuchComponent\n", true}),

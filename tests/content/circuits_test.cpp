@@ -10,8 +10,9 @@ namespace {
 std::vector<std::string> summary(const std::vector<Circuit>& list) {
     std::vector<std::string> out;
     for (const Circuit& c : list)
-        out.push_back(std::to_string(c.id) + " " + c.name + " v" + std::to_string(c.version) + " " + c.preview +
-                      " " + c.file + " " + c.lang + " " + c.langcode + (c.isDownloaded ? " downloaded" : ""));
+        out.push_back(std::to_string(c.id) + " " + c.name + " v" + std::to_string(c.version) + " " +
+                      c.preview + " " + c.file + " " + c.lang + " " + c.langcode +
+                      (c.isDownloaded ? " downloaded" : ""));
     return out;
 }
 
@@ -46,7 +47,8 @@ TEST_F(CircuitList, MergesByIdAndVersionCarryingMissingAttributesOver) {
         <circuit id="12"/>
     </circuits>)xml");
     ASSERT_TRUE(CircuitListParser::ParseXML("circuits.xml"));
-    EXPECT_EQ(summary(catalogue->CircuitList), (std::vector<std::string>{
+    EXPECT_EQ(summary(catalogue->CircuitList),
+              (std::vector<std::string>{
                   // same id and version: the record stays as it was, downloaded
                   "1 Visite v3 fr.png fr.zip Français FR downloaded",
                   // new version: a fresh record, not downloaded
@@ -70,7 +72,8 @@ TEST_F(CircuitList, LanguageCodeFollowsTheCircuitNumber) {
 }
 
 TEST_F(CircuitList, ReadingTheSameListTwiceGivesTheSameCatalogue) {
-    write("circuits.xml", R"(<l><circuit id="1" name="Visite" version="3"/><circuit id="3" name="R" version="1"/></l>)");
+    write("circuits.xml",
+          R"(<l><circuit id="1" name="Visite" version="3"/><circuit id="3" name="R" version="1"/></l>)");
     ASSERT_TRUE(CircuitListParser::ParseXML("circuits.xml"));
     const auto first = summary(catalogue->CircuitList);
     ASSERT_TRUE(CircuitListParser::ParseXML("circuits.xml"));
@@ -96,10 +99,10 @@ TEST_F(CircuitList, BadInputLeavesTheCatalogueAsItWas) {
 }
 
 TEST_F(CircuitList, NumberAttributesThatAreNotNumbersKeepThePreviousValue) {
-    write("circuits.xml", R"(<l><circuit id="2" version="5"/><circuit id="deux" version="v6" name="X"/></l>)");
+    write("circuits.xml",
+          R"(<l><circuit id="2" version="5"/><circuit id="deux" version="v6" name="X"/></l>)");
     ASSERT_TRUE(CircuitListParser::ParseXML("circuits.xml"));
-    EXPECT_EQ(summary(catalogue->CircuitList),
-              (std::vector<std::string>{"2  v5    UK", "2 X v5    UK"}));
+    EXPECT_EQ(summary(catalogue->CircuitList), (std::vector<std::string>{"2  v5    UK", "2 X v5    UK"}));
     EXPECT_EQ(linesContaining("is not a number"), 2);
 }
 
@@ -209,7 +212,8 @@ TEST_F(CircuitInstall, WithoutACatalogueOrAFileNothingIsInstalled) {
     run();  // no circuit.xml: one line from the reader
     EXPECT_EQ(linesContaining("circuit.xml"), 1);
     Data360Manager::POIData.reset();
-    write("circuit.xml", R"(<c><map><poi id="1"><media type="audio"><a id="1" name="X"/></media></poi></map></c>)");
+    write("circuit.xml",
+          R"(<c><map><poi id="1"><media type="audio"><a id="1" name="X"/></media></poi></map></c>)");
     run();
     EXPECT_EQ(linesContaining("value X"), 1);
     EXPECT_EQ(linesContaining("null"), 1);

@@ -88,7 +88,9 @@ protected:
         CircuitListParser::resetStatics();
         ContentScene::TearDown();
     }
-    Color background(const std::string& code) { return buttons[code]->object().getComponent<engine::Image>()->color; }
+    Color background(const std::string& code) {
+        return buttons[code]->object().getComponent<engine::Image>()->color;
+    }
     Color caption(const std::string& code) { return buttons[code]->buttonText->color; }
     void tap(const std::string& code) {
         engine::PointerEvent e;

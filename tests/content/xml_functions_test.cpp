@@ -55,17 +55,17 @@ TEST(TagFilter, ElementMatchesByAnyListedTagWithExactComparison) {
         bool taken;
     };
     const Case cases[] = {
-        {"<e/>", true},                           // no condition
-        {"<e tags='EN,FR'/>", true},              // bare comma: second item is FR
+        {"<e/>", true},               // no condition
+        {"<e tags='EN,FR'/>", true},  // bare comma: second item is FR
         {"<e tags='EN'/>", false},
-        {"<e tags='FR, ludique'/>", true},        // taken through FR
-        {"<e tags='EN, ludique'/>", false},       // " ludique" is not "ludique"
-        {"<e tags='fr'/>", false},                // case-sensitive
-        {"<e tags='EN,ludique'/>", true},         // any-of
-        {"<e tags=''/>", false},                  // one empty item, no empty tag active
+        {"<e tags='FR, ludique'/>", true},   // taken through FR
+        {"<e tags='EN, ludique'/>", false},  // " ludique" is not "ludique"
+        {"<e tags='fr'/>", false},           // case-sensitive
+        {"<e tags='EN,ludique'/>", true},    // any-of
+        {"<e tags=''/>", false},             // one empty item, no empty tag active
         {"<e tags='EN,'/>", false},
-        {"<e tags='FR ,EN'/>", false},            // "FR " is not "FR"
-        {"<e tags='langue'/>", false},            // keys are not tags
+        {"<e tags='FR ,EN'/>", false},  // "FR " is not "FR"
+        {"<e tags='langue'/>", false},  // keys are not tags
     };
     for (const auto& c : cases)
         EXPECT_EQ(XMLfunctions::Matches(parse(c.element), kActive), c.taken) << c.element;
@@ -95,7 +95,8 @@ TEST(GetChildsElements, FailingGroupHidesAllItsChildrenEvenThoseWithoutTags) {
         <groupe tags="guide"><Picto id="2"/><Picto id="3" tags="FR"/></groupe>
         <Picto id="4"/>
     </r>)");
-    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+              (std::vector<std::string>{"1", "4"}));
     EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)), (std::vector<std::string>{"1", "4"}));
 }
 
@@ -122,7 +123,8 @@ TEST(GetChildsElements, NestedGroupsCombineTheirConditions) {
     </r>)");
     EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
               (std::vector<std::string>{"1", "3", "4", "5"}));
-    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)), (std::vector<std::string>{"1", "3", "4", "5"}));
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, kActive)),
+              (std::vector<std::string>{"1", "3", "4", "5"}));
 }
 
 TEST(GetChildsElements, ByNameIgnoresOtherElementsAndDoesNotSearchInsideMatches) {
@@ -132,7 +134,8 @@ TEST(GetChildsElements, ByNameIgnoresOtherElementsAndDoesNotSearchInsideMatches)
         <Picto id="2" tags="EN"/>
         <groupe tags="FR,EN"><Text id="t"/><Picto id="3"/></groupe>
     </r>)");
-    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(ids(XMLfunctions::GetChildsElements(root, "Picto", kActive)),
+              (std::vector<std::string>{"1", "3"}));
 }
 
 TEST(GetChildsElements, AllChildrenNeverReturnsGroupsButKeepsOtherKinds) {
@@ -253,8 +256,14 @@ TEST_F(ContentFiles, PathsLeavingTheContentFolderAreRefused) {
     write("secret.xml", "<secret/>");
     write("content/ok.xml", "<ok/>");
     const char* refused[] = {
-        "../secret.xml", "..\\secret.xml", "POI1/../../secret.xml", "POI1\\..\\..\\secret.xml",
-        "..",           "/etc/hostname",  "\\etc\\hostname",        "C:/secret.xml",
+        "../secret.xml",
+        "..\\secret.xml",
+        "POI1/../../secret.xml",
+        "POI1\\..\\..\\secret.xml",
+        "..",
+        "/etc/hostname",
+        "\\etc\\hostname",
+        "C:/secret.xml",
         "",
     };
     for (const char* path : refused) {
@@ -329,12 +338,16 @@ TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
         int warnings;
     };
     const std::string body =
-        "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9" "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
+        "<textes>\n  <a>ok</a>\n  <TextUI>Entr\xE9"
+        "e</TextUI>\n  <b>ch\xE2teau</b>\n</textes>\n";
     const Case cases[] = {
         {"declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body, 1},
         {"undeclared.xml", "\n" + body, 1},
         {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, 0},
-        {"utf8.xml", "\n<textes>\n  <TextUI>Entr\xC3\xA9" "e</TextUI>\n</textes>\n", 0},
+        {"utf8.xml",
+         "\n<textes>\n  <TextUI>Entr\xC3\xA9"
+         "e</TextUI>\n</textes>\n",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +363,9 @@ TEST_F(ContentFiles, BytesThatAreNotUtf8GiveOneWarningWithTheFirstBadLine) {
     }
     // The declared encoding is honoured: the Latin-1 letter reads as itself.
     const XElement latin1 = XElement::root(XMLfunctions::getXDocumentAtPath("latin1.xml"));
-    EXPECT_EQ(latin1.elements()[1].value(), "Entr\xC3\xA9" "e");
+    EXPECT_EQ(latin1.elements()[1].value(),
+              "Entr\xC3\xA9"
+              "e");
 }
 
 TEST(Utf8, FirstInvalidLine) {

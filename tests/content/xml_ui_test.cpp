@@ -45,7 +45,9 @@ protected:
         ui->tags = tags;
         return ui;
     }
-    std::string text(const char* path) const { return canvas->find(path)->getComponent<engine::Text>()->text; }
+    std::string text(const char* path) const {
+        return canvas->find(path)->getComponent<engine::Text>()->text;
+    }
 
     SceneObject* canvas = nullptr;
 };

@@ -52,7 +52,8 @@ struct FakeStats {
         if (!recorder) return out;
         const auto& lines = recorder->stats();
         // Every record ends in " " and a 19-character stamp.
-        for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(lines[i].substr(0, lines[i].size() - 20));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            out.push_back(lines[i].substr(0, lines[i].size() - 20));
         return out;
     }
     // Starts a new record, so that only what follows counts.

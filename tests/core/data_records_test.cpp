@@ -37,7 +37,8 @@ TEST(DataRecords, BadInputIsLoggedAndSkipped) {
     EXPECT_EQ(list->CircuitList.at(0).id, 0);
     EXPECT_EQ(list->CircuitList.at(0).version, 2);
     EXPECT_TRUE(h.logged("bad id: bad value 'x' for Circuit.id"));
-    auto map = MapData::parse("<MapData><Parcours><Point>1 2</Point><Point>oops</Point></Parcours></MapData>", "m");
+    auto map =
+        MapData::parse("<MapData><Parcours><Point>1 2</Point><Point>oops</Point></Parcours></MapData>", "m");
     ASSERT_TRUE(map);
     EXPECT_EQ(map->myParcours.at(0).PointsList.size(), 1u);
 }

@@ -65,7 +65,8 @@ protected:
           <object name="Camera"><Camera/></object>
           <object name="Title" tag="PoiName"><Text text="Plan"/></object>
         </scene>)");
-        engine::Scenes::addSource("Pano360", R"(<scene name="Pano360"><object name="Camera"><Camera/></object></scene>)");
+        engine::Scenes::addSource(
+            "Pano360", R"(<scene name="Pano360"><object name="Camera"><Camera/></object></scene>)");
         engine::Scenes::addSource("SCENE_EXPOSITION", R"(<scene name="SCENE_EXPOSITION"/>)");
         h().loadScene("SCENE_ACCUEIL");
         h().frames(1);
@@ -106,22 +107,22 @@ TEST_F(SceneFlow, LoadSceneTargets) {
         bool score;
     };
     const Case cases[] = {
-        {-1, "SCENE_PLAN", "poi-1", false},
-        {7, "SCENE_EXPOSITION", "poi7", false},
-        {-2, "SCENE_ACCUEIL", "poi-2", false},
-        {-3, "SCENE_ACCUEIL", "poi-3", true},
-        {8, "SCENE_ACCUEIL", "poi8", false},
-        {0, "SCENE_ACCUEIL", "poi0", false},
+        {-1, "SCENE_PLAN", "poi-1", false},    {7, "SCENE_EXPOSITION", "poi7", false},
+        {-2, "SCENE_ACCUEIL", "poi-2", false}, {-3, "SCENE_ACCUEIL", "poi-3", true},
+        {8, "SCENE_ACCUEIL", "poi8", false},   {0, "SCENE_ACCUEIL", "poi0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.poi);
         h().loadScene("SCENE_ACCUEIL");
         h().frames(1);
         // The scene's UI hub, which goes with the scene.
-        engine::Ref<coretest::FakeUiHub> hub(engine::SceneObject::create("Hub")->addComponent<coretest::FakeUiHub>());
+        engine::Ref<coretest::FakeUiHub> hub(
+            engine::SceneObject::create("Hub")->addComponent<coretest::FakeUiHub>());
         int scoreShown = 0;
         CustomSceneManager::instance->loadScene(c.poi);
-        if (hub) scoreShown = static_cast<int>(std::count(hub->requests.begin(), hub->requests.end(), "ShowScore"));
+        if (hub)
+            scoreShown =
+                static_cast<int>(std::count(hub->requests.begin(), hub->requests.end(), "ShowScore"));
         h().frames(2);
         EXPECT_EQ(engine::Scenes::activeName(), c.scene);
         EXPECT_EQ(Data360Manager::POInum, c.poi);
@@ -229,9 +230,11 @@ TEST_F(SceneFlow, HookReleasesThePreviousScenesArchives) {
 
 TEST_F(SceneFlow, SitePictoManagersJoinTheRefresher) {
     auto* refresher = engine::SceneObject::create("Refresher")->addComponent<Kovra::XMLRefresher>();
-    const Kovra::XElement plan = Kovra::XElement::root(Kovra::parseContentDocument("<Plan><Picto/></Plan>", "plan.xml"));
+    const Kovra::XElement plan =
+        Kovra::XElement::root(Kovra::parseContentDocument("<Plan><Picto/></Plan>", "plan.xml"));
     auto* parent = engine::SceneObject::create("MapPictos");
-    engine::SceneObject* manager = Data360Manager::instance->LoadPictosFromXML(plan.elements().front(), parent);
+    engine::SceneObject* manager =
+        Data360Manager::instance->LoadPictosFromXML(plan.elements().front(), parent);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->name, "PictoManager");
     ASSERT_EQ(refresher->xmlToRefresh.size(), 1u);

@@ -17,7 +17,8 @@ protected:
     showHide* load(const std::string& fields, const std::string& extra = "<Image/>") {
         h().loadSceneText(R"(<scene name="Fade">
           <object name="Tags"><TagManager/></object>
-          <object name="Panel">)" + extra + "<showHide " + fields + R"(/></object>
+          <object name="Panel">)" +
+                          extra + "<showHide " + fields + R"(/></object>
         </scene>)");
         h().frames(1);
         return h().find("Panel")->getComponent<showHide>();
@@ -111,7 +112,8 @@ TEST_F(ShowHide, WithoutRaycastRuleThePointerTargetIsLeftAlone) {
 }
 
 TEST_F(ShowHide, DisableUIRemovesItsObjectAfterTheDelay) {
-    h().loadSceneText(R"(<scene name="Splash"><object name="Splash"><DisableUI timeToWaitBeforeDisable="0.5"/></object></scene>)");
+    h().loadSceneText(
+        R"(<scene name="Splash"><object name="Splash"><DisableUI timeToWaitBeforeDisable="0.5"/></object></scene>)");
     h().seconds(0.4f);
     EXPECT_NE(h().find("Splash"), nullptr);
     h().seconds(0.2f);

@@ -165,17 +165,22 @@ TEST_F(TagComponents, AddTagsButtons) {
         bool up;
         const char* after;
     };
-    const Step steps[] = {{"3", true, "4"}, {"0", false, "-1"}, {" 7 ", true, "8"}, {"+2", false, "1"},
-                          {nullptr, true, nullptr}, {"abc", true, "abc"}, {"", true, ""},
-                          {"+-3", true, "+-3"}, {"-+3", false, "-+3"}, {"++3", true, "++3"}};
+    const Step steps[] = {{"3", true, "4"},    {"0", false, "-1"},       {" 7 ", true, "8"},
+                          {"+2", false, "1"},  {nullptr, true, nullptr}, {"abc", true, "abc"},
+                          {"", true, ""},      {"+-3", true, "+-3"},     {"-+3", false, "-+3"},
+                          {"++3", true, "++3"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.before ? s.before : "(absent)");
         store().tagDictionary().erase("n");
         if (s.before) store().tagDictionary().set("n", s.before);
-        if (s.up) buttons.incrementKeyValue("n");
-        else buttons.decrementKeyValue("n");
-        if (s.after) EXPECT_EQ(store().GetTag("n"), s.after);
-        else EXPECT_FALSE(store().tagDictionary().ContainsKey("n"));
+        if (s.up)
+            buttons.incrementKeyValue("n");
+        else
+            buttons.decrementKeyValue("n");
+        if (s.after)
+            EXPECT_EQ(store().GetTag("n"), s.after);
+        else
+            EXPECT_FALSE(store().tagDictionary().ContainsKey("n"));
     }
 
     buttons.Add("TextSelected;GalerieSelected");

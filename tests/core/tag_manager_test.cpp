@@ -206,7 +206,8 @@ TEST_F(TagStore, AddTagsAppliesInListOrder) {
     makeWatcher("w", {"diapoNum"}, &journal);
     Watcher* order = makeWatcher("order", {"diapoNum"});
     order->onRefresh = [&] { journal.push_back("state=" + store().GetTag("diapoState")); };
-    store().AddTags(std::vector<std::pair<std::string, std::string>>{{"diapoNum", "1"}, {"diapoState", "diapoOpen"}});
+    store().AddTags(
+        std::vector<std::pair<std::string, std::string>>{{"diapoNum", "1"}, {"diapoState", "diapoOpen"}});
     EXPECT_EQ(journal, (Strings{"w", "state="}));
     store().AddTags(Strings{"x", "y", "x"});
     EXPECT_EQ(store().GetTag("none0"), "x");

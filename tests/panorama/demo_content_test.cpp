@@ -48,8 +48,8 @@ TEST_P(DemoPoi, FaceArchiveHoldsSixStoredFacesPerPeriod) {
     zip_close(z);
     for (int p = 1; p <= c.periods; ++p)
         for (int f = 1; f <= 6; ++f) {
-            const std::string name = "POI" + std::to_string(c.poi) + "_" + std::to_string(p) + "_" +
-                                     std::to_string(f) + ".jpg";
+            const std::string name =
+                "POI" + std::to_string(c.poi) + "_" + std::to_string(p) + "_" + std::to_string(f) + ".jpg";
             EXPECT_TRUE(names.count(name)) << name;
         }
     EXPECT_EQ(names.size(), std::size_t(6 * c.periods));
@@ -142,7 +142,8 @@ TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
 
     ASSERT_EQ(engine::Scenes::activeName(), "Pano360");
     const char* names[] = {"", "La porte fortifiée", "La cour [haute]", "Le donjon"};
-    EXPECT_EQ(engine::testing::findPath("Canvas/TopBar/Title")->getComponent<engine::Text>()->text, names[c.poi]);
+    EXPECT_EQ(engine::testing::findPath("Canvas/TopBar/Title")->getComponent<engine::Text>()->text,
+              names[c.poi]);
     engine::Camera* cam = engine::testing::findPath("Main Camera")->getComponent<engine::Camera>();
     ASSERT_TRUE(cam->skyMaterial);
     EXPECT_EQ(cam->skyMaterial->getFloat(Kovra::Switch360::kBlendProperty), 0.0f);

@@ -140,8 +140,8 @@ TEST_F(Dial, UpdateEpoqueTable) {
     };
     // Walked from period 1 to the last period and back: halves round to even.
     const Case cases[] = {
-        {150, 1, 1, 0},    {120, 1, 1, 0.5f}, {89.9f, 2, 2, 0.1f / 60}, {90, 2, 2, 0},
-        {60, 3, 2, 0.5f},  {30, 3, 2, 1},     {60.1f, 2, 2, 29.9f / 60}, {150, 1, 1, 0},
+        {150, 1, 1, 0},   {120, 1, 1, 0.5f}, {89.9f, 2, 2, 0.1f / 60},  {90, 2, 2, 0},
+        {60, 3, 2, 0.5f}, {30, 3, 2, 1},     {60.1f, 2, 2, 29.9f / 60}, {150, 1, 1, 0},
     };
     load(3);
     for (const Case& c : cases) {

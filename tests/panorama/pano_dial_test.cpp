@@ -57,7 +57,8 @@ protected:
     std::vector<std::string> buttonLabels() const {
         std::vector<std::string> out;
         engine::SceneObject* ring = engine::testing::findPath("DialCanvas/DialRoot/Dial/Buttons");
-        for (const auto& b : ring->children()) out.push_back(b->getComponentInChildren<engine::RichText>(true)->text);
+        for (const auto& b : ring->children())
+            out.push_back(b->getComponentInChildren<engine::RichText>(true)->text);
         return out;
     }
 };

@@ -110,10 +110,10 @@ TEST_F(PanoTest, TheHeadsetBuildCountsThePeriodsToo) {
 // Bad content: one line names the file (and the line), the rest of the POI works.
 struct BadCase {
     const char* name;
-    const char* pano;        // null: no Pano.xml at all
-    bool corruptFace;        // one face of period 1 is a cut JPEG
-    const char* oddFace;     // an extra face with this name
-    const char* expectedLog; // a fragment of the line
+    const char* pano;         // null: no Pano.xml at all
+    bool corruptFace;         // one face of period 1 is a cut JPEG
+    const char* oddFace;      // an extra face with this name
+    const char* expectedLog;  // a fragment of the line
     bool facesShown;
 };
 
@@ -152,20 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PanoBadContent,
     ::testing::Values(
         BadCase{"Missing", nullptr, false, nullptr, "POI2/Pano.xml", false},
-        BadCase{"Unparsable", "<Pano><nom>Cour</nom><epoque>a</Pano>", false, nullptr, "POI2/Pano.xml", false},
+        BadCase{"Unparsable", "<Pano><nom>Cour</nom><epoque>a</Pano>", false, nullptr, "POI2/Pano.xml",
+                false},
         BadCase{"NoAssetbundle", "<Pano><nom>Cour</nom></Pano>", false, nullptr,
                 "le fichier pano ne contient pas de balise assetbundle indiquant le numero du POI", false},
-        BadCase{"AssetbundleNotAnInteger", "<Pano>\n<nom>Cour</nom>\n<assetbundle>2b</assetbundle></Pano>", false,
-                nullptr, "POI2/Pano.xml:3: \"assetbundle\" is not a whole number: '2b'", false},
-        BadCase{"MissingFaceArchive", "<Pano><nom>Cour</nom><assetbundle>9</assetbundle></Pano>", false, nullptr,
-                "poi_9", false},
+        BadCase{"AssetbundleNotAnInteger", "<Pano>\n<nom>Cour</nom>\n<assetbundle>2b</assetbundle></Pano>",
+                false, nullptr, "POI2/Pano.xml:3: \"assetbundle\" is not a whole number: '2b'", false},
+        BadCase{"MissingFaceArchive", "<Pano><nom>Cour</nom><assetbundle>9</assetbundle></Pano>", false,
+                nullptr, "poi_9", false},
         BadCase{"CorruptFace", "<Pano><nom>Cour</nom><assetbundle>2</assetbundle></Pano>", true, nullptr,
                 "POI2_1_3.jpg", true},
         BadCase{"FaceOutsideThePattern", "<Pano><nom>Cour</nom><assetbundle>2</assetbundle></Pano>", false,
                 "POI2_sky.jpg", "poi_2: the face 'POI2_sky' is not named", true},
         BadCase{"NorthNotANumber",
-                "<Pano><nom>Cour</nom>\n<angleToNorth>nord</angleToNorth><assetbundle>2</assetbundle></Pano>", false,
-                nullptr, "POI2/Pano.xml:2: \"angleToNorth\" is not a number: 'nord'", true}),
+                "<Pano><nom>Cour</nom>\n<angleToNorth>nord</angleToNorth><assetbundle>2</assetbundle></Pano>",
+                false, nullptr, "POI2/Pano.xml:2: \"angleToNorth\" is not a number: 'nord'", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanoTest, CorruptFaceLeavesItsSlotAndTheOthersFilled) {
@@ -219,8 +220,9 @@ protected:
     std::vector<std::string> enterWithButtons(bool headset) {
         write("ui/epoque.prefab", R"(<prefab><object name="EpoqueButton"><RectTransform/><EpoqueId/>
             <object name="Label"><RectTransform/><RichText/></object></object></prefab>)");
-        write("POI2/Pano.xml", "<Pano><epoque>[b]Antiquité[/b]</epoque><epoque>Moyen Âge</epoque>"
-                               "<angleToNorth>42.5</angleToNorth></Pano>");
+        write("POI2/Pano.xml",
+              "<Pano><epoque>[b]Antiquité[/b]</epoque><epoque>Moyen Âge</epoque>"
+              "<angleToNorth>42.5</angleToNorth></Pano>");
         Data360Manager::POInum = 2;
         Data360Manager::gearBuild = headset;
         MouseLook::poiRotation = 0;
@@ -230,7 +232,8 @@ protected:
         std::vector<std::string> labels(2);
         for (const auto& b : engine::testing::findPath("Buttons")->children()) {
             const int k = b->getComponent<EpoqueId>()->epoqueId;
-            if (k >= 1 && k <= 2) labels[std::size_t(k - 1)] = b->getComponentInChildren<engine::RichText>()->text;
+            if (k >= 1 && k <= 2)
+                labels[std::size_t(k - 1)] = b->getComponentInChildren<engine::RichText>()->text;
         }
         return labels;
     }

@@ -82,9 +82,9 @@ protected:
         std::vector<engine::assets::ArchiveEntry> entries;
         for (int p = 1; p <= periods; ++p)
             for (int f = 1; f <= 6; ++f)
-                entries.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(p) + "_" +
-                                       std::to_string(f) + ".jpg",
-                                   faceJpeg(p, f)});
+                entries.push_back(
+                    {"POI" + std::to_string(poi) + "_" + std::to_string(p) + "_" + std::to_string(f) + ".jpg",
+                     faceJpeg(p, f)});
         for (auto& e : extra) entries.push_back(std::move(e));
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file(name), entries));
     }

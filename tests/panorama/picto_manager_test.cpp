@@ -42,7 +42,8 @@ class PictoManagerTest : public PanoramaScene {
 protected:
     void SetUp() override {
         PanoramaScene::SetUp();
-        if (!engine::Registry::find("RecordingPicto")) engine::Registry::add<RecordingPicto>("RecordingPicto", "Picto");
+        if (!engine::Registry::find("RecordingPicto"))
+            engine::Registry::add<RecordingPicto>("RecordingPicto", "Picto");
         writeTemplates({"pictoA", "pictoB"});
     }
     void TearDown() override {
@@ -56,13 +57,15 @@ protected:
         auto add = [&](const std::string& name, const std::string& text) {
             entries.push_back({name + ".prefab", {text.begin(), text.end()}});
         };
-        add("PictosCanvas", "<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/>"
-                            "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>");
+        add("PictosCanvas",
+            "<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/>"
+            "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>");
         for (const auto& p : pictos) add(p, prefab(p, "<Image/><RecordingPicto/>"));
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), entries));
     }
     // The panorama scene with a picto manager on the list `list`.
-    PictoManager* start(const std::string& list, const std::string& pictoElement = R"(<Picto path="POI1/pictos.xml"/>)") {
+    PictoManager* start(const std::string& list,
+                        const std::string& pictoElement = R"(<Picto path="POI1/pictos.xml"/>)") {
         write("POI1/pictos.xml", list);
         write("POI1/Pano.xml", "<Pano>" + pictoElement + "</Pano>");
         Data360Manager::POInum = 1;
@@ -79,7 +82,8 @@ protected:
         return out;
     }
     RecordingPicto* picto(std::size_t i) const {
-        return i < PictoManager::pictos.size() ? dynamic_cast<RecordingPicto*>(PictoManager::pictos[i].get()) : nullptr;
+        return i < PictoManager::pictos.size() ? dynamic_cast<RecordingPicto*>(PictoManager::pictos[i].get())
+                                               : nullptr;
     }
 };
 
@@ -107,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"Theta90IsRight", R"(theta="90" phi="0")", {2000, 0, 0}},
                       PlaceCase{"Phi90IsDown", R"(theta="0" phi="90")", {0, -2000, 0}},
                       PlaceCase{"OwnDistance", R"(theta="180" phi="0" r="500")", {0, 0, -500}},
-                      PlaceCase{"SphereWinsOverWorld", R"(theta="90" phi="0" x="1" y="2" z="3")", {2000, 0, 0}},
+                      PlaceCase{
+                          "SphereWinsOverWorld", R"(theta="90" phi="0" x="1" y="2" z="3")", {2000, 0, 0}},
                       // Without phi, theta is ignored and the world point applies: the
                       // layer at the origin is scaled 0.01, so the local point is 100x.
                       PlaceCase{"ThetaAloneFallsToWorld", R"(theta="90" x="1" y="2" z="3")", {100, 200, 300}},
@@ -141,11 +146,13 @@ TEST_F(PictoManagerTest, EachPictoGetsItsDescriptionIdAndScaleBeforeItsFirstFram
     ASSERT_EQ(live(), (std::vector<std::string>{"pictoA", "pictoB"}));
     EXPECT_EQ(picto(0)->seenId, 12);
     EXPECT_EQ(picto(0)->inits, 1);
-    EXPECT_NE(picto(0)->seenDescription.find("<A id=\"12\" sizeMultiplier=\"2.5\"><Text>Sur place</Text></A>"),
-              std::string::npos);
+    EXPECT_NE(
+        picto(0)->seenDescription.find("<A id=\"12\" sizeMultiplier=\"2.5\"><Text>Sur place</Text></A>"),
+        std::string::npos);
     EXPECT_FLOAT_EQ(picto(0)->transform().localScale().x, 2.5f);
     EXPECT_EQ(picto(1)->seenId, -1);
-    EXPECT_NE(picto(1)->seenDescription.find("<Texte><Text>Depuis un fichier</Text></Texte>"), std::string::npos);
+    EXPECT_NE(picto(1)->seenDescription.find("<Texte><Text>Depuis un fichier</Text></Texte>"),
+              std::string::npos);
     // Every picto is a child of the picto layer; the layer made once.
     engine::SceneObject* layer = PictoManager::instance->pictoPanel.get();
     ASSERT_TRUE(layer);
@@ -193,7 +200,8 @@ TEST_F(PictoManagerTest, UseParentMovesThePictoOnlyWhenTheManagerHasAParent) {
     h().frames(2);
     RecordingPicto* moved = nullptr;
     for (auto& p : PictoManager::pictos)
-        if (p && p->transform().parent() == &image->transform()) moved = dynamic_cast<RecordingPicto*>(p.get());
+        if (p && p->transform().parent() == &image->transform())
+            moved = dynamic_cast<RecordingPicto*>(p.get());
     ASSERT_TRUE(moved);
     const auto* group = moved->object().getComponent<engine::CanvasGroup>();
     ASSERT_TRUE(group);
@@ -257,7 +265,8 @@ TEST_F(PictoManagerTest, TemplatesArchiveIsReleasedWithTheScene) {
     start("<list><A/></list>");
     ASSERT_TRUE(PictoManager::pictoAsset);
     bool registered = false;
-    for (auto& a : Data360Manager::AssetToUnload) registered = registered || a.get() == PictoManager::pictoAsset.get();
+    for (auto& a : Data360Manager::AssetToUnload)
+        registered = registered || a.get() == PictoManager::pictoAsset.get();
     EXPECT_TRUE(registered);
 }
 
@@ -270,7 +279,9 @@ TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
     write("POI2/Pano.xml", "<Pano><nom>Deux</nom></Pano>");
     std::vector<engine::assets::ArchiveEntry> templates;
     const std::string poi = "<prefab><object name=\"pictoPOI\"><RectTransform/><PictoPOI/></object></prefab>";
-    const std::string layer = "<prefab><object name=\"PictosCanvas\"><Canvas renderMode=\"world\"/><RectTransform/></object></prefab>";
+    const std::string layer =
+        "<prefab><object name=\"PictosCanvas\"><Canvas "
+        "renderMode=\"world\"/><RectTransform/></object></prefab>";
     templates.push_back({"pictoPOI.prefab", {poi.begin(), poi.end()}});
     templates.push_back({"PictosCanvas.prefab", {layer.begin(), layer.end()}});
     ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), templates));

@@ -18,7 +18,8 @@ protected:
     // An archive holding the material `mat` (blend sky, face 1 of set 1 from the
     // archive's own picture) and that picture.
     void writeSkyArchive(const std::string& file, const std::string& mat) {
-        const std::string text = R"(<material shader="Skybox/6 Sided Blend"><texture name="_FrontTex1" value="face"/></material>)";
+        const std::string text =
+            R"(<material shader="Skybox/6 Sided Blend"><texture name="_FrontTex1" value="face"/></material>)";
         ASSERT_TRUE(engine::assets::writeArchive(
             dir_.file(file), {{mat, {text.begin(), text.end()}}, {"face.jpg", panotest::faceJpeg(2, 5)}}));
     }
@@ -48,8 +49,8 @@ TEST_F(SkyMaterialTest, ContentFolderArchiveBecomesTheSky) {
 
 TEST_F(SkyMaterialTest, DownloadedArchiveBecomesTheSkyThroughTheCache) {
     writeSkyArchive("remote/sky.zip", "POI_1.mat");
-    ASSERT_TRUE(loadPanoramaScene(R"(<object name="Sky"><ChangeSkybox url="file://)" + dir_.file("remote/sky.zip") +
-                                  R"("/></object>)"));
+    ASSERT_TRUE(loadPanoramaScene(R"(<object name="Sky"><ChangeSkybox url="file://)" +
+                                  dir_.file("remote/sky.zip") + R"("/></object>)"));
     EXPECT_TRUE(h().runUntil(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -57,7 +58,8 @@ TEST_F(SkyMaterialTest, DownloadedArchiveBecomesTheSkyThroughTheCache) {
         },
         3000));
     EXPECT_EQ(slotOf(*camera()->skyMaterial, "_FrontTex1"), "2.5");
-    EXPECT_TRUE(std::filesystem::exists(engine::AssetArchive::cachePath("file://" + dir_.file("remote/sky.zip"), 1)));
+    EXPECT_TRUE(
+        std::filesystem::exists(engine::AssetArchive::cachePath("file://" + dir_.file("remote/sky.zip"), 1)));
 }
 
 TEST_F(SkyMaterialTest, SampleSkyAndItsMissingCommentary) {

@@ -91,8 +91,8 @@ TEST(Switch360Names, PeriodAndFaceOfANameFollowThePattern) {
         bool isFace;
     };
     const Case cases[] = {
-        {"POI1_2_3", 2, true},   {"anything3_6", 3, true},  {"a_b_c1_5", 1, true}, {"POI1_1_7", 1, false},
-        {"POI1_x_1", -1, false}, {"single", -1, false},     {"_1", -1, false},     {"POI1_1_", 1, false},
+        {"POI1_2_3", 2, true},   {"anything3_6", 3, true}, {"a_b_c1_5", 1, true}, {"POI1_1_7", 1, false},
+        {"POI1_x_1", -1, false}, {"single", -1, false},    {"_1", -1, false},     {"POI1_1_", 1, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Switch360::periodOf(c.name), c.period) << c.name;
@@ -127,7 +127,8 @@ TEST_F(PanoramaScene, UpdateBlendBeforeTheFirstFrameDoesNothing) {
 
 TEST(ChangeLightTime, SliderValueOfEveryHour) {
     const int expected[24] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7, 8, 8, 8, 8, 8, 8};
-    for (int hour = 0; hour < 24; ++hour) EXPECT_EQ(ChangeLight::sliderValueForHour(hour), expected[hour]) << hour;
+    for (int hour = 0; hour < 24; ++hour)
+        EXPECT_EQ(ChangeLight::sliderValueForHour(hour), expected[hour]) << hour;
     const int now = ChangeLight::timeToSliderValue();
     EXPECT_GE(now, 1);
     EXPECT_LE(now, 8);
@@ -143,7 +144,8 @@ protected:
             for (int f = 1; f <= 6; ++f)
                 faces.push_back({"POI3_" + std::to_string(v) + "_" + std::to_string(f) + ".jpg",
                                  panotest::faceJpeg(v, f)});
-            ASSERT_TRUE(engine::assets::writeArchive(dir_.file("POI_3_" + std::to_string(v) + ".assetbundle"), faces));
+            ASSERT_TRUE(engine::assets::writeArchive(dir_.file("POI_3_" + std::to_string(v) + ".assetbundle"),
+                                                     faces));
         }
         ASSERT_TRUE(h().loadSceneText(R"(<scene name="Pano360">
           <object name="Main Camera"><Camera/></object>
@@ -171,7 +173,8 @@ TEST_F(ChangeLightTest, FirstFrameHidesTheSundialAndLoadLightFillsSetTwo) {
     slider_->setValue(2);
     light_->loadLight();
     for (int f = 1; f <= 6; ++f)
-        EXPECT_EQ(slotOf(*camera_->skyMaterial, Switch360::faceProperty(f, 2)), "2." + std::to_string(f)) << f;
+        EXPECT_EQ(slotOf(*camera_->skyMaterial, Switch360::faceProperty(f, 2)), "2." + std::to_string(f))
+            << f;
     EXPECT_EQ(slotOf(*camera_->skyMaterial, Switch360::faceProperty(1, 1)), "");
     EXPECT_TRUE(ChangeLight::playOnCadranAppear);
     EXPECT_TRUE(h().logged("plyaing one hsot "));

@@ -13,11 +13,14 @@ namespace {
 class TutorielChain : public PanoramaTest {
 protected:
     TutorielChain() {
-        h().loadSceneText(R"(<scene name="Pano360"><object name="M"><TagManager/><Tutoriel/></object></scene>)");
+        h().loadSceneText(
+            R"(<scene name="Pano360"><object name="M"><TagManager/><Tutoriel/></object></scene>)");
         h().frames(1);
     }
     bool has(const char* tag) const { return Kovra::TagManager::instance->ContainTag(tag); }
-    std::vector<bool> steps() const { return {has(Tutoriel::kStep1), has(Tutoriel::kStep2), has(Tutoriel::kStep3)}; }
+    std::vector<bool> steps() const {
+        return {has(Tutoriel::kStep1), has(Tutoriel::kStep2), has(Tutoriel::kStep3)};
+    }
     // Two fingers 200 px apart that move apart by `spread` px in one frame.
     void spread(float by) {
         const Vec2 a{800, 500}, b{1000, 500};

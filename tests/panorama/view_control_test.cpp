@@ -84,7 +84,8 @@ TEST_F(PanoramaTest, TapRules) {
         for (int i = 1; i < c.framesHeld; ++i) {
             // Out to the farthest point halfway, back home before the release.
             const Vec2 next = start + Vec2{i < c.framesHeld / 2 ? c.moveBy : 0, 0};
-            frames.push_back({touchAt(next, next == at ? TouchPhase::Stationary : TouchPhase::Moved, next - at)});
+            frames.push_back(
+                {touchAt(next, next == at ? TouchPhase::Stationary : TouchPhase::Moved, next - at)});
             at = next;
         }
         frames.push_back({touchAt(at, TouchPhase::Ended, {}, c.pressure)});
@@ -130,8 +131,8 @@ TEST_F(PanoramaTest, OneFingerGivesTheDragStepASecondGivesThePinchCentre) {
 
 TEST_F(ViewControl, DragTurnsTheCameraWithTheFinger) {
     struct Case {
-        Vec2 by;       // finger movement, pixels
-        float yaw;     // expected turn, degrees
+        Vec2 by;    // finger movement, pixels
+        float yaw;  // expected turn, degrees
         float pitch;
     };
     // Dragging right turns the view left, dragging up tilts it down.
@@ -217,7 +218,7 @@ TEST_F(ViewControl, CameraFollowsTheDeviceUntilADrag) {
 
 TEST_F(ViewControl, AFastTurnSwingsTheCameraBackAt150DegreesPerSecond) {
     load();
-    h().drag({960, 540}, {1460, 540}, 0.3f);  // 30° away from the device
+    h().drag({960, 540}, {1460, 540}, 0.3f);       // 30° away from the device
     Quat device = Quat::euler(0, 130.0f / 60, 0);  // turned at 130°/s for one frame
     tracker().rotation = device;
     h().frames(1);

@@ -73,8 +73,8 @@ protected:
     std::deque<std::vector<engine::Touch>> manual_;
 };
 
-inline engine::Touch touchAt(engine::Vec2 p, engine::TouchPhase phase, engine::Vec2 delta = {}, float pressure = 1,
-                             int finger = 0) {
+inline engine::Touch touchAt(engine::Vec2 p, engine::TouchPhase phase, engine::Vec2 delta = {},
+                             float pressure = 1, int finger = 0) {
     engine::Touch t;
     t.fingerId = finger;
     t.position = p;

@@ -96,17 +96,18 @@ TEST(StatsCrashSafety, EveryKillLeavesAWholeVersion) {
         } else if (onDisk == version(finished + 1)) {
             current = finished + 1;  // killed after the rename, before it could report
         } else {
-            FAIL() << "round " << round << ": the file is neither version " << finished
-                   << " nor " << finished + 1 << " (" << onDisk.size() << " bytes)";
+            FAIL() << "round " << round << ": the file is neither version " << finished << " nor "
+                   << finished + 1 << " (" << onDisk.size() << " bytes)";
         }
         // Whatever the kill left beside the file, the upload never lists it.
         const auto listed = stats::listStatFiles(dir.path());
-        const auto expected = std::filesystem::exists(path) ? std::vector<std::string>{path} : std::vector<std::string>{};
+        const auto expected =
+            std::filesystem::exists(path) ? std::vector<std::string>{path} : std::vector<std::string>{};
         ASSERT_EQ(listed, expected) << "round " << round;
         killedMidSave += stats::removeStaleTemporaries(dir.path());
     }
-    std::printf("%d kills, %d during a save (temporary left), file at version %ld\n", kKills,
-                killedMidSave, current);
+    std::printf("%d kills, %d during a save (temporary left), file at version %ld\n", kKills, killedMidSave,
+                current);
     EXPECT_GT(current, 0);
 }
 

@@ -70,9 +70,9 @@ TEST(StatsFile, RecordsKeepKeysAndTagsAsTheyAre) {
     file.add("langue", "", kStart);
     file.add("Été", kStart);
     const std::vector<std::string> expected{
-        "Statistiques 03/09/2024 14:05:33",       "poi3_visited 03/09/2024 14:05:33",
-        "REMOVED_siege 03/09/2024 14:05:33",      "battery_Device_plugged_with:57% 03/09/2024 14:05:33",
-        "jeu_a b_c;d 03/09/2024 14:05:33",        "langue_ 03/09/2024 14:05:33",
+        "Statistiques 03/09/2024 14:05:33",  "poi3_visited 03/09/2024 14:05:33",
+        "REMOVED_siege 03/09/2024 14:05:33", "battery_Device_plugged_with:57% 03/09/2024 14:05:33",
+        "jeu_a b_c;d 03/09/2024 14:05:33",   "langue_ 03/09/2024 14:05:33",
         "Été 03/09/2024 14:05:33",
     };
     EXPECT_EQ(file.lines(), expected);
@@ -118,18 +118,28 @@ TEST(StatsFile, ATakenNameMovesToTheNextFreeSecond) {
         {"free", kStart, {}, false, "2024_03_09_14_05_33"},
         {"a file of that name", kStart, {"2024_03_09_14_05_33"}, false, "2024_03_09_14_05_34"},
         {"the record it replaces", kStart, {}, true, "2024_03_09_14_05_34"},
-        {"two seconds taken", kStart, {"2024_03_09_14_05_33", "2024_03_09_14_05_34"}, false,
+        {"two seconds taken",
+         kStart,
+         {"2024_03_09_14_05_33", "2024_03_09_14_05_34"},
+         false,
          "2024_03_09_14_05_35"},
-        {"a gap is used", kStart, {"2024_03_09_14_05_33", "2024_03_09_14_05_35"}, false,
+        {"a gap is used",
+         kStart,
+         {"2024_03_09_14_05_33", "2024_03_09_14_05_35"},
+         false,
          "2024_03_09_14_05_34"},
-        {"into the next year", {2024, 12, 31, 23, 59, 59}, {"2024_12_31_23_59_59"}, false,
+        {"into the next year",
+         {2024, 12, 31, 23, 59, 59},
+         {"2024_12_31_23_59_59"},
+         false,
          "2025_01_01_00_00_00"},
         {"leap day", {2024, 2, 28, 23, 59, 59}, {"2024_02_28_23_59_59"}, false, "2024_02_29_00_00_00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        for (const char* stamp : c.onDisk) writeFile(dir.file(std::string("dev_") + stamp + ".stat"), "unsent");
+        for (const char* stamp : c.onDisk)
+            writeFile(dir.file(std::string("dev_") + stamp + ".stat"), "unsent");
         StatsFile file;
         if (c.sameAsPrevious) file.start(dir.path(), "dev", c.start);
         file.start(dir.path(), "dev", c.start);
@@ -158,7 +168,8 @@ TEST(StatsClock, AddSecondsCarriesThroughTheCalendar) {
         {{2024, 1, 1, 0, 0, 0}, -1, "12/31/2023 23:59:59"},
         {{2024, 3, 9, 14, 5, 33}, 86400LL * 366, "03/10/2025 14:05:33"},
     };
-    for (const auto& c : cases) EXPECT_EQ(stats::recordStamp(stats::addSeconds(c.from, c.seconds)), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(stats::recordStamp(stats::addSeconds(c.from, c.seconds)), c.expected);
 }
 
 TEST(StatsFile, SaveCreatesTheDataFolder) {

@@ -61,8 +61,7 @@ TEST_F(StatsSceneTest, FreshStartThenEnglishByteForByte) {
     Kovra::TagManager::instance->AddTag("langue", "EN");
     ASSERT_TRUE(StatsManager::instance->Save());
 
-    const std::string path =
-        h.dataDir() + "/" + engine::Input::deviceId() + "_2024_03_09_14_05_33.stat";
+    const std::string path = h.dataDir() + "/" + engine::Input::deviceId() + "_2024_03_09_14_05_33.stat";
     EXPECT_EQ(StatsManager::instance->path(), path);
     // The store's initial tags (langue, mode, epoque) are not events.
     EXPECT_EQ(readFile(path),

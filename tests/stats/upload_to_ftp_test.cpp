@@ -217,15 +217,16 @@ TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
     setenv("VESTIGE_FTP_PATH", "incoming", 1);
     writeFile(data.file(kFileA), kBytesA);
     upload(uploader);
-    for (const char* v : {"VESTIGE_FTP_SERVER", "VESTIGE_FTP_USER", "VESTIGE_FTP_PASSWORD", "VESTIGE_FTP_PATH"})
+    for (const char* v :
+         {"VESTIGE_FTP_SERVER", "VESTIGE_FTP_USER", "VESTIGE_FTP_PASSWORD", "VESTIGE_FTP_PATH"})
         unsetenv(v);
     EXPECT_EQ(readFile(server.root() + "/incoming/" + kFileA), kBytesA);
 
     // ...and from the settings file, which loses to the environment.
     const std::string settingsFile = data.file("site.conf");
-    writeFile(settingsFile, "# site\nftp_server = " + server.server() + "\nftp_user = " +
-                                server.options().user + "\nftp_password = " + server.options().password +
-                                "\n");
+    writeFile(settingsFile, "# site\nftp_server = " + server.server() +
+                                "\nftp_user = " + server.options().user +
+                                "\nftp_password = " + server.options().password + "\n");
     ASSERT_TRUE(engine::Settings::loadFile(settingsFile));
     writeFile(data.file(kFileB), kBytesB);
     upload(uploader);
@@ -295,7 +296,8 @@ TEST_F(UploadToFtpTest, ASilentServerNeverHoldsTheFrame) {
 
     uploader->UploadStatFiles();
     for (int frame = 0; frame < 10; ++frame) {
-        EXPECT_FALSE(logged("Error uploading file: ")) << "the attempt ended before frame " << frame << " ran";
+        EXPECT_FALSE(logged("Error uploading file: "))
+            << "the attempt ended before frame " << frame << " ran";
         eng().frame(0.02f);
     }
     EXPECT_TRUE(uploader->uploading());

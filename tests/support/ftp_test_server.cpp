@@ -55,11 +55,10 @@ FtpTestServer::FtpTestServer(FtpServerOptions options) : options_(std::move(opti
         dup2(out[1], STDOUT_FILENO);
         const int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, STDIN_FILENO);
-        std::vector<const char*> argv{kPython,   VESTIGE_FTP_TEST_SERVER_SCRIPT,
-                                      "--root",  root_.c_str(),
-                                      "--user",  options_.user.c_str(),
-                                      "--password", options_.password.c_str(),
-                                      "--mode",  options_.mode.c_str()};
+        std::vector<const char*> argv{
+            kPython,  VESTIGE_FTP_TEST_SERVER_SCRIPT, "--root",     root_.c_str(),
+            "--user", options_.user.c_str(),          "--password", options_.password.c_str(),
+            "--mode", options_.mode.c_str()};
         if (options_.tls) {
             argv.push_back("--tls");
             argv.push_back(tlsDir.c_str());

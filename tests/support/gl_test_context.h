@@ -26,8 +26,8 @@ inline desktop::Window* sharedTestWindow() {
         o.height = 64;
         o.hidden = true;
         o.vsync = false;
-        o.videoDriver = std::getenv("VESTIGE_TEST_VIDEO_DRIVER") ? std::getenv("VESTIGE_TEST_VIDEO_DRIVER")
-                                                                   : "offscreen";
+        o.videoDriver =
+            std::getenv("VESTIGE_TEST_VIDEO_DRIVER") ? std::getenv("VESTIGE_TEST_VIDEO_DRIVER") : "offscreen";
         return desktop::Window::open(o).release();
     }();
     return window;
@@ -43,8 +43,7 @@ inline Rgba pixelAt(const std::vector<std::uint8_t>& px, int width, int x, int y
 }
 
 inline bool near(Rgba p, int r, int g, int b, int tolerance = 6) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
-           std::abs(p.b - b) <= tolerance;
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
 // Base fixture: a current context and an offscreen target.

@@ -56,8 +56,10 @@ bool isSourceOnly(const fs::path& rel) {
 // Rich-text markup of a period label: "[" and "]" stand for "<" and ">".
 std::string markup(std::string s) {
     for (char& c : s) {
-        if (c == '[') c = '<';
-        else if (c == ']') c = '>';
+        if (c == '[')
+            c = '<';
+        else if (c == ']')
+            c = '>';
     }
     return s;
 }
@@ -89,17 +91,20 @@ bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
         }
     const fs::path target = out / ("poi_" + std::to_string(archive));
     if (!engine::assets::writeArchive(target.string(), entries)) return false;
-    std::cout << "demo: " << target.string() << " (" << labels.size() << " periods, " << side << "px faces)\n";
+    std::cout << "demo: " << target.string() << " (" << labels.size() << " periods, " << side
+              << "px faces)\n";
 
     if (fs::exists(poiDir / "timeofday")) {
         const int todSide = std::max(64, side / 4);
         for (int v = 1; v <= 8; ++v) {
             std::vector<engine::assets::ArchiveEntry> tod;
             for (int face = 1; face <= 6; ++face)
-                tod.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(v) + "_" + std::to_string(face) +
-                                   ".jpg",
-                               engine::image::encodeJpeg(demo::paintTimeOfDayFace(todSide, poi, v, face), 85)});
-            const fs::path t = out / ("POI_" + std::to_string(poi) + "_" + std::to_string(v) + ".assetbundle");
+                tod.push_back(
+                    {"POI" + std::to_string(poi) + "_" + std::to_string(v) + "_" + std::to_string(face) +
+                         ".jpg",
+                     engine::image::encodeJpeg(demo::paintTimeOfDayFace(todSide, poi, v, face), 85)});
+            const fs::path t =
+                out / ("POI_" + std::to_string(poi) + "_" + std::to_string(v) + ".assetbundle");
             if (!engine::assets::writeArchive(t.string(), tod)) return false;
         }
         std::cout << "demo: time-of-day faces of POI " << poi << "\n";
@@ -156,6 +161,7 @@ int main(int argc, char** argv) {
         if (poi <= 0) continue;
         ok = paintPoi(e.path(), poi, out, side) && ok;
     }
-    if (fs::is_directory(src / "pictoprefabs.src")) ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
+    if (fs::is_directory(src / "pictoprefabs.src"))
+        ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     return ok ? 0 : 1;
 }

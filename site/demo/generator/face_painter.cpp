@@ -73,7 +73,8 @@ struct Canvas {
                     for (int x = 0; x < gw; ++x) {
                         const float u = g.u0 + (g.u1 - g.u0) * (x + 0.5f) / float(gw);
                         const float v = g.v0 + (g.v1 - g.v0) * (y + 0.5f) / float(gh);
-                        const int ax = std::clamp(int(u * as), 0, as - 1), ay = std::clamp(int(v * as), 0, as - 1);
+                        const int ax = std::clamp(int(u * as), 0, as - 1),
+                                  ay = std::clamp(int(v * as), 0, as - 1);
                         const float cov = atlas.pixels()[std::size_t(ay) * as + ax] / 255.0f;
                         blend(gx0 + x, gy0 + y, g.color, cov * g.color.a);
                     }
@@ -94,9 +95,21 @@ struct Palette {
 // violet night over a paved town: three periods told apart at a glance.
 Palette paletteFor(int period) {
     switch (period) {
-        case 1: return {{0.16f, 0.42f, 0.85f, 1}, {0.65f, 0.82f, 0.97f, 1}, {0.22f, 0.55f, 0.2f, 1}, {0.4f, 0.68f, 0.3f, 1}};
-        case 2: return {{0.75f, 0.35f, 0.12f, 1}, {0.98f, 0.78f, 0.38f, 1}, {0.45f, 0.3f, 0.16f, 1}, {0.62f, 0.45f, 0.25f, 1}};
-        default: return {{0.15f, 0.07f, 0.3f, 1}, {0.55f, 0.35f, 0.65f, 1}, {0.3f, 0.3f, 0.33f, 1}, {0.45f, 0.45f, 0.48f, 1}};
+        case 1:
+            return {{0.16f, 0.42f, 0.85f, 1},
+                    {0.65f, 0.82f, 0.97f, 1},
+                    {0.22f, 0.55f, 0.2f, 1},
+                    {0.4f, 0.68f, 0.3f, 1}};
+        case 2:
+            return {{0.75f, 0.35f, 0.12f, 1},
+                    {0.98f, 0.78f, 0.38f, 1},
+                    {0.45f, 0.3f, 0.16f, 1},
+                    {0.62f, 0.45f, 0.25f, 1}};
+        default:
+            return {{0.15f, 0.07f, 0.3f, 1},
+                    {0.55f, 0.35f, 0.65f, 1},
+                    {0.3f, 0.3f, 0.33f, 1},
+                    {0.45f, 0.45f, 0.48f, 1}};
     }
 }
 
@@ -128,7 +141,8 @@ void paintBuilding(Canvas& c, int period, float cx) {
         case 2:
             c.rect(cx - 0.16f, base - 0.02f, cx + 0.16f, base + 0.14f, {0.55f, 0.55f, 0.55f, 1});
             for (int i = 0; i < 5; ++i)
-                c.rect(cx - 0.16f + i * 0.07f, base + 0.14f, cx - 0.12f + i * 0.07f, base + 0.17f, {0.55f, 0.55f, 0.55f, 1});
+                c.rect(cx - 0.16f + i * 0.07f, base + 0.14f, cx - 0.12f + i * 0.07f, base + 0.17f,
+                       {0.55f, 0.55f, 0.55f, 1});
             c.rect(cx - 0.22f, base - 0.02f, cx - 0.15f, base + 0.24f, {0.48f, 0.48f, 0.5f, 1});
             c.rect(cx + 0.15f, base - 0.02f, cx + 0.22f, base + 0.24f, {0.48f, 0.48f, 0.5f, 1});
             c.roof(cx - 0.235f, cx - 0.135f, base + 0.24f, base + 0.32f, {0.3f, 0.2f, 0.45f, 1});
@@ -140,8 +154,9 @@ void paintBuilding(Canvas& c, int period, float cx) {
             for (int row = 0; row < 9; ++row)
                 for (int col = 0; col < 4; ++col)
                     if ((row * 7 + col * 3) % 4 != 0)
-                        c.rect(cx - 0.075f + col * 0.04f, base + 0.01f + row * 0.038f, cx - 0.05f + col * 0.04f,
-                               base + 0.035f + row * 0.038f, {1.0f, 0.9f, 0.45f, 1});
+                        c.rect(cx - 0.075f + col * 0.04f, base + 0.01f + row * 0.038f,
+                               cx - 0.05f + col * 0.04f, base + 0.035f + row * 0.038f,
+                               {1.0f, 0.9f, 0.45f, 1});
             break;
     }
 }
@@ -195,8 +210,10 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face) 
     p.skyHorizon = mix(night, p.skyHorizon, light);
     p.ground = mix(night, p.ground, light);
     p.groundFar = mix(night, p.groundFar, light);
-    if (face == 5) paintSky(c, p, 0, 1);
-    else if (face == 6) paintGround(c, p, 0, 1);
+    if (face == 5)
+        paintSky(c, p, 0, 1);
+    else if (face == 6)
+        paintGround(c, p, 0, 1);
     else {
         paintGround(c, p, 0, 0.5f);
         paintSky(c, p, 0.5f, 1);

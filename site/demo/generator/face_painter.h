@@ -13,8 +13,8 @@ namespace demo {
 struct FaceSpec {
     int side = 2048;
     int poi = 1;
-    int period = 1;    // 1 to 3
-    int face = 1;      // 1 front, 2 left, 3 back, 4 right, 5 up, 6 down
+    int period = 1;  // 1 to 3
+    int face = 1;    // 1 front, 2 left, 3 back, 4 right, 5 up, 6 down
     std::string poiName;
     std::string periodLabel;  // rich-text markup allowed
 };

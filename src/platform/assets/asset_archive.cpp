@@ -128,7 +128,8 @@ std::string redactUrl(std::string_view url) {
     const auto hostStart = scheme + 3;
     const auto slash = url.find('/', hostStart);
     const auto at = url.find('@', hostStart);
-    if (at == std::string_view::npos || (slash != std::string_view::npos && at > slash)) return std::string(url);
+    if (at == std::string_view::npos || (slash != std::string_view::npos && at > slash))
+        return std::string(url);
     return std::string(url.substr(0, hostStart)) + "***@" + std::string(url.substr(at + 1));
 }
 
@@ -330,7 +331,8 @@ std::shared_ptr<ArchiveRequest> AssetArchive::openInBackground(std::string_view 
 }
 
 std::string AssetArchive::cachePath(std::string_view url, std::uint32_t version) {
-    return (fs::path(cacheDirFor(Settings::dataDir(), url)) / ("v" + std::to_string(version) + ".zip")).string();
+    return (fs::path(cacheDirFor(Settings::dataDir(), url)) / ("v" + std::to_string(version) + ".zip"))
+        .string();
 }
 
 std::shared_ptr<ArchiveRequest> AssetArchive::loadFromCacheOrDownload(std::string_view url,
@@ -365,9 +367,11 @@ std::shared_ptr<ArchiveRequest> AssetArchive::loadFromCacheOrDownload(std::strin
             fs::remove(dir.parent_path(), ec);
             return;
         }
-        s.infoLines.push_back("Downloaded asset archive " + shown + " (version " + std::to_string(version) + ")");
+        s.infoLines.push_back("Downloaded asset archive " + shown + " (version " + std::to_string(version) +
+                              ")");
         for (const auto& other : fs::directory_iterator(dir, ec))
-            if (other.path() != fs::path(file) && other.path().extension() == ".zip") fs::remove(other.path(), ec);
+            if (other.path() != fs::path(file) && other.path().extension() == ".zip")
+                fs::remove(other.path(), ec);
         s.key = canonicalKey(file);
         s.index = buildIndex(file, &error);
         if (!s.index) s.error = "Cannot open downloaded asset archive " + shown + ": " + error;
@@ -450,8 +454,8 @@ std::optional<std::vector<std::uint8_t>> AssetArchive::readIndex(std::size_t ent
         zip_stat_t st;
         zip_stat_init(&st);
         const bool same = zip_stat_index(own, e.index, ZIP_FL_ENC_GUESS, &st) == 0 && st.name &&
-                          normalizePath(st.name) == e.path && (st.valid & ZIP_STAT_SIZE) && st.size == e.size &&
-                          (!e.hasCrc || ((st.valid & ZIP_STAT_CRC) && st.crc == e.crc));
+                          normalizePath(st.name) == e.path && (st.valid & ZIP_STAT_SIZE) &&
+                          st.size == e.size && (!e.hasCrc || ((st.valid & ZIP_STAT_CRC) && st.crc == e.crc));
         if (!same) own = nullptr;
     }
     std::unique_lock lock(zipMutex_, std::defer_lock);
@@ -510,7 +514,9 @@ std::shared_ptr<Asset> AssetArchive::loadRelated(std::size_t fromEntry, std::str
     if (!i) return nullptr;
     std::string error;
     auto a = loadEntry(*i, type, &error);
-    if (!a) log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
+    if (!a)
+        log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path +
+                   "' from asset archive " + name() + ": " + error);
     return a;
 }
 
@@ -550,7 +556,9 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
         ctx.readRelative = [this, folder = folderOf(e.path)](std::string_view rel) {
             return readEntry(joinRelative(folder, rel));
         };
-        ctx.loadRelated = [this, entry](std::string_view ref, std::type_index t) { return loadRelated(entry, ref, t); };
+        ctx.loadRelated = [this, entry](std::string_view ref, std::type_index t) {
+            return loadRelated(entry, ref, t);
+        };
         asset = info->decode(*bytes, ctx, error);
         if (!asset) return nullptr;
     }
@@ -561,25 +569,29 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
 
 std::shared_ptr<Asset> AssetArchive::loadAsset(std::string_view assetName, std::type_index type) {
     if (!isOpen()) {
-        log::error("assets: Asset archive " + name() + " is unloaded: cannot load '" + std::string(assetName) + "'");
+        log::error("assets: Asset archive " + name() + " is unloaded: cannot load '" +
+                   std::string(assetName) + "'");
         return nullptr;
     }
     auto i = find(assetName, type);
     if (!i) {
-        log::error("assets: Asset archive " + name() + " has no " + typeLabel(type) + " named '" + std::string(assetName) + "'");
+        log::error("assets: Asset archive " + name() + " has no " + typeLabel(type) + " named '" +
+                   std::string(assetName) + "'");
         return nullptr;
     }
     std::string error;
     auto a = loadEntry(*i, type, &error);
     if (!a)
-        log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path + "' from asset archive " + name() + ": " + error);
+        log::error("assets: Cannot load " + typeLabel(type) + " '" + entries_[*i].path +
+                   "' from asset archive " + name() + ": " + error);
     return a;
 }
 
 std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index type) {
     std::vector<std::shared_ptr<Asset>> out;
     if (!isOpen()) {
-        log::error("assets: Asset archive " + name() + " is unloaded: cannot load its " + typeLabel(type) + "s");
+        log::error("assets: Asset archive " + name() + " is unloaded: cannot load its " + typeLabel(type) +
+                   "s");
         return out;
     }
     const bool anyType = type == std::type_index(typeid(Asset));
@@ -590,7 +602,8 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const TypeInfo* t = anyType ? typeForExtension(entries_[i].ext) : info;
         if (!t || !acceptsExtension(*t, entries_[i].ext)) continue;
-        const std::type_index decodeAs = t->type == std::type_index(typeid(Sprite)) ? std::type_index(typeid(Texture)) : t->type;
+        const std::type_index decodeAs =
+            t->type == std::type_index(typeid(Sprite)) ? std::type_index(typeid(Texture)) : t->type;
         picks.emplace_back(i, decodeAs);
     }
     // Decode what is not loaded yet on worker threads: zip reads take turns under
@@ -635,7 +648,8 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
         const auto [i, t] = picks[todo[j]];
         if (!decoded[j]) {
             failed[todo[j]] = true;
-            log::error("assets: Cannot load " + typeLabel(t) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + errors[j]);
+            log::error("assets: Cannot load " + typeLabel(t) + " '" + entries_[i].path +
+                       "' from asset archive " + name() + ": " + errors[j]);
             continue;
         }
         loaded_[{i, t}] = decoded[j];
@@ -649,7 +663,8 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
         if (auto a = loadEntry(i, want, &error))
             out.push_back(std::move(a));
         else
-            log::error("assets: Cannot load " + typeLabel(want) + " '" + entries_[i].path + "' from asset archive " + name() + ": " + error);
+            log::error("assets: Cannot load " + typeLabel(want) + " '" + entries_[i].path +
+                       "' from asset archive " + name() + ": " + error);
     }
     return out;
 }

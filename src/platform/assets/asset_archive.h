@@ -147,7 +147,8 @@ private:
     // Reads an entry as the asset type `asType` (an assets_detail::TypeInfo; null
     // for raw bytes), checking its size and first bytes before inflating the rest.
     std::optional<std::vector<std::uint8_t>> readIndex(std::size_t entry, std::string* error,
-                                                     void* ownZip = nullptr, const void* asType = nullptr) const;
+                                                       void* ownZip = nullptr,
+                                                       const void* asType = nullptr) const;
     void close(bool unloadAssets);
 
     std::string path_;  // canonical

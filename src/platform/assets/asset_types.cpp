@@ -37,8 +37,8 @@ bool pictureSignature(std::span<const std::uint8_t> h) {
 
 bool soundSignature(std::span<const std::uint8_t> h) {
     const bool mpegFrame = h.size() >= 2 && h[0] == 0xff && (h[1] & 0xe0) == 0xe0;
-    return (startsWith(h, "RIFF") && startsWith(h, "WAVE", 8)) || startsWith(h, "OggS") || startsWith(h, "fLaC") ||
-           startsWith(h, "ID3") || mpegFrame;
+    return (startsWith(h, "RIFF") && startsWith(h, "WAVE", 8)) || startsWith(h, "OggS") ||
+           startsWith(h, "fLaC") || startsWith(h, "ID3") || mpegFrame;
 }
 
 // The largest picture allowed (16384 texels a side) as a stored PNG or JPEG is
@@ -60,43 +60,48 @@ TypeInfo row(std::type_index type, std::string label, std::vector<std::string> e
 std::vector<TypeInfo> makeTypes() {
     std::vector<TypeInfo> t;
     t.push_back(row(typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     return Texture::decode(c.name, b, e);
-                 }));
+                    [](std::span<const std::uint8_t> b, const LoadContext& c,
+                       std::string* e) -> std::shared_ptr<Asset> { return Texture::decode(c.name, b, e); }));
     t.push_back(row(typeid(Sprite), "sprite", {".png", ".jpg", ".jpeg"}, false, nullptr));
     t.push_back(row(typeid(AudioClip), "audio clip", {".wav", ".ogg", ".flac", ".mp3"}, true,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     return AudioClip::decode(c.name, b, e);
-                 }));
-    t.push_back(row(typeid(Material), "material", {".mat"}, false,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     std::vector<std::string> warnings;
-                     auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
-                         if (!c.loadRelated) return nullptr;
-                         return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
-                     };
-                     auto m = Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
-                                              lookup, e, &warnings);
-                     for (const auto& w : warnings)
-                         log::warning("assets: Material " + c.path + " in " + c.origin + ": " + w);
-                     return m;
-                 }));
-    t.push_back(row(typeid(ObjectTemplate), "object template", {".prefab"}, true,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     // Error lines of the scene reader name "asset archive X/entry" or the file.
-                     const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
-                     return ObjectTemplate::parse(c.name, bytesToString(b), inArchive ? c.origin + "/" + c.path : c.path, e);
-                 }));
-    t.push_back(row(typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-                     if (extensionOf(c.path) == ".obj")
-                         return Mesh::parseObj(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e);
-                     return Mesh::parseGltf(c.name, b, c.readRelative, e);
-                 }));
-    t.push_back(row(typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,
-                 [](std::span<const std::uint8_t> b, const LoadContext& c, std::string*) -> std::shared_ptr<Asset> {
-                     return std::make_shared<TextAsset>(c.name, std::vector<std::uint8_t>(b.begin(), b.end()));
-                 }));
+                    [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e)
+                        -> std::shared_ptr<Asset> { return AudioClip::decode(c.name, b, e); }));
+    t.push_back(row(
+        typeid(Material), "material", {".mat"}, false,
+        [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+            std::vector<std::string> warnings;
+            auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
+                if (!c.loadRelated) return nullptr;
+                return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
+            };
+            auto m =
+                Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                lookup, e, &warnings);
+            for (const auto& w : warnings)
+                log::warning("assets: Material " + c.path + " in " + c.origin + ": " + w);
+            return m;
+        }));
+    t.push_back(row(
+        typeid(ObjectTemplate), "object template", {".prefab"}, true,
+        [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+            // Error lines of the scene reader name "asset archive X/entry" or the file.
+            const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
+            return ObjectTemplate::parse(c.name, bytesToString(b),
+                                         inArchive ? c.origin + "/" + c.path : c.path, e);
+        }));
+    t.push_back(row(
+        typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
+        [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
+            if (extensionOf(c.path) == ".obj")
+                return Mesh::parseObj(c.name,
+                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e);
+            return Mesh::parseGltf(c.name, b, c.readRelative, e);
+        }));
+    t.push_back(row(
+        typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,
+        [](std::span<const std::uint8_t> b, const LoadContext& c, std::string*) -> std::shared_ptr<Asset> {
+            return std::make_shared<TextAsset>(c.name, std::vector<std::uint8_t>(b.begin(), b.end()));
+        }));
     for (auto& info : t) {
         if (info.type == std::type_index(typeid(Texture)) || info.type == std::type_index(typeid(Sprite))) {
             info.maxBytes = kMaxPictureBytes;
@@ -248,7 +253,8 @@ std::string joinRelative(std::string_view folder, std::string_view rel) {
 }
 
 std::size_t parallelWorkers(std::size_t count) {
-    return std::max<std::size_t>(1, std::min<std::size_t>(count, static_cast<std::size_t>(Assets::decodeThreads())));
+    return std::max<std::size_t>(
+        1, std::min<std::size_t>(count, static_cast<std::size_t>(Assets::decodeThreads())));
 }
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn) {

@@ -22,9 +22,9 @@ namespace engine::assets_detail {
 
 // Where a decoder finds the files and assets next to the one it decodes.
 struct LoadContext {
-    std::string name;   // the asset's name: file name without folder or extension
-    std::string path;   // the entry or file path, "/"-separated
-    std::string origin; // "asset archive X", "content folder", "resources", for messages
+    std::string name;    // the asset's name: file name without folder or extension
+    std::string path;    // the entry or file path, "/"-separated
+    std::string origin;  // "asset archive X", "content folder", "resources", for messages
     // Bytes of a file of the same origin, by a path relative to this one's folder.
     std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)> readRelative;
     // Another asset of the same origin (or a content:/res:/archive: reference);
@@ -32,8 +32,8 @@ struct LoadContext {
     std::function<std::shared_ptr<Asset>(std::string_view, std::type_index)> loadRelated;
 };
 
-using Decoder = std::function<std::shared_ptr<Asset>(std::span<const std::uint8_t>,
-                                                     const LoadContext&, std::string* error)>;
+using Decoder = std::function<std::shared_ptr<Asset>(std::span<const std::uint8_t>, const LoadContext&,
+                                                     std::string* error)>;
 
 // How the first bytes of an entry of a type must look; checked before the rest
 // is read, so a file that is not what its name says costs a few bytes.
@@ -48,8 +48,8 @@ struct TypeInfo {
     // The most bytes one entry or file of this type may hold: a zip header may
     // claim any size, and a small archive may inflate to gigabytes.
     std::uint64_t maxBytes = kDefaultMaxBytes;
-    Signature signature = nullptr;        // null: any bytes may start it
-    std::string signatureText;            // "a PNG or JPEG picture", for messages
+    Signature signature = nullptr;  // null: any bytes may start it
+    std::string signatureText;      // "a PNG or JPEG picture", for messages
 
     static constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t(64) << 20;
 };

@@ -68,7 +68,9 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
     const std::string rel = normalizePath(relIn);
     const std::string file = findFile(joinRoot(root, rel), type);
     if (file.empty()) {
-        if (!quiet) log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": file not found");
+        if (!quiet)
+            log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin +
+                       ": file not found");
         return nullptr;
     }
     if (type == std::type_index(typeid(Asset))) type = typeForExtension(extensionOf(file))->type;
@@ -83,16 +85,19 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
     std::shared_ptr<Asset> asset;
     std::string error;
     if (type == std::type_index(typeid(Sprite))) {
-        auto tex = std::dynamic_pointer_cast<Texture>(loadFromFolder("", file, typeid(Texture), origin, quiet));
+        auto tex =
+            std::dynamic_pointer_cast<Texture>(loadFromFolder("", file, typeid(Texture), origin, quiet));
         if (!tex) return nullptr;
-        asset = std::make_shared<Sprite>(stemOf(file), tex, Rect{0, 0, float(tex->width()), float(tex->height())});
+        asset = std::make_shared<Sprite>(stemOf(file), tex,
+                                         Rect{0, 0, float(tex->width()), float(tex->height())});
     } else {
         const TypeInfo* info = typeInfo(type);
         std::optional<std::vector<std::uint8_t>> bytes;
         const std::uintmax_t size = fs::file_size(file, ec);
         error = ec ? std::string() : sizeProblem(info, size);
         if (error.empty()) bytes = readFile(file, &error);
-        if (bytes) error = signatureProblem(info, std::span(*bytes).first(std::min(bytes->size(), kSignatureBytes)));
+        if (bytes)
+            error = signatureProblem(info, std::span(*bytes).first(std::min(bytes->size(), kSignatureBytes)));
         if (bytes && !error.empty()) bytes.reset();
         if (bytes && info && info->decode) {
             const std::string folder = fs::path(file).parent_path().string();
@@ -103,7 +108,8 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
             ctx.readRelative = [folder](std::string_view r) {
                 return readFile(joinRoot(folder, joinRelative("", r)));
             };
-            ctx.loadRelated = [folder, origin](std::string_view ref, std::type_index t) -> std::shared_ptr<Asset> {
+            ctx.loadRelated = [folder, origin](std::string_view ref,
+                                               std::type_index t) -> std::shared_ptr<Asset> {
                 if (isUri(ref)) return resolveAsset(ref, t);
                 return loadFromFolder(folder, joinRelative("", ref), t, origin, true);
             };
@@ -112,7 +118,9 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
             error = "unknown asset type";
         }
         if (!asset) {
-            if (!quiet) log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": " + error);
+            if (!quiet)
+                log::error("assets: Cannot load " + labelOf(type) + " " + rel + " from " + origin + ": " +
+                           error);
             return nullptr;
         }
     }
@@ -176,11 +184,13 @@ void install() {
     setAssetResolver([](std::string_view uri, std::type_index type) -> std::shared_ptr<Asset> {
         if (uri.rfind("content:", 0) == 0) {
             auto rel = insideFolder(uri.substr(8), uri, "the content folder");
-            return rel ? loadFromFolder(Settings::contentDir(), *rel, type, "the content folder", false) : nullptr;
+            return rel ? loadFromFolder(Settings::contentDir(), *rel, type, "the content folder", false)
+                       : nullptr;
         }
         if (uri.rfind("res:", 0) == 0) {
             auto rel = insideFolder(uri.substr(4), uri, "the built-in resources");
-            return rel ? loadFromFolder(Resources::root(), *rel, type, "the built-in resources", false) : nullptr;
+            return rel ? loadFromFolder(Resources::root(), *rel, type, "the built-in resources", false)
+                       : nullptr;
         }
         if (uri.rfind("archive:", 0) == 0) return resolveArchiveReference(uri.substr(8), type);
         log::error("assets: Asset reference '" + std::string(uri) + "' is not content:, res: or archive:");
@@ -198,7 +208,8 @@ bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
         const bool escapes = n.empty() || n.front() == '/' || n == ".." || n.rfind("../", 0) == 0 ||
                              n.find("/../") != std::string::npos || n.back() == '/';
         if (escapes || !names.insert(n).second) {
-            log::error("assets: Cannot write asset archive " + path + ": bad or repeated entry name '" + e.name + "'");
+            log::error("assets: Cannot write asset archive " + path + ": bad or repeated entry name '" +
+                       e.name + "'");
             return false;
         }
     }

@@ -23,7 +23,9 @@ struct MemoryFile {
     sf_count_t pos = 0;
 };
 
-sf_count_t vioLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t vioLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
 
 sf_count_t vioSeek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
@@ -91,8 +93,7 @@ std::shared_ptr<AudioClip> decodeSndfile(std::string name, std::span<const std::
         setError(error, "broken sound data (" + errText + ")");
         return nullptr;
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels,
-                                       info.samplerate);
+    return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate);
 }
 
 std::shared_ptr<AudioClip> decodeMp3(std::string name, std::span<const std::uint8_t> bytes,
@@ -113,8 +114,7 @@ std::shared_ptr<AudioClip> decodeMp3(std::string name, std::span<const std::uint
         }
     } closer{mh};
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-    if (mpg123_open_feed(mh) != MPG123_OK ||
-        mpg123_feed(mh, bytes.data(), bytes.size()) != MPG123_OK) {
+    if (mpg123_open_feed(mh) != MPG123_OK || mpg123_feed(mh, bytes.data(), bytes.size()) != MPG123_OK) {
         setError(error, std::string("cannot read MP3 data (") + mpg123_strerror(mh) + ")");
         return nullptr;
     }
@@ -153,8 +153,7 @@ std::shared_ptr<AudioClip> decodeMp3(std::string name, std::span<const std::uint
     }
     // A stream cut inside a frame can leave a partial frame of samples.
     data.resize(data.size() - data.size() % static_cast<std::size_t>(channels));
-    return std::make_shared<AudioClip>(std::move(name), std::move(data), channels,
-                                       static_cast<int>(rate));
+    return std::make_shared<AudioClip>(std::move(name), std::move(data), channels, static_cast<int>(rate));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Samples per channel (frames).
-    std::int64_t samples() const { return channels_ > 0 ? static_cast<std::int64_t>(data_->size()) / channels_ : 0; }
+    std::int64_t samples() const {
+        return channels_ > 0 ? static_cast<std::int64_t>(data_->size()) / channels_ : 0;
+    }
     // Seconds: samples() / frequency().
     double length() const { return frequency_ > 0 ? static_cast<double>(samples()) / frequency_ : 0.0; }
 

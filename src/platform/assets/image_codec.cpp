@@ -56,16 +56,15 @@ std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, std::string
         return std::nullopt;
     }
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
-    if (bytes.empty() ||
-        tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
-                            &subsamp, &colorspace) != 0) {
+    if (bytes.empty() || tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w,
+                                             &h, &subsamp, &colorspace) != 0) {
         setError(error, std::string("not a JPEG image (") + tjGetErrorStr2(tj) + ")");
         handle.discard();
         return std::nullopt;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        setError(error, "JPEG image of " + std::to_string(w) + "x" + std::to_string(h) +
-                            " texels is too large");
+        setError(error,
+                 "JPEG image of " + std::to_string(w) + "x" + std::to_string(h) + " texels is too large");
         return std::nullopt;
     }
     Image img;
@@ -74,8 +73,8 @@ std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, std::string
     img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
     // Stop on warnings: libjpeg turns a truncated stream into a warning and a grey
     // lower half, which must count as a broken image.
-    if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), img.rgba.data(),
-                      w, w * 4, h, TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
+    if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), img.rgba.data(), w, w * 4,
+                      h, TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
         setError(error, std::string("broken JPEG data (") + tjGetErrorStr2(tj) + ")");
         handle.discard();
         return std::nullopt;
@@ -94,8 +93,8 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     }
     if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxSide) ||
         png.height > static_cast<png_uint_32>(kMaxSide)) {
-        setError(error, "PNG image of " + std::to_string(png.width) + "x" +
-                            std::to_string(png.height) + " texels is too large");
+        setError(error, "PNG image of " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                            " texels is too large");
         png_image_free(&png);
         return std::nullopt;
     }
@@ -131,8 +130,8 @@ std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
     if (!tj) return out;
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(tj, image.rgba.data(), image.width, image.width * 4, image.height, TJPF_RGBA,
-                    &buf, &size, TJSAMP_420, quality, TJFLAG_BOTTOMUP) == 0)
+    if (tjCompress2(tj, image.rgba.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &buf, &size,
+                    TJSAMP_420, quality, TJFLAG_BOTTOMUP) == 0)
         out.assign(buf, buf + size);
     tjFree(buf);
     tjDestroy(tj);
@@ -152,8 +151,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     png.format = PNG_FORMAT_RGBA;
     const png_int_32 stride = -static_cast<png_int_32>(image.width * 4);
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), stride, nullptr))
-        return out;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), stride, nullptr)) return out;
     out.resize(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), stride, nullptr))
         out.clear();

@@ -64,8 +64,7 @@ std::shared_ptr<Material> Material::parse(std::string name, std::string_view tex
             continue;
         }
         // Colours may leave out alpha (opaque); vectors may leave out trailing zeros.
-        const bool okCount = nums && (nums->size() == want ||
-                                      (kind == "color" && nums->size() == 3) ||
+        const bool okCount = nums && (nums->size() == want || (kind == "color" && nums->size() == 3) ||
                                       (kind == "vector" && !nums->empty() && nums->size() < 4));
         if (!okCount) {
             warn(kind + " " + prop + ": '" + value + "' is not " +
@@ -78,8 +77,8 @@ std::shared_ptr<Material> Material::parse(std::string name, std::string_view tex
         else if (kind == "color")
             m->colors_[prop] = Color{n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
         else
-            m->vectors_[prop] = Vec4{n[0], n.size() > 1 ? n[1] : 0, n.size() > 2 ? n[2] : 0,
-                                     n.size() > 3 ? n[3] : 0};
+            m->vectors_[prop] =
+                Vec4{n[0], n.size() > 1 ? n[1] : 0, n.size() > 2 ? n[2] : 0, n.size() > 3 ? n[3] : 0};
     }
     return m;
 }

@@ -55,14 +55,29 @@ Mat nodeMatrix(const json& node) {
     }
     std::array<float, 3> t{0, 0, 0}, s{1, 1, 1};
     std::array<float, 4> q{0, 0, 0, 1};
-    if (node.contains("translation")) for (int i = 0; i < 3; ++i) t[i] = node["translation"].at(i).get<float>();
-    if (node.contains("scale")) for (int i = 0; i < 3; ++i) s[i] = node["scale"].at(i).get<float>();
-    if (node.contains("rotation")) for (int i = 0; i < 4; ++i) q[i] = node["rotation"].at(i).get<float>();
+    if (node.contains("translation"))
+        for (int i = 0; i < 3; ++i) t[i] = node["translation"].at(i).get<float>();
+    if (node.contains("scale"))
+        for (int i = 0; i < 3; ++i) s[i] = node["scale"].at(i).get<float>();
+    if (node.contains("rotation"))
+        for (int i = 0; i < 4; ++i) q[i] = node["rotation"].at(i).get<float>();
     const float x = q[0], y = q[1], z = q[2], w = q[3];
-    Mat m{1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-          2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-          2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-          t[0],                    t[1],                    t[2],                    1};
+    Mat m{1 - 2 * (y * y + z * z),
+          2 * (x * y + z * w),
+          2 * (x * z - y * w),
+          0,
+          2 * (x * y - z * w),
+          1 - 2 * (x * x + z * z),
+          2 * (y * z + x * w),
+          0,
+          2 * (x * z + y * w),
+          2 * (y * z - x * w),
+          1 - 2 * (x * x + y * y),
+          0,
+          t[0],
+          t[1],
+          t[2],
+          1};
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) m[c * 4 + r] *= s[c];
     return m;
@@ -126,7 +141,8 @@ struct Gltf {
     std::vector<float> readFloats(std::size_t index, int width) const {
         const auto& acc = doc.at("accessors").at(index);
         if (acc.contains("sparse")) throw std::runtime_error("sparse accessors are not supported");
-        static const std::map<std::string, int> widths = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
+        static const std::map<std::string, int> widths = {
+            {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
         auto wIt = widths.find(acc.at("type").get<std::string>());
         if (wIt == widths.end() || wIt->second != width)
             throw std::runtime_error("accessor " + std::to_string(index) + " has the wrong type");
@@ -134,10 +150,21 @@ struct Gltf {
         const bool normalized = acc.value("normalized", false);
         int compSize = 0;
         switch (comp) {
-            case 5120: case 5121: compSize = 1; break;
-            case 5122: case 5123: compSize = 2; break;
-            case 5125: case 5126: compSize = 4; break;
-            default: throw std::runtime_error("accessor " + std::to_string(index) + " has an unknown component type");
+            case 5120:
+            case 5121:
+                compSize = 1;
+                break;
+            case 5122:
+            case 5123:
+                compSize = 2;
+                break;
+            case 5125:
+            case 5126:
+                compSize = 4;
+                break;
+            default:
+                throw std::runtime_error("accessor " + std::to_string(index) +
+                                         " has an unknown component type");
         }
         const std::size_t count = acc.at("count").get<std::size_t>();
         if (count > (std::size_t(1) << 26)) throw std::runtime_error("accessor too large");
@@ -163,12 +190,36 @@ struct Gltf {
                 const std::uint8_t* p = e + c * compSize;
                 float f = 0;
                 switch (comp) {
-                    case 5126: std::memcpy(&f, p, 4); break;
-                    case 5121: f = normalized ? *p / 255.0f : *p; break;
-                    case 5120: { std::int8_t x; std::memcpy(&x, p, 1); f = normalized ? std::max(x / 127.0f, -1.0f) : x; break; }
-                    case 5123: { std::uint16_t x; std::memcpy(&x, p, 2); f = normalized ? x / 65535.0f : x; break; }
-                    case 5122: { std::int16_t x; std::memcpy(&x, p, 2); f = normalized ? std::max(x / 32767.0f, -1.0f) : x; break; }
-                    case 5125: { std::uint32_t x; std::memcpy(&x, p, 4); f = static_cast<float>(x); break; }
+                    case 5126:
+                        std::memcpy(&f, p, 4);
+                        break;
+                    case 5121:
+                        f = normalized ? *p / 255.0f : *p;
+                        break;
+                    case 5120: {
+                        std::int8_t x;
+                        std::memcpy(&x, p, 1);
+                        f = normalized ? std::max(x / 127.0f, -1.0f) : x;
+                        break;
+                    }
+                    case 5123: {
+                        std::uint16_t x;
+                        std::memcpy(&x, p, 2);
+                        f = normalized ? x / 65535.0f : x;
+                        break;
+                    }
+                    case 5122: {
+                        std::int16_t x;
+                        std::memcpy(&x, p, 2);
+                        f = normalized ? std::max(x / 32767.0f, -1.0f) : x;
+                        break;
+                    }
+                    case 5125: {
+                        std::uint32_t x;
+                        std::memcpy(&x, p, 4);
+                        f = static_cast<float>(x);
+                        break;
+                    }
                 }
                 out[i * width + c] = f;
             }
@@ -185,7 +236,8 @@ struct Gltf {
         if (comp == 5125) {
             const auto& view = doc.at("bufferViews").at(acc.at("bufferView").get<std::size_t>());
             const auto& buf = buffers.at(view.at("buffer").get<std::size_t>());
-            const std::size_t off = view.value("byteOffset", std::size_t(0)) + acc.value("byteOffset", std::size_t(0));
+            const std::size_t off =
+                view.value("byteOffset", std::size_t(0)) + acc.value("byteOffset", std::size_t(0));
             const std::size_t count = acc.at("count").get<std::size_t>();
             const std::size_t stride = view.value("byteStride", std::size_t(4));
             if (stride < 4 || off > buf.size() || (count > 0 && (count - 1) * stride + 4 > buf.size() - off))
@@ -227,7 +279,8 @@ void addMesh(const Gltf& g, std::size_t meshIndex, const Mat& m, Mesh& mesh, Mes
             if (!nor.empty()) {
                 const float a = nor[i * 3], b = nor[i * 3 + 1], c = nor[i * 3 + 2];
                 const Vec3 q = Vec3{m[0] * a + m[4] * b + m[8] * c, m[1] * a + m[5] * b + m[9] * c,
-                                    m[2] * a + m[6] * b + m[10] * c}.normalized();
+                                    m[2] * a + m[6] * b + m[10] * c}
+                                   .normalized();
                 mesh.normals.push_back({-q.x, q.y, q.z});
             } else if (!mesh.normals.empty()) {
                 mesh.normals.push_back({});
@@ -269,7 +322,8 @@ void addNode(const Gltf& g, std::size_t nodeIndex, const Mat& parent, Mesh& mesh
     const Mat m = mul(parent, nodeMatrix(node));
     if (node.contains("mesh")) addMesh(g, node.at("mesh").get<std::size_t>(), m, mesh, builder);
     if (node.contains("children"))
-        for (const auto& c : node.at("children")) addNode(g, c.get<std::size_t>(), m, mesh, builder, depth + 1, budget);
+        for (const auto& c : node.at("children"))
+            addNode(g, c.get<std::size_t>(), m, mesh, builder, depth + 1, budget);
 }
 
 }  // namespace
@@ -326,7 +380,8 @@ std::shared_ptr<Mesh> Mesh::parseGltf(std::string name, std::span<const std::uin
     auto mesh = std::make_shared<Mesh>(std::move(name));
     try {
         const std::string version = g.doc.at("asset").value("version", "");
-        if (version.rfind("2.", 0) != 0) throw std::runtime_error("glTF version '" + version + "' is not 2.x");
+        if (version.rfind("2.", 0) != 0)
+            throw std::runtime_error("glTF version '" + version + "' is not 2.x");
         if (g.doc.contains("buffers")) {
             for (const auto& b : g.doc.at("buffers")) {
                 if (!b.contains("uri")) {
@@ -337,7 +392,8 @@ std::shared_ptr<Mesh> Mesh::parseGltf(std::string name, std::span<const std::uin
                 const std::string uri = b.at("uri").get<std::string>();
                 if (uri.rfind("data:", 0) == 0) {
                     const auto comma = uri.find(',');
-                    if (comma == std::string::npos || uri.substr(0, comma).find(";base64") == std::string::npos)
+                    if (comma == std::string::npos ||
+                        uri.substr(0, comma).find(";base64") == std::string::npos)
                         throw std::runtime_error("data uri is not base64");
                     auto data = decodeBase64(std::string_view(uri).substr(comma + 1));
                     if (!data) throw std::runtime_error("broken base64 buffer");
@@ -356,7 +412,8 @@ std::shared_ptr<Mesh> Mesh::parseGltf(std::string name, std::span<const std::uin
             for (const auto& n : g.doc.at("scenes").at(si).value("nodes", json::array()))
                 addNode(g, n.get<std::size_t>(), identity(), *mesh, builder, 0, budget);
         } else if (g.doc.contains("meshes")) {
-            for (std::size_t i = 0; i < g.doc.at("meshes").size(); ++i) addMesh(g, i, identity(), *mesh, builder);
+            for (std::size_t i = 0; i < g.doc.at("meshes").size(); ++i)
+                addMesh(g, i, identity(), *mesh, builder);
         }
         builder.finish();
     } catch (const std::exception& e) {

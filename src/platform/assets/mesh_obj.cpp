@@ -66,7 +66,9 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const auto w = splitWords(line);
         if (w.empty()) continue;
-        auto num = [&](std::size_t i) { return i < w.size() ? assets_detail::parseFloat(w[i]) : std::nullopt; };
+        auto num = [&](std::size_t i) {
+            return i < w.size() ? assets_detail::parseFloat(w[i]) : std::nullopt;
+        };
         if (w[0] == "v" || w[0] == "vn") {
             auto x = num(1), y = num(2), z = num(3);
             if (!x || !y || !z) return fail("expected three numbers after '" + std::string(w[0]) + "'");
@@ -89,7 +91,7 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
                     if (!s.empty()) {
                         auto n = assets_detail::parseInt(s);
                         if (!n || *n == 0) return fail("bad face index '" + std::string(w[i]) + "'");
-                        const long long count = part == 0 ? static_cast<long long>(v.size())
+                        const long long count = part == 0   ? static_cast<long long>(v.size())
                                                 : part == 1 ? static_cast<long long>(vt.size())
                                                             : static_cast<long long>(vn.size());
                         const long long r = *n > 0 ? *n : count + *n + 1;
@@ -111,7 +113,8 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
                 }
                 face.push_back(it->second);
             }
-            for (std::size_t i = 2; i < face.size(); ++i) builder.triangle(material, face[0], face[i - 1], face[i]);
+            for (std::size_t i = 2; i < face.size(); ++i)
+                builder.triangle(material, face[0], face[i - 1], face[i]);
         }
         // o, g, s, mtllib and the rest carry nothing the engine uses.
     }

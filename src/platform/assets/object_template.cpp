@@ -12,8 +12,8 @@ ObjectTemplate::ObjectTemplate(std::string name, std::string text, std::string s
     document_.load_buffer(text_.data(), text_.size());
 }
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string text,
-                                                      std::string source, std::string* error) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string text, std::string source,
+                                                      std::string* error) {
     pugi::xml_document probe;
     const pugi::xml_parse_result r = probe.load_buffer(text.data(), text.size());
     if (!r) {

@@ -17,8 +17,8 @@ class ObjectTemplate : public Asset {
 public:
     // Null, and `error` filled, when the text is not well-formed XML or has no
     // <object> or <prefab> root.
-    static std::shared_ptr<ObjectTemplate> parse(std::string name, std::string text,
-                                                 std::string source, std::string* error = nullptr);
+    static std::shared_ptr<ObjectTemplate> parse(std::string name, std::string text, std::string source,
+                                                 std::string* error = nullptr);
 
     ObjectTemplate(std::string name, std::string text, std::string source);
 

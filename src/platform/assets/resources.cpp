@@ -59,7 +59,8 @@ bool Resources::exists(std::string_view path, std::type_index type) {
     const std::string base = root() + "/" + *rel;
     std::error_code ec;
     const assets_detail::TypeInfo* info = assets_detail::typeInfo(type);
-    if (fs::is_regular_file(base, ec) && info && assets_detail::acceptsExtension(*info, assets_detail::extensionOf(base)))
+    if (fs::is_regular_file(base, ec) && info &&
+        assets_detail::acceptsExtension(*info, assets_detail::extensionOf(base)))
         return true;
     if (!info) return false;
     for (const auto& ext : info->extensions)

@@ -2,8 +2,7 @@
 
 namespace engine {
 
-Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
-               float pixelsPerUnit)
+Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit)
     : Asset(std::move(name)),
       texture_(std::move(texture)),
       rect_(rect),
@@ -14,8 +13,7 @@ std::shared_ptr<Sprite> Sprite::fromTexture(std::shared_ptr<Texture> texture, fl
     if (!texture) return nullptr;
     const Rect r{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     std::string name = texture->name();
-    return std::make_shared<Sprite>(std::move(name), std::move(texture), r, Vec2{0.5f, 0.5f},
-                                    pixelsPerUnit);
+    return std::make_shared<Sprite>(std::move(name), std::move(texture), r, Vec2{0.5f, 0.5f}, pixelsPerUnit);
 }
 
 Texture* Sprite::texture() const {

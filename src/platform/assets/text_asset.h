@@ -18,9 +18,7 @@ public:
         : Asset(std::move(name)), bytes_(std::move(bytes)) {}
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
-    std::string_view text() const {
-        return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
-    }
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
 
 protected:
     void releaseData() override {

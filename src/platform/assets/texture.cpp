@@ -32,8 +32,7 @@ std::shared_ptr<Texture> Texture::decode(std::string name, std::span<const std::
                                          std::string* error) {
     auto img = image::decode(bytes, error);
     if (!img) return nullptr;
-    return std::make_shared<Texture>(std::move(name), img->width, img->height,
-                                     std::move(img->rgba));
+    return std::make_shared<Texture>(std::move(name), img->width, img->height, std::move(img->rgba));
 }
 
 void Texture::setPixels(std::vector<std::uint8_t> rgba8) {
@@ -70,7 +69,8 @@ int Texture::wrapCoord(int v, int size) const {
             if (m < 0) m += period;
             return m < size ? m : period - 1 - m;
         }
-        case WrapMode::Clamp: break;
+        case WrapMode::Clamp:
+            break;
     }
     return std::clamp(v, 0, size - 1);
 }

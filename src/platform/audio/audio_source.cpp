@@ -90,7 +90,9 @@ bool AudioSource::isPlaying() const { return voice_ && audio::Audio::mixer().pla
 
 std::int64_t AudioSource::timeSamples() const { return voice_ ? audio::Audio::mixer().position(voice_) : 0; }
 
-void AudioSource::setTimeSamples(std::int64_t samples) { audio::Audio::mixer().setPosition(voice(), samples); }
+void AudioSource::setTimeSamples(std::int64_t samples) {
+    audio::Audio::mixer().setPosition(voice(), samples);
+}
 
 double AudioSource::time() const {
     const AudioClip* c = clip_.get();

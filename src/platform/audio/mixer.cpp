@@ -18,7 +18,8 @@ void Mixer::destroyVoice(VoiceId voice) {
     Sound dropped;  // released outside the lock: it may free the last copy of the samples
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+        auto it =
+            std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
         if (it == voices_.end()) return;
         dropped = std::move(it->sound);
         voices_.erase(it);
@@ -152,8 +153,10 @@ void Mixer::mixVoice(Voice& v, float* out, int frames, int channels, int rate) {
     auto atEnd = [&] {
         const std::int64_t after = framePosition(v);
         if (after < length) return;
-        if (v.loop) seek(v, after % length);
-        else ended();
+        if (v.loop)
+            seek(v, after % length);
+        else
+            ended();
     };
     if (soundRate == rate && (sc == channels || sc == 1)) {
         // The common case, sample for sample: runs of plain multiply-adds.

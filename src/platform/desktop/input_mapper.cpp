@@ -9,11 +9,11 @@ namespace engine::desktop {
 
 namespace {
 
-constexpr float kGyroKeySpeed = 150;      // degrees per second: fast enough to hand a
-                                          // dragged panorama back to the head tracking
-constexpr float kWheelStep = 24;          // pixels of finger spread per wheel step
+constexpr float kGyroKeySpeed = 150;  // degrees per second: fast enough to hand a
+                                      // dragged panorama back to the head tracking
+constexpr float kWheelStep = 24;      // pixels of finger spread per wheel step
 constexpr float kWheelStartDistance = 200;
-constexpr float kWheelEndAfter = 0.25f;   // seconds without a wheel step end the pinch
+constexpr float kWheelEndAfter = 0.25f;  // seconds without a wheel step end the pinch
 constexpr float kPowerPollEvery = 5;
 constexpr float kGravity = 9.80665f;
 
@@ -42,7 +42,8 @@ InputMapper::~InputMapper() {
 int InputMapper::sensorsOpen() const { return static_cast<int>(sensors_->open.size()); }
 
 bool InputMapper::busy(const InputState& s) const {
-    return !s.touches.empty() || mouseTouch_ || wheelPinch_ || arrows_[0] || arrows_[1] || arrows_[2] || arrows_[3];
+    return !s.touches.empty() || mouseTouch_ || wheelPinch_ || arrows_[0] || arrows_[1] || arrows_[2] ||
+           arrows_[3];
 }
 
 void InputMapper::setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -59,7 +60,8 @@ Vec2 InputMapper::toPixels(float wx, float wy) const {
 
 Touch* InputMapper::find(InputState& s, int fingerId) {
     for (Touch& t : s.touches)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            return &t;
     return nullptr;
 }
 
@@ -141,7 +143,9 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
         }
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                : 2;
             const Vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             s.mouse.position = p;
             s.mouse.held[b] = true;
@@ -176,7 +180,9 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
         }
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                : 2;
             const Vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             s.mouse.held[b] = false;
             s.mouse.releasedThisFrame[b] = true;
@@ -212,11 +218,20 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
             const bool down = e.type == SDL_KEYDOWN;
             if (down && !e.key.repeat) s.keysDown.push_back(static_cast<int>(e.key.keysym.sym));
             switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_LEFT: arrows_[0] = down; break;
-                case SDL_SCANCODE_RIGHT: arrows_[1] = down; break;
-                case SDL_SCANCODE_UP: arrows_[2] = down; break;
-                case SDL_SCANCODE_DOWN: arrows_[3] = down; break;
-                default: break;
+                case SDL_SCANCODE_LEFT:
+                    arrows_[0] = down;
+                    break;
+                case SDL_SCANCODE_RIGHT:
+                    arrows_[1] = down;
+                    break;
+                case SDL_SCANCODE_UP:
+                    arrows_[2] = down;
+                    break;
+                case SDL_SCANCODE_DOWN:
+                    arrows_[3] = down;
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -284,11 +299,21 @@ void InputMapper::endFrame(InputState& s, float dt) {
         powerPoll_ = 0;
         int seconds = -1, percent = -1;
         switch (SDL_GetPowerInfo(&seconds, &percent)) {
-            case SDL_POWERSTATE_ON_BATTERY: s.batteryStatus = BatteryStatus::Discharging; break;
-            case SDL_POWERSTATE_CHARGING: s.batteryStatus = BatteryStatus::Charging; break;
-            case SDL_POWERSTATE_CHARGED: s.batteryStatus = BatteryStatus::Full; break;
-            case SDL_POWERSTATE_NO_BATTERY: s.batteryStatus = BatteryStatus::NotCharging; break;
-            default: s.batteryStatus = BatteryStatus::Unknown; break;
+            case SDL_POWERSTATE_ON_BATTERY:
+                s.batteryStatus = BatteryStatus::Discharging;
+                break;
+            case SDL_POWERSTATE_CHARGING:
+                s.batteryStatus = BatteryStatus::Charging;
+                break;
+            case SDL_POWERSTATE_CHARGED:
+                s.batteryStatus = BatteryStatus::Full;
+                break;
+            case SDL_POWERSTATE_NO_BATTERY:
+                s.batteryStatus = BatteryStatus::NotCharging;
+                break;
+            default:
+                s.batteryStatus = BatteryStatus::Unknown;
+                break;
         }
         // A machine without a battery reports an unknown level, as a tablet would.
         s.batteryLevel = percent >= 0 ? percent / 100.0f : -1.0f;

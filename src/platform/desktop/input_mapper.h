@@ -54,14 +54,14 @@ private:
     int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
     std::map<std::int64_t, int> sdlFingers_;  // SDL finger id → touch finger id
     bool mouseTouch_ = false;
-    bool mousePinch_ = false;       // ctrl + drag
+    bool mousePinch_ = false;  // ctrl + drag
     int mouseFinger_ = 0;
     int mirrorFinger_ = 1;
     // Wheel pinch
     bool wheelPinch_ = false;
     bool wheelJustBegan_ = false;
-    float wheelSpread_ = 0;         // pending change of finger distance (pixels)
-    float wheelIdle_ = 0;           // seconds since the last wheel step
+    float wheelSpread_ = 0;  // pending change of finger distance (pixels)
+    float wheelIdle_ = 0;    // seconds since the last wheel step
     int wheelFingers_[2] = {0, 1};
     // Simulated gyroscope
     float yaw_ = 0, pitch_ = 0;

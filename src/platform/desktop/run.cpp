@@ -33,7 +33,8 @@ int run(const RunOptions& options) {
 
     Engine engine;
     auto renderer = std::make_unique<render::Renderer>();
-    if (!renderer->valid()) log::error("renderer incomplete: some drawing is missing (see the shader lines above)");
+    if (!renderer->valid())
+        log::error("renderer incomplete: some drawing is missing (see the shader lines above)");
     InputMapper input;
     net::LinuxReachability network;  // the real default route, read at most once a second
     bool closed = false;
@@ -62,8 +63,8 @@ int run(const RunOptions& options) {
         while (!catchingUp && SDL_PollEvent(&e)) {
             if (worthAFrame(e)) hadEvents = true;
             if (e.type == SDL_QUIT) closed = true;
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                              e.window.event == SDL_WINDOWEVENT_RESIZED))
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 updateScreen();
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
                 fullScreen = !fullScreen;
@@ -130,7 +131,8 @@ int run(const RunOptions& options) {
             }
             // Sensor updates go to the input state without waking the picture.
             SDL_Event e;
-            while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && !worthAFrame(e)) {
+            while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                   !worthAFrame(e)) {
                 SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
                 input.handle(e, engine.input());
             }

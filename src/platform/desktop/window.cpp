@@ -66,12 +66,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
                                   options.width, options.height, flags);
     if (!w->window_) return fail(std::string("window cannot be created: ") + SDL_GetError());
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_)
-        return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->setVsync(options.vsync);
-    log::info("window " + std::to_string(w->pixelWidth()) + "x" + std::to_string(w->pixelHeight()) +
-              " on " + SDL_GetCurrentVideoDriver() + ", " + w->glDescription());
+    log::info("window " + std::to_string(w->pixelWidth()) + "x" + std::to_string(w->pixelHeight()) + " on " +
+              SDL_GetCurrentVideoDriver() + ", " + w->glDescription());
     return w;
 }
 
@@ -123,8 +122,7 @@ int Window::pixelHeight() const {
 float Window::dpi() const {
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
-        return ddpi;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) return ddpi;
     return 160;
 }
 

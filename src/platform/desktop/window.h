@@ -12,11 +12,11 @@ namespace engine::desktop {
 
 struct WindowOptions {
     std::string title = "vestige";
-    int width = 1280;   // window size in screen coordinates
+    int width = 1280;  // window size in screen coordinates
     int height = 720;
-    bool fullScreen = false;   // desktop-resolution full screen
+    bool fullScreen = false;  // desktop-resolution full screen
     bool resizable = true;
-    bool hidden = false;       // no window shown (tests, benchmarks)
+    bool hidden = false;  // no window shown (tests, benchmarks)
     bool vsync = true;
     // "offscreen" renders without a display (EGL + Mesa); empty: SDL's choice.
     std::string videoDriver;

@@ -35,7 +35,8 @@ void Device::setBattery(std::unique_ptr<Battery> battery) {
 }
 
 void Device::setAccelerometer(std::unique_ptr<Accelerometer> accelerometer) {
-    installed().accelerometer = accelerometer ? std::move(accelerometer) : std::make_unique<InputAccelerometer>();
+    installed().accelerometer =
+        accelerometer ? std::move(accelerometer) : std::make_unique<InputAccelerometer>();
 }
 
 void Device::setVolume(std::unique_ptr<MediaVolume> volume) {

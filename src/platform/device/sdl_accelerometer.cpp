@@ -21,7 +21,8 @@ bool SdlAccelerometer::open() {
     if (tried_) return sensor_ != nullptr;
     tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
-        log::info(std::string("device: no sensors (") + SDL_GetError() + "); the device counts as lying still");
+        log::info(std::string("device: no sensors (") + SDL_GetError() +
+                  "); the device counts as lying still");
         return false;
     }
     subsystem_ = true;

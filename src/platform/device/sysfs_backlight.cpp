@@ -35,7 +35,8 @@ const std::string& SysfsBacklight::folder() {
     if (!found.empty()) folder_ = found.front().second;
     if (folder_.empty() && !loggedNone_) {
         loggedNone_ = true;
-        log::info("device: no screen backlight under " + root_ + "; the brightness stays as the system sets it");
+        log::info("device: no screen backlight under " + root_ +
+                  "; the brightness stays as the system sets it");
     }
     return folder_;
 }

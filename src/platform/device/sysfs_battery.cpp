@@ -66,7 +66,7 @@ BatteryReading SysfsBattery::readFolder(const std::string& root) {
         }
         if (type != "Battery") continue;
         if (sysfs::readLine(dir + "/scope").value_or("") == "Device") continue;  // a peripheral's
-        if (sysfs::readNumber(dir + "/present").value_or(1) == 0) continue;     // an empty bay
+        if (sysfs::readNumber(dir + "/present").value_or(1) == 0) continue;      // an empty bay
         Cell c;
         c.status = statusOf(sysfs::readLine(dir + "/status").value_or(""));
         if (auto cap = sysfs::readNumber(dir + "/capacity"); cap && *cap >= 0)
@@ -92,12 +92,14 @@ BatteryReading SysfsBattery::readFolder(const std::string& root) {
     }
     // Level: the stored energy of all cells over their full energy when every
     // cell tells both; else the mean of their capacities.
-    const bool allEnergy = std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.now && c.full; });
+    const bool allEnergy =
+        std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.now && c.full; });
     if (allEnergy) {
         double now = 0, full = 0;
         for (const auto& c : cells) now += *c.now, full += *c.full;
         r.level = static_cast<float>(std::clamp(now / full, 0.0, 1.0));
-    } else if (std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.capacity || (c.now && c.full); })) {
+    } else if (std::all_of(cells.begin(), cells.end(),
+                           [](const Cell& c) { return c.capacity || (c.now && c.full); })) {
         double sum = 0;
         for (const auto& c : cells) sum += c.capacity ? *c.capacity : std::clamp(*c.now / *c.full, 0.0, 1.0);
         r.level = static_cast<float>(sum / static_cast<double>(cells.size()));
@@ -105,12 +107,16 @@ BatteryReading SysfsBattery::readFolder(const std::string& root) {
     auto any = [&](BatteryStatus s) {
         return std::any_of(cells.begin(), cells.end(), [s](const Cell& c) { return c.status == s; });
     };
-    if (any(BatteryStatus::Charging)) r.status = BatteryStatus::Charging;
-    else if (any(BatteryStatus::Discharging)) r.status = BatteryStatus::Discharging;
-    else if (std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.status == BatteryStatus::Full; }))
+    if (any(BatteryStatus::Charging))
+        r.status = BatteryStatus::Charging;
+    else if (any(BatteryStatus::Discharging))
+        r.status = BatteryStatus::Discharging;
+    else if (std::all_of(cells.begin(), cells.end(),
+                         [](const Cell& c) { return c.status == BatteryStatus::Full; }))
         r.status = BatteryStatus::Full;
     // Some firmware says "Unknown" for a battery resting on its charger.
-    else if (any(BatteryStatus::NotCharging) || mainsOnline) r.status = BatteryStatus::NotCharging;
+    else if (any(BatteryStatus::NotCharging) || mainsOnline)
+        r.status = BatteryStatus::NotCharging;
     return r;
 }
 

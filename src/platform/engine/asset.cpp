@@ -19,11 +19,13 @@ std::shared_ptr<Asset> resolveAsset(std::string_view uri, std::type_index type) 
     return r ? r(uri, type) : nullptr;
 }
 
-std::optional<std::string> insideFolder(std::string_view path, std::string_view shown, std::string_view folder) {
+std::optional<std::string> insideFolder(std::string_view path, std::string_view shown,
+                                        std::string_view folder) {
     std::string out;
     out.reserve(path.size());
     bool refused = path.empty() || path.find('\0') != std::string_view::npos;
-    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    const bool drive =
+        path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
     refused = refused || path.front() == '/' || path.front() == '\\' || drive;
     std::size_t start = 0;
     while (!refused && start <= path.size()) {

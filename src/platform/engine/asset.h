@@ -50,8 +50,7 @@ public:
     AssetRef(std::nullptr_t) {}
     AssetRef(std::shared_ptr<T> p) : p_(std::move(p)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    AssetRef(const AssetRef<U>& other) : p_(other.shared()) {}
+    requires std::is_convertible_v<U*, T*> AssetRef(const AssetRef<U>& other) : p_(other.shared()) {}
 
     T* get() const { return p_ && p_->alive() ? p_.get() : nullptr; }
     T* operator->() const { return get(); }
@@ -68,8 +67,7 @@ private:
 // Resolves an asset reference written in a scene or template file
 // ("content:path", "res:path", "archive:ARCHIVE/ASSET") to an asset of the wanted
 // type. The asset library installs the resolver; until then every lookup fails.
-using AssetResolver =
-    std::function<std::shared_ptr<Asset>(std::string_view uri, std::type_index type)>;
+using AssetResolver = std::function<std::shared_ptr<Asset>(std::string_view uri, std::type_index type)>;
 void setAssetResolver(AssetResolver resolver);
 std::shared_ptr<Asset> resolveAsset(std::string_view uri, std::type_index type);
 
@@ -79,6 +77,7 @@ std::shared_ptr<Asset> resolveAsset(std::string_view uri, std::type_index type);
 // path, no drive letter, no ".." part. Gives the path with "/" separators, or
 // nothing (and one log line naming `shown`, the reference as written, and
 // `folder`) when it is refused.
-std::optional<std::string> insideFolder(std::string_view path, std::string_view shown, std::string_view folder);
+std::optional<std::string> insideFolder(std::string_view path, std::string_view shown,
+                                        std::string_view folder);
 
 }  // namespace engine

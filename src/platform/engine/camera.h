@@ -22,10 +22,10 @@ public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
-    float depth = 0;         // cameras draw in increasing depth
+    float depth = 0;  // cameras draw in increasing depth
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     AssetRef<Material> skyMaterial;
-    bool stereo = false;     // headset rendering: one image per eye, side by side
+    bool stereo = false;           // headset rendering: one image per eye, side by side
     float eyeSeparation = 0.064f;  // world units between the two eyes in stereo
 
     // Width over height of the screen, unless set explicitly.

@@ -30,9 +30,7 @@ SequenceId Behaviour::startSequence(Sequence sequence) {
 }
 void Behaviour::stopSequence(SequenceId id) { Scheduler::current().stop(this, id); }
 void Behaviour::stopAllSequences() { Scheduler::current().stopAll(this); }
-bool Behaviour::isSequenceRunning(SequenceId id) const {
-    return Scheduler::current().running(this, id);
-}
+bool Behaviour::isSequenceRunning(SequenceId id) const { return Scheduler::current().running(this, id); }
 
 void Behaviour::invoke(std::function<void()> fn, float delay) {
     Scheduler::current().addTimer(this, std::move(fn), delay, 0);

@@ -115,12 +115,9 @@ constexpr std::uint8_t hookMaskOf() {
         std::uint8_t m = 0;
         if constexpr (!std::is_same_v<decltype(&T::onFirstFrame), void (Behaviour::*)()>)
             m |= kHookFirstFrame;
-        if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>)
-            m |= kHookFrame;
-        if constexpr (!std::is_same_v<decltype(&T::onFixedStep), void (Behaviour::*)()>)
-            m |= kHookFixedStep;
-        if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>)
-            m |= kHookLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>) m |= kHookFrame;
+        if constexpr (!std::is_same_v<decltype(&T::onFixedStep), void (Behaviour::*)()>) m |= kHookFixedStep;
+        if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>) m |= kHookLateFrame;
         return m;
     }
 }

@@ -64,8 +64,9 @@ std::vector<SceneObject*> Engine::roots() const {
 
 SceneObject* Engine::newObject(std::string name, SceneObject* parent, bool live) {
     if (live && parent && parent->depth() >= kMaxNestingDepth) {
-        log::error("engine: object '" + name + "' not placed under '" + parent->path() + "': objects nest at most " +
-                   std::to_string(kMaxNestingDepth) + " levels deep; it is made a root");
+        log::error("engine: object '" + name + "' not placed under '" + parent->path() +
+                   "': objects nest at most " + std::to_string(kMaxNestingDepth) +
+                   " levels deep; it is made a root");
         parent = nullptr;
     }
     std::unique_ptr<SceneObject> obj(new SceneObject());
@@ -348,9 +349,15 @@ void Engine::runHook(int list) {
         Behaviour* b = v[i];
         if (!b || !b->firstFrameDone_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
         switch (list) {
-            case 0: b->onFrame(); break;
-            case 1: b->onFixedStep(); break;
-            default: b->onLateFrame(); break;
+            case 0:
+                b->onFrame();
+                break;
+            case 1:
+                b->onFixedStep();
+                break;
+            default:
+                b->onLateFrame();
+                break;
         }
     }
 }

@@ -136,7 +136,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
     std::vector<std::unique_ptr<SceneObject>> keptRoots_;
     std::vector<std::unique_ptr<SceneObject>> building_;  // roots being read, not yet live
-    std::vector<Behaviour*> hookLists_[3];  // frame, fixed, late: in creation order
+    std::vector<Behaviour*> hookLists_[3];                // frame, fixed, late: in creation order
     std::vector<Ref<Behaviour>> pendingFirstFrame_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

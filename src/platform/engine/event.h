@@ -101,8 +101,10 @@ private:
     std::size_t codeListeners() const override { return state_->listeners.size(); }
     template <class A, class... Rest>
     static Value toValue(const A& a, const Rest&...) {
-        if constexpr (std::is_constructible_v<Value, A>) return Value(a);
-        else return Value{};
+        if constexpr (std::is_constructible_v<Value, A>)
+            return Value(a);
+        else
+            return Value{};
     }
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -29,9 +29,12 @@ State& state() {
 
 spdlog::level::level_enum toSpd(Level level) {
     switch (level) {
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -39,8 +42,8 @@ spdlog::level::level_enum toSpd(Level level) {
 spdlog::logger& consoleLogger() {
     auto& s = state();
     if (!s.console) {
-        s.console = std::make_shared<spdlog::logger>(
-            "vestige", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s.console = std::make_shared<spdlog::logger>("vestige",
+                                                     std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         s.console->set_pattern("[%L] %v");
         s.console->set_level(spdlog::level::trace);
     }
@@ -106,9 +109,8 @@ const std::vector<Line>& captured() { return state().lines; }
 
 bool capturedContains(std::string_view fragment) {
     const auto& lines = state().lines;
-    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
-        return l.text.find(fragment) != std::string::npos;
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
 }
 
 Connection addListener(std::function<void(const Line&)> listener) {
@@ -120,9 +122,12 @@ Connection addListener(std::function<void(const Line&)> listener) {
 
 std::string_view levelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }

@@ -201,9 +201,7 @@ Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
     return m;
 }
 
-float repeat(float t, float length) {
-    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float deltaAngle(float current, float target) {
     float d = repeat(target - current, 360.0f);

@@ -40,8 +40,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : p_(p), life_(p ? p->life() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const { return life_ && life_->alive ? p_ : nullptr; }
     T* operator->() const { return get(); }

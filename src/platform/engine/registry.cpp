@@ -49,7 +49,9 @@ bool TypeInfo::isA(const TypeInfo* other) const {
 std::optional<Value> OperationInfo::fit(const Value& v) const {
     std::optional<Value> out;
     switch (parameter) {
-        case Parameter::None: out.emplace(v); break;
+        case Parameter::None:
+            out.emplace(v);
+            break;
         case Parameter::Bool:
             if (auto b = v.toBool()) out.emplace(*b);
             break;
@@ -59,18 +61,25 @@ std::optional<Value> OperationInfo::fit(const Value& v) const {
         case Parameter::Float:
             if (auto f = v.toFloat()) out.emplace(*f);
             break;
-        case Parameter::Text: out.emplace(v.toString()); break;
+        case Parameter::Text:
+            out.emplace(v.toString());
+            break;
     }
     return out;
 }
 
 const char* OperationInfo::describe(Parameter p) {
     switch (p) {
-        case Parameter::None: return "nothing";
-        case Parameter::Bool: return "true or false";
-        case Parameter::Int: return "a whole number";
-        case Parameter::Float: return "a number";
-        case Parameter::Text: return "a text";
+        case Parameter::None:
+            return "nothing";
+        case Parameter::Bool:
+            return "true or false";
+        case Parameter::Int:
+            return "a whole number";
+        case Parameter::Float:
+            return "a number";
+        case Parameter::Text:
+            return "a text";
     }
     return "";
 }
@@ -134,7 +143,8 @@ const TypeInfo* Registry::sceneObjectType() {
             if (auto b = v.toBool())
                 o->setActive(*b);
             else
-                log::error("engine: call to SceneObject.SetActive not made: '" + v.toString() + "' is not true or false");
+                log::error("engine: call to SceneObject.SetActive not made: '" + v.toString() +
+                           "' is not true or false");
         };
         t.operations.push_back(setActive);
         OperationInfo destroyOp;

@@ -48,7 +48,8 @@ public:
     virtual void resolveObject(std::string ref, std::function<void(SceneObject*)> assign) = 0;
     // The same for "#id" or "#id/Type": the component of type `wanted` (or of the
     // named type) on that object.
-    virtual void resolveComponent(std::string ref, const TypeInfo* wanted, std::function<void(Component*)> assign) = 0;
+    virtual void resolveComponent(std::string ref, const TypeInfo* wanted,
+                                  std::function<void(Component*)> assign) = 0;
     // The items of a list field, in order, each with its own place.
     virtual std::size_t itemCount() = 0;
     virtual void forEachItem(const std::function<void(std::string_view text, FieldContext& item)>& fn) = 0;
@@ -198,8 +199,7 @@ public:
     explicit Builder(TypeInfo& info) : info_(info) {}
 
     template <class C, class M>
-        requires std::is_base_of_v<C, T>
-    Builder& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Builder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = name;
         if constexpr (std::is_base_of_v<EventBase, M>) {
@@ -248,11 +248,12 @@ public:
 
     // An enum field written by name in files.
     template <class C, class E>
-        requires(std::is_base_of_v<C, T> && std::is_enum_v<E>)
-    Builder& field(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
+    requires(std::is_base_of_v<C, T>&& std::is_enum_v<E>) Builder& field(
+        std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
         FieldInfo f;
         f.name = name;
-        f.setText = [member, name = std::move(name), names = std::move(names)](Component& c, std::string_view text, FieldContext& ctx) {
+        f.setText = [member, name = std::move(name), names = std::move(names)](
+                        Component& c, std::string_view text, FieldContext& ctx) {
             for (auto& [n, v] : names)
                 if (n == text) {
                     static_cast<T&>(c).*member = v;
@@ -290,8 +291,7 @@ public:
     // An operation callable from bound events: no parameter, or one of bool,
     // int, float or string (the call's argument or the event's value, converted).
     template <class C, class R, class... P>
-        requires std::is_base_of_v<C, T>
-    Builder& op(std::string name, R (C::*fn)(P...)) {
+    requires std::is_base_of_v<C, T> Builder& op(std::string name, R (C::*fn)(P...)) {
         static_assert(sizeof...(P) <= 1, "bound operations take at most one parameter");
         OperationInfo o;
         o.owner = &info_;
@@ -299,8 +299,8 @@ public:
         o.name = std::move(name);
         if constexpr (sizeof...(P) == 1) {
             using A = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<P...>>>;
-            o.parameter = std::is_same_v<A, bool>  ? Parameter::Bool
-                          : std::is_same_v<A, int> ? Parameter::Int
+            o.parameter = std::is_same_v<A, bool>       ? Parameter::Bool
+                          : std::is_same_v<A, int>      ? Parameter::Int
                           : std::is_floating_point_v<A> ? Parameter::Float
                                                         : Parameter::Text;
         }
@@ -317,14 +317,20 @@ public:
                                OperationInfo::describe(p));
                 };
                 if constexpr (std::is_same_v<A, bool>) {
-                    if (auto b = v.toBool()) (self->*fn)(*b);
-                    else unfit(Parameter::Bool);
+                    if (auto b = v.toBool())
+                        (self->*fn)(*b);
+                    else
+                        unfit(Parameter::Bool);
                 } else if constexpr (std::is_same_v<A, int>) {
-                    if (auto i = v.toInt()) (self->*fn)(*i);
-                    else unfit(Parameter::Int);
+                    if (auto i = v.toInt())
+                        (self->*fn)(*i);
+                    else
+                        unfit(Parameter::Int);
                 } else if constexpr (std::is_same_v<A, float>) {
-                    if (auto f = v.toFloat()) (self->*fn)(*f);
-                    else unfit(Parameter::Float);
+                    if (auto f = v.toFloat())
+                        (self->*fn)(*f);
+                    else
+                        unfit(Parameter::Float);
                 } else {
                     (self->*fn)(v.toString());
                 }

@@ -51,7 +51,8 @@ int ReadContext::lineOf(const pugi::xml_node& node) const {
     const auto offset = static_cast<std::size_t>(node.offset_debug());
     if (text.empty() || node.offset_debug() < 0) return 0;
     const std::size_t end = std::min(offset, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 void ReadContext::error(const pugi::xml_node& node, const std::string& message) {
@@ -72,7 +73,8 @@ SceneObject* ReadContext::object(const pugi::xml_node& node, std::string_view re
     return it->second;
 }
 
-Component* ReadContext::component(const pugi::xml_node& node, std::string_view ref, const TypeInfo* wantedInfo) {
+Component* ReadContext::component(const pugi::xml_node& node, std::string_view ref,
+                                  const TypeInfo* wantedInfo) {
     const auto slash = ref.find('/');
     SceneObject* obj = object(node, ref.substr(0, slash));
     if (!obj) return nullptr;
@@ -81,7 +83,8 @@ Component* ReadContext::component(const pugi::xml_node& node, std::string_view r
         std::string_view typeName = ref.substr(slash + 1);
         type = Registry::find(typeName);
         if (!type) {
-            error(node, "unknown type '" + std::string(typeName) + "' in reference '" + std::string(ref) + "'");
+            error(node,
+                  "unknown type '" + std::string(typeName) + "' in reference '" + std::string(ref) + "'");
             return nullptr;
         }
     }
@@ -98,7 +101,8 @@ Component* ReadContext::component(const pugi::xml_node& node, std::string_view r
         }
     }
     error(node, "object '" + obj->name + "' has no component " +
-                    (type ? type->name : std::string("of the wanted type")) + " for '" + std::string(ref) + "'");
+                    (type ? type->name : std::string("of the wanted type")) + " for '" + std::string(ref) +
+                    "'");
     return nullptr;
 }
 
@@ -159,8 +163,8 @@ bool parse(std::string_view s, Color& out) {
         auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
         if (ec != std::errc() || p != hex.data() + hex.size()) return false;
         if (hex.size() == 6) value = (value << 8) | 0xFF;
-        out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
-               (value & 0xFF) / 255.0f};
+        out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f,
+               ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
         return true;
     }
     float v[4] = {1, 1, 1, 1};
@@ -188,7 +192,9 @@ bool parse(std::string_view s, Rect& out) {
 // The reader builds objects off-line and hands whole trees to the engine.
 struct SceneReaderAccess {
     static void setType(Component* c, const TypeInfo* t);
-    static SceneObject* newObject(std::string name) { return Engine::current().newObject(std::move(name), nullptr, false); }
+    static SceneObject* newObject(std::string name) {
+        return Engine::current().newObject(std::move(name), nullptr, false);
+    }
     static SceneObject* newChild(std::string name, SceneObject* parent) {
         return Engine::current().newObject(std::move(name), parent, false);
     }
@@ -212,10 +218,10 @@ public:
             assign(ctx.object(node, ref));
         });
     }
-    void resolveComponent(std::string ref, const TypeInfo* wanted, std::function<void(Component*)> assign) override {
-        ctx_.fixups.push_back([node = node_, &ctx = ctx_, ref = std::move(ref), wanted, assign = std::move(assign)] {
-            assign(ctx.component(node, ref, wanted));
-        });
+    void resolveComponent(std::string ref, const TypeInfo* wanted,
+                          std::function<void(Component*)> assign) override {
+        ctx_.fixups.push_back([node = node_, &ctx = ctx_, ref = std::move(ref), wanted,
+                               assign = std::move(assign)] { assign(ctx.component(node, ref, wanted)); });
     }
     std::size_t itemCount() override {
         std::size_t n = 0;
@@ -273,8 +279,8 @@ void bindEvent(EventBase& event, const pugi::xml_node& node, ReadContext& ctx) {
         if (arg && op->parameter != Parameter::None) {
             arg = op->fit(*arg);
             if (!arg) {
-                ctx.error(call, "argument '" + std::string(call.attribute("arg").as_string()) + "' of " + method +
-                                    " is not " + OperationInfo::describe(op->parameter));
+                ctx.error(call, "argument '" + std::string(call.attribute("arg").as_string()) + "' of " +
+                                    method + " is not " + OperationInfo::describe(op->parameter));
                 continue;
             }
         }
@@ -336,11 +342,13 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
         return nullptr;
     }
     const char* name = node.attribute("name").as_string("Object");
-    SceneObject* obj = parent ? SceneReaderAccess::newChild(name, parent) : SceneReaderAccess::newObject(name);
+    SceneObject* obj =
+        parent ? SceneReaderAccess::newChild(name, parent) : SceneReaderAccess::newObject(name);
     obj->tag = node.attribute("tag").as_string();
     if (auto a = node.attribute("active")) {
         bool active = true;
-        if (!fields::parse(a.value(), active)) ctx.error(node, "bad value '" + std::string(a.value()) + "' for active");
+        if (!fields::parse(a.value(), active))
+            ctx.error(node, "bad value '" + std::string(a.value()) + "' for active");
         obj->setActive(active);
     }
     if (auto id = node.attribute("id")) {
@@ -369,7 +377,8 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
         }
         const TypeInfo* type = Registry::find(kind);
         if (!type) {
-            ctx.error(child, "unknown component type '" + std::string(kind) + "' on object '" + obj->name + "'");
+            ctx.error(child,
+                      "unknown component type '" + std::string(kind) + "' on object '" + obj->name + "'");
             continue;
         }
         if (!type->create) {
@@ -459,7 +468,8 @@ SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObj
     return goLive(root, parent);
 }
 
-SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* parent, const std::string& source) {
+SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* parent,
+                                          const std::string& source) {
     auto doc = parse(text, source);
     if (!doc) return nullptr;
     return instantiate(*doc, parent, source, text);

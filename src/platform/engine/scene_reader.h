@@ -5,7 +5,8 @@
 //   <scene name="SCENE_PLAN">
 //     <object name="Canvas" id="canvas" tag="" active="true">
 //       <Canvas renderMode="overlay"/>
-//       <object name="Back"> <Button><onClick><call target="#canvas" method="OnClickFunctions.OnAccueilClick"/></onClick></Button> </object>
+//       <object name="Back"> <Button><onClick><call target="#canvas"
+//       method="OnClickFunctions.OnAccueilClick"/></onClick></Button> </object>
 //     </object>
 //   </scene>
 //

@@ -24,8 +24,8 @@ void Scheduler::clear() {
 SequenceId Scheduler::start(Behaviour* owner, Sequence seq) {
     if (!seq.valid()) return 0;
     if (!owner || owner->destroyed() || !owner->object().activeInHierarchy()) {
-        log::warning("engine: Sequence not started: object '" + (owner ? owner->object().name : std::string("?")) +
-                     "' is inactive");
+        log::warning("engine: Sequence not started: object '" +
+                     (owner ? owner->object().name : std::string("?")) + "' is inactive");
         return 0;
     }
     auto task = std::make_unique<detail::Task>();
@@ -111,10 +111,17 @@ void Scheduler::resumeSequences(bool endOfFrame) {
             go = t->wait == W::EndOfFrame;
         } else if (t->waitFrame < engine_.time().frameCount) {
             switch (t->wait) {
-                case W::Frame: go = true; break;
-                case W::Time: go = engine_.time().time + 1e-9 >= t->wakeTime; break;
-                case W::Until: go = !t->predicate || t->predicate(); break;
-                default: break;
+                case W::Frame:
+                    go = true;
+                    break;
+                case W::Time:
+                    go = engine_.time().time + 1e-9 >= t->wakeTime;
+                    break;
+                case W::Until:
+                    go = !t->predicate || t->predicate();
+                    break;
+                default:
+                    break;
             }
         }
         if (go) ready.push_back(t);

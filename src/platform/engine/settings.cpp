@@ -80,7 +80,8 @@ std::string anything(const std::string&) { return {}; }
 std::string onOff(const std::string& v) {
     std::string t;
     for (unsigned char c : v) t += static_cast<char>(std::tolower(c));
-    for (const char* word : {"", "on", "yes", "true", "1", "tls", "required", "off", "no", "false", "0", "plain"})
+    for (const char* word :
+         {"", "on", "yes", "true", "1", "tls", "required", "off", "no", "false", "0", "plain"})
         if (t == word) return {};
     return "expected on or off";
 }
@@ -125,7 +126,8 @@ std::string serverAddress(const std::string& v) {
 
 std::string seconds(const std::string& v) {
     if (v.empty()) return {};
-    if (!digitsOnly(v) || v.size() > 6 || std::stol(v) <= 0) return "expected a whole number of seconds above 0";
+    if (!digitsOnly(v) || v.size() > 6 || std::stol(v) <= 0)
+        return "expected a whole number of seconds above 0";
     return {};
 }
 
@@ -140,7 +142,8 @@ std::string readableFile(const std::string& v) {
 std::string folder(const std::string& v) {
     if (v.empty()) return {};
     std::error_code ec;
-    if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec)) return "is a file, not a folder";
+    if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
+        return "is a file, not a folder";
     return {};
 }
 
@@ -194,9 +197,7 @@ int Settings::checkEnvironment() {
     return problems;
 }
 
-void Settings::set(const std::string& key, const std::string& value) {
-    store().commandLine[key] = value;
-}
+void Settings::set(const std::string& key, const std::string& value) { store().commandLine[key] = value; }
 
 std::optional<std::string> Settings::get(const std::string& key, const char* envName) {
     auto& s = store();
@@ -208,8 +209,7 @@ std::optional<std::string> Settings::get(const std::string& key, const char* env
     return std::nullopt;
 }
 
-std::string Settings::getOr(const std::string& key, const std::string& fallback,
-                            const char* envName) {
+std::string Settings::getOr(const std::string& key, const std::string& fallback, const char* envName) {
     auto v = get(key, envName);
     return v ? *v : fallback;
 }
@@ -227,15 +227,12 @@ void Settings::clear() {
 
 std::string Settings::dataDir() {
     if (auto v = get("data_dir", "VESTIGE_DATA_DIR"); v && !v->empty()) return *v;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/vestige";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vestige";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/vestige";
     return "vestige-data";
 }
 
-std::string Settings::contentDir() {
-    return getOr("content_dir", "", "VESTIGE_CONTENT_DIR");
-}
+std::string Settings::contentDir() { return getOr("content_dir", "", "VESTIGE_CONTENT_DIR"); }
 
 }  // namespace engine

@@ -50,8 +50,8 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
         const Vec3 ps = p ? p->transform().lossyScale() : Vec3::one();
-        setLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                       ps.z != 0 ? ws.z / ps.z : ws.z});
+        setLocalScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     if (obj.live_) obj.refreshActive(p ? p->activeInHierarchy() : true);
 }
@@ -151,7 +151,8 @@ Rect RectTransform::rect() const {
         size = drivenSize_;
     } else {
         const Rect pr = parentRect();
-        size = Vec2{pr.width * (anchorMax.x - anchorMin.x), pr.height * (anchorMax.y - anchorMin.y)} + sizeDelta;
+        size =
+            Vec2{pr.width * (anchorMax.x - anchorMin.x), pr.height * (anchorMax.y - anchorMin.y)} + sizeDelta;
     }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }

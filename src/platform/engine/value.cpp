@@ -16,17 +16,19 @@ std::optional<int> parseInt(std::string_view text) {
 std::optional<float> parseFloat(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     float v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v,
-                                   std::chars_format::general);
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
     return v;
 }
 
 std::optional<bool> Value::toBool() const {
     switch (v_.index()) {
-        case 1: return std::get<bool>(v_);
-        case 2: return std::get<int>(v_) != 0;
-        case 3: return std::get<float>(v_) != 0;
+        case 1:
+            return std::get<bool>(v_);
+        case 2:
+            return std::get<int>(v_) != 0;
+        case 3:
+            return std::get<float>(v_) != 0;
         case 4: {
             const auto& s = std::get<std::string>(v_);
             if (s == "true" || s == "True" || s == "1") return true;
@@ -39,34 +41,45 @@ std::optional<bool> Value::toBool() const {
 
 std::optional<int> Value::toInt() const {
     switch (v_.index()) {
-        case 1: return std::get<bool>(v_) ? 1 : 0;
-        case 2: return std::get<int>(v_);
-        case 3: return static_cast<int>(std::get<float>(v_));
-        case 4: return parseInt(std::get<std::string>(v_));
+        case 1:
+            return std::get<bool>(v_) ? 1 : 0;
+        case 2:
+            return std::get<int>(v_);
+        case 3:
+            return static_cast<int>(std::get<float>(v_));
+        case 4:
+            return parseInt(std::get<std::string>(v_));
     }
     return std::nullopt;
 }
 
 std::optional<float> Value::toFloat() const {
     switch (v_.index()) {
-        case 1: return std::get<bool>(v_) ? 1.0f : 0.0f;
-        case 2: return static_cast<float>(std::get<int>(v_));
-        case 3: return std::get<float>(v_);
-        case 4: return parseFloat(std::get<std::string>(v_));
+        case 1:
+            return std::get<bool>(v_) ? 1.0f : 0.0f;
+        case 2:
+            return static_cast<float>(std::get<int>(v_));
+        case 3:
+            return std::get<float>(v_);
+        case 4:
+            return parseFloat(std::get<std::string>(v_));
     }
     return std::nullopt;
 }
 
 std::string Value::toString() const {
     switch (v_.index()) {
-        case 1: return std::get<bool>(v_) ? "true" : "false";
-        case 2: return std::to_string(std::get<int>(v_));
+        case 1:
+            return std::get<bool>(v_) ? "true" : "false";
+        case 2:
+            return std::to_string(std::get<int>(v_));
         case 3: {
             char buf[32];
             auto [p, ec] = std::to_chars(buf, buf + sizeof buf, std::get<float>(v_));
             return ec == std::errc() ? std::string(buf, p) : std::string();
         }
-        case 4: return std::get<std::string>(v_);
+        case 4:
+            return std::get<std::string>(v_);
     }
     return {};
 }

@@ -67,8 +67,10 @@ void Scheduler::wakeNeeds(bool& frameSoon, double& earliestDue) const {
     using W = detail::Task::Wait;
     for (const auto& t : tasks_) {
         if (t->dead || t->finished) continue;
-        if (t->wait == W::Time) earliestDue = std::min(earliestDue, t->wakeTime);
-        else frameSoon = true;  // the next frame, the end of a frame, or a condition to test
+        if (t->wait == W::Time)
+            earliestDue = std::min(earliestDue, t->wakeTime);
+        else
+            frameSoon = true;  // the next frame, the end of a frame, or a condition to test
     }
     for (const auto& t : timers_)
         if (!t->dead) earliestDue = std::min(earliestDue, t->next);

@@ -30,7 +30,9 @@ void ScriptedInput::pushFrame(std::vector<Finger> fingers, int tapCount) {
 
 void ScriptedInput::apply(InputState& state) {
     // Touches that ended last frame are gone now.
-    std::erase_if(down_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(down_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     if (frames_.empty()) {
         for (auto& t : down_) {
             t.phase = TouchPhase::Stationary;
@@ -43,7 +45,8 @@ void ScriptedInput::apply(InputState& state) {
     frames_.pop_front();
     std::vector<Touch> next;
     for (auto& t : down_) {
-        auto it = std::find_if(step.fingers.begin(), step.fingers.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+        auto it = std::find_if(step.fingers.begin(), step.fingers.end(),
+                               [&](const Finger& f) { return f.id == t.fingerId; });
         Touch u = t;
         if (it == step.fingers.end()) {
             u.phase = TouchPhase::Ended;
@@ -51,12 +54,14 @@ void ScriptedInput::apply(InputState& state) {
         } else {
             u.deltaPosition = it->position - t.position;
             u.position = it->position;
-            u.phase = (u.deltaPosition.x != 0 || u.deltaPosition.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;
+            u.phase = (u.deltaPosition.x != 0 || u.deltaPosition.y != 0) ? TouchPhase::Moved
+                                                                         : TouchPhase::Stationary;
         }
         next.push_back(u);
     }
     for (auto& f : step.fingers) {
-        bool known = std::any_of(down_.begin(), down_.end(), [&](const Touch& t) { return t.fingerId == f.id; });
+        bool known =
+            std::any_of(down_.begin(), down_.end(), [&](const Touch& t) { return t.fingerId == f.id; });
         if (known) continue;
         Touch t;
         t.fingerId = f.id;

@@ -285,10 +285,14 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         waitFrames_ = 1;
     } else if (cmd == "network" && args.size() == 1) {
         const std::string& n = args[0];
-        if (n == "wifi") in.reachability = NetworkReachability::ViaLocalAreaNetwork;
-        else if (n == "mobile") in.reachability = NetworkReachability::ViaCarrierDataNetwork;
-        else if (n == "none") in.reachability = NetworkReachability::NotReachable;
-        else return bad("network wifi|mobile|none");
+        if (n == "wifi")
+            in.reachability = NetworkReachability::ViaLocalAreaNetwork;
+        else if (n == "mobile")
+            in.reachability = NetworkReachability::ViaCarrierDataNetwork;
+        else if (n == "none")
+            in.reachability = NetworkReachability::NotReachable;
+        else
+            return bad("network wifi|mobile|none");
         waitFrames_ = 1;
     } else if (cmd == "screenshot" && args.size() == 1) {
         pendingScreenshot = args[0];
@@ -301,7 +305,8 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         SceneObject* o = testing::findPath(args[0]);
         const bool want = args[1] == "true";
         const bool is = o && o->activeInHierarchy();
-        if (is != want) return bad(args[0] + (o ? (is ? " is active" : " is not active") : " does not exist"));
+        if (is != want)
+            return bad(args[0] + (o ? (is ? " is active" : " is not active") : " does not exist"));
     } else if (cmd == "expect-scene" && args.size() == 1) {
         if (Scenes::activeName() != args[0])
             return bad("expected scene " + args[0] + ", showing " + Scenes::activeName());

@@ -28,6 +28,7 @@ struct DownloadResult {
 
 // Fetches `url` into `file`. Redirects are followed (at most 5), to http or
 // https only: a server cannot send the request to a local file.
-DownloadResult downloadFile(const std::string& url, const std::string& file, const DownloadLimits& limits = {});
+DownloadResult downloadFile(const std::string& url, const std::string& file,
+                            const DownloadLimits& limits = {});
 
 }  // namespace engine::net

@@ -35,7 +35,8 @@ void post(FtpBatch::Shared& shared, FtpBatchStep step) {
     shared.steps.push_back(std::move(step));
 }
 
-void work(const std::shared_ptr<FtpBatch::Shared>& shared, const std::vector<std::string>& files, FtpTarget target) {
+void work(const std::shared_ptr<FtpBatch::Shared>& shared, const std::vector<std::string>& files,
+          FtpTarget target) {
     target.cancel = &shared->cancel;
     for (const auto& file : files) {
         if (shared->cancel.load()) break;
@@ -76,7 +77,8 @@ std::shared_ptr<FtpBatch> FtpBatch::start(std::vector<std::string> files, FtpTar
     // stuck in a transfer past that must not hold the process.
     std::thread(work, shared, std::move(files), std::move(target)).detach();
     auto& live = liveBatches();
-    live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }), live.end());
+    live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }),
+               live.end());
     live.push_back(batch);
     return batch;
 }

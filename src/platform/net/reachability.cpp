@@ -64,9 +64,11 @@ std::vector<Candidate> defaultRoutes4(const fs::path& file) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string iface, destination, gateway, flags, refCount, use, metric, mask;
-        if (!(fields >> iface >> destination >> gateway >> flags >> refCount >> use >> metric >> mask)) continue;
+        if (!(fields >> iface >> destination >> gateway >> flags >> refCount >> use >> metric >> mask))
+            continue;
         unsigned long dest = 1, netmask = 1, routeFlags = 0;
-        if (!parseHex(destination, dest) || !parseHex(mask, netmask) || !parseHex(flags, routeFlags)) continue;
+        if (!parseHex(destination, dest) || !parseHex(mask, netmask) || !parseHex(flags, routeFlags))
+            continue;
         if (dest != 0 || netmask != 0 || !(routeFlags & kRouteUp) || (routeFlags & kRouteReject)) continue;
         Candidate c{iface, 0};
         try {
@@ -88,11 +90,12 @@ std::vector<Candidate> defaultRoutes6(const fs::path& file) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags, iface;
-        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >>
-              flags >> iface))
+        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >>
+              use >> flags >> iface))
             continue;
         unsigned long routeFlags = 0, routeMetric = 0, prefixLength = 1;
-        if (destination != std::string(32, '0') || !parseHex(prefix, prefixLength) || prefixLength != 0) continue;
+        if (destination != std::string(32, '0') || !parseHex(prefix, prefixLength) || prefixLength != 0)
+            continue;
         if (!parseHex(flags, routeFlags) || !parseHex(metric, routeMetric)) continue;
         // The kernel keeps "unreachable" defaults on the loopback device.
         if (!(routeFlags & kRouteUp) || (routeFlags & kRouteReject) || iface == "lo") continue;
@@ -136,10 +139,14 @@ LinkKind kindOf(const fs::path& dir, const std::string& name) {
 
 const char* linkKindName(LinkKind kind) {
     switch (kind) {
-        case LinkKind::Wired: return "wired";
-        case LinkKind::Wireless: return "wireless";
-        case LinkKind::Mobile: return "mobile data";
-        case LinkKind::None: break;
+        case LinkKind::Wired:
+            return "wired";
+        case LinkKind::Wireless:
+            return "wireless";
+        case LinkKind::Mobile:
+            return "mobile data";
+        case LinkKind::None:
+            break;
     }
     return "none";
 }
@@ -149,7 +156,8 @@ LinuxReachability::LinuxReachability(std::string root) : root_(std::move(root)) 
 RouteInfo LinuxReachability::read() const {
     const fs::path root(root_);
     const fs::path interfaces = root / "sys/class/net";
-    for (auto routes : {defaultRoutes4(root / "proc/net/route"), defaultRoutes6(root / "proc/net/ipv6_route")}) {
+    for (auto routes :
+         {defaultRoutes4(root / "proc/net/route"), defaultRoutes6(root / "proc/net/ipv6_route")}) {
         std::stable_sort(routes.begin(), routes.end(),
                          [](const Candidate& a, const Candidate& b) { return a.metric < b.metric; });
         for (const auto& route : routes) {

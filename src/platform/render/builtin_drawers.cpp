@@ -37,8 +37,10 @@ std::vector<Vec2> fillPolygon(const Image& img) {
         const bool horizontal = img.fillMethod == FillMethod::Horizontal;
         const bool fromEnd = origin == 1;
         float a0 = fromEnd ? 1 - amount : 0, a1 = fromEnd ? 1 : amount;
-        if (horizontal) poly = {{a0, 0}, {a1, 0}, {a1, 1}, {a0, 1}};
-        else poly = {{0, a0}, {1, a0}, {1, a1}, {0, a1}};
+        if (horizontal)
+            poly = {{a0, 0}, {a1, 0}, {a1, 1}, {a0, 1}};
+        else
+            poly = {{0, a0}, {1, a0}, {1, a1}, {0, a1}};
         return poly;
     }
     // Radial fills: a centre, the angle the fill starts from and its full range
@@ -144,13 +146,15 @@ void drawImage(Image& img, GraphicDraw& d) {
     const Mat4& model = d.model();
     auto vertex = [&](Vec2 unit) {
         const Vec3 p = model.transformPoint({r.x + r.width * unit.x, r.y + r.height * unit.y, 0});
-        return BatchVertex{p.x, p.y, p.z, su0 + (su1 - su0) * unit.x, sv0 + (sv1 - sv0) * unit.y,
-                           col[0], col[1], col[2], col[3]};
+        return BatchVertex{
+            p.x,    p.y,    p.z,   su0 + (su1 - su0) * unit.x, sv0 + (sv1 - sv0) * unit.y, col[0],
+            col[1], col[2], col[3]};
     };
     if (img.type == ImageType::Filled && img.fillAmount < 1) {
         // A fan around the polygon's first point.
         std::vector<Vec2> poly = fillPolygon(img);
-        for (size_t i = 1; i + 1 < poly.size(); ++i) batch.triangle(vertex(poly[0]), vertex(poly[i]), vertex(poly[i + 1]));
+        for (size_t i = 1; i + 1 < poly.size(); ++i)
+            batch.triangle(vertex(poly[0]), vertex(poly[i]), vertex(poly[i + 1]));
     } else {
         batch.triangle(vertex({0, 0}), vertex({1, 0}), vertex({1, 1}));
         batch.triangle(vertex({0, 0}), vertex({1, 1}), vertex({0, 1}));
@@ -162,9 +166,13 @@ void drawImage(Image& img, GraphicDraw& d) {
 
 text::HAlign hAlignOf(TextAlignment a) {
     switch (a) {
-        case TextAlignment::Top: case TextAlignment::Center: case TextAlignment::Bottom:
+        case TextAlignment::Top:
+        case TextAlignment::Center:
+        case TextAlignment::Bottom:
             return text::HAlign::Center;
-        case TextAlignment::TopRight: case TextAlignment::Right: case TextAlignment::BottomRight:
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight:
             return text::HAlign::Right;
         default:
             return text::HAlign::Left;
@@ -173,9 +181,13 @@ text::HAlign hAlignOf(TextAlignment a) {
 
 text::VAlign vAlignOf(TextAlignment a) {
     switch (a) {
-        case TextAlignment::Left: case TextAlignment::Center: case TextAlignment::Right:
+        case TextAlignment::Left:
+        case TextAlignment::Center:
+        case TextAlignment::Right:
             return text::VAlign::Middle;
-        case TextAlignment::BottomLeft: case TextAlignment::Bottom: case TextAlignment::BottomRight:
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight:
             return text::VAlign::Bottom;
         default:
             return text::VAlign::Top;
@@ -239,7 +251,8 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
         const Vec2 c = r.center();
         const Vec3 a = pass.viewProj().transformPoint(model.transformPoint({c.x, c.y, 0}));
         const Vec3 b = pass.viewProj().transformPoint(model.transformPoint({c.x + 1, c.y, 0}));
-        const float w = static_cast<float>(pass.viewportWidth()), h = static_cast<float>(pass.viewportHeight());
+        const float w = static_cast<float>(pass.viewportWidth()),
+                    h = static_cast<float>(pass.viewportHeight());
         const float px = Vec2::distance({a.x * w / 2, a.y * h / 2}, {b.x * w / 2, b.y * h / 2});
         if (std::isfinite(px) && px > 0 && std::abs(a.z) <= 1)
             pixelScale = std::clamp(std::exp2(std::round(std::log2(px) * 2) / 2), 0.25f, 4.0f);
@@ -250,10 +263,11 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
     const std::string_view markup = text::cutAtCharacter(spec.markup, text::kMaxLabelBytes);
     const Color c = g.color;
     std::string options = std::to_string(spec.fontSize) + ',' + std::to_string(r.width) + ',' +
-                          std::to_string(static_cast<int>(hAlignOf(spec.align))) + ',' + std::to_string(spec.wrap) +
-                          std::to_string(spec.rich) + ',' + std::to_string(spec.lineSpacing) + ',' +
-                          std::to_string(pixelScale) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' +
-                          std::to_string(c.b) + ',' + std::to_string(c.a);
+                          std::to_string(static_cast<int>(hAlignOf(spec.align))) + ',' +
+                          std::to_string(spec.wrap) + std::to_string(spec.rich) + ',' +
+                          std::to_string(spec.lineSpacing) + ',' + std::to_string(pixelScale) + ',' +
+                          std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
+                          std::to_string(c.a);
     const std::uint64_t hash = std::hash<std::string_view>{}(markup);
     if (e.textHash != hash || e.textBytes != markup.size() || e.options != options) {
         if (markup.size() < spec.markup.size() && e.cutLoggedFor != spec.markup.size()) {
@@ -267,7 +281,8 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
         o.wrap = spec.wrap;
         o.lineSpacing = spec.lineSpacing;
         o.pixelScale = pixelScale;
-        e.layout = fonts.layoutLines(text::parseRichText(markup, c, spec.fontSize, text::Style::Regular, spec.rich), o);
+        e.layout = fonts.layoutLines(
+            text::parseRichText(markup, c, spec.fontSize, text::Style::Regular, spec.rich), o);
         e.textHash = hash;
         e.textBytes = markup.size();
         e.options = std::move(options);
@@ -279,8 +294,10 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
     const float top = text::LineLayout::blockTop(e.layout.contentHeight, r.height, vAlignOf(spec.align));
     std::size_t first = 0, last = e.layout.lines.size();
     float yMin = 0, yMax = 0;
-    if (visibleBand(pass, model, yMin, yMax)) std::tie(first, last) = e.layout.linesWithin(top, yMin - r.y, yMax - r.y);
-    if (first != e.first || last != e.last || top != e.top || e.atlasGeneration != fonts.atlas().generation()) {
+    if (visibleBand(pass, model, yMin, yMax))
+        std::tie(first, last) = e.layout.linesWithin(top, yMin - r.y, yMax - r.y);
+    if (first != e.first || last != e.last || top != e.top ||
+        e.atlasGeneration != fonts.atlas().generation()) {
         e.placed.clear();
         fonts.placeLines(e.layout, first, last, top, e.placed);
         e.first = first;
@@ -297,8 +314,10 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
         const float col[4] = {pg.color.r, pg.color.g, pg.color.b, pg.color.a * alpha};
         if (col[3] <= 0) continue;
         float corners[4][3];
-        const Vec2 local[4] = {{r.x + pg.x, r.y + pg.y}, {r.x + pg.x + pg.w, r.y + pg.y},
-                               {r.x + pg.x + pg.w, r.y + pg.y + pg.h}, {r.x + pg.x, r.y + pg.y + pg.h}};
+        const Vec2 local[4] = {{r.x + pg.x, r.y + pg.y},
+                               {r.x + pg.x + pg.w, r.y + pg.y},
+                               {r.x + pg.x + pg.w, r.y + pg.y + pg.h},
+                               {r.x + pg.x, r.y + pg.y + pg.h}};
         for (int i = 0; i < 4; ++i) {
             const Vec3 w = model.transformPoint({local[i].x, local[i].y, 0});
             corners[i][0] = w.x;
@@ -319,7 +338,8 @@ void addBuiltinDrawers() {
         drawLabel(t, {t.text, t.fontSize, t.alignment, t.wrap, t.supportRichText, t.lineSpacing}, d, nullptr);
     });
     GraphicDrawers::add<RichText>([](RichText& t, GraphicDraw& d) {
-        drawLabel(t, {t.text, t.fontSize, t.alignment, t.enableWordWrapping, t.richText, 1}, d, &t.preferredSize);
+        drawLabel(t, {t.text, t.fontSize, t.alignment, t.enableWordWrapping, t.richText, 1}, d,
+                  &t.preferredSize);
     });
 }
 

@@ -47,7 +47,8 @@ const ShaderTraits& materialShader(const Material* material) {
     };
     static std::unordered_map<const Shader*, Entry> known;
     auto it = known.find(shader.get());
-    if (it != known.end() && !it->second.shader.owner_before(shader) && !shader.owner_before(it->second.shader))
+    if (it != known.end() && !it->second.shader.owner_before(shader) &&
+        !shader.owner_before(it->second.shader))
         return it->second.traits;
     Entry e{shader, traitsByName(shader->name())};
     return (known[shader.get()] = std::move(e)).traits;

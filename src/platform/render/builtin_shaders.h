@@ -34,10 +34,10 @@ inline constexpr const char* kUiDefaultShader = "UI/Default";
 
 struct ShaderTraits {
     std::string_view name;
-    int queue = 2000;         // background 1000, geometry 2000, transparent 3000
-    bool blendSky = false;    // a sky with two slot sets mixed by "_Blend"
-    bool crossFade = false;   // "_MainTex" cross-faded to "_Texture2" by "_Blend"
-    bool lit = true;          // meshes get the light
+    int queue = 2000;        // background 1000, geometry 2000, transparent 3000
+    bool blendSky = false;   // a sky with two slot sets mixed by "_Blend"
+    bool crossFade = false;  // "_MainTex" cross-faded to "_Texture2" by "_Blend"
+    bool lit = true;         // meshes get the light
 };
 
 // The built-in shaders, in the order of the table above.

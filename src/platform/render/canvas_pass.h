@@ -39,9 +39,9 @@ struct ScissorRect {
 // dropped when not drawn for a few frames.
 struct LabelCache {
     struct Entry {
-        std::uint64_t textHash = 0;    // of the markup drawn (after a cut)
+        std::uint64_t textHash = 0;  // of the markup drawn (after a cut)
         std::size_t textBytes = 0;
-        std::string options;           // size, width, style: what the lines depend on
+        std::string options;  // size, width, style: what the lines depend on
         text::LineLayout layout;
         // Quads of the lines last drawn.
         std::size_t first = 0, last = 0;

@@ -144,7 +144,8 @@ GLuint GpuCache::glyphAtlas(const text::GlyphAtlas& a) {
     if (atlasRevision_ != a.revision()) {
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.size(), a.size(), 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.size(), a.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     a.pixels().data());
         atlasRevision_ = a.revision();
     }
     return atlasTexture_;

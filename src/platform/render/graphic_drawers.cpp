@@ -46,7 +46,8 @@ void GraphicDraw::rectangle(Rect r, Vec4 uv, Color color) {
     const float a = maskShape_ ? 1.0f : alpha_;
     const float col[4] = {color.r, color.g, color.b, color.a * a};
     float corners[4][3];
-    const Vec2 local[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vec2 local[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     for (int i = 0; i < 4; ++i) {
         const Vec3 w = model_.transformPoint({local[i].x, local[i].y, 0});
         corners[i][0] = w.x;

@@ -33,7 +33,11 @@ class GpuCache;
 class GraphicDraw {
 public:
     GraphicDraw(CanvasPass& pass, const Mat4& model, float alpha, bool maskShape, bool intoStencil)
-        : pass_(pass), model_(model), alpha_(alpha), maskShape_(maskShape), intoStencil_(intoStencil || maskShape) {}
+        : pass_(pass),
+          model_(model),
+          alpha_(alpha),
+          maskShape_(maskShape),
+          intoStencil_(intoStencil || maskShape) {}
 
     CanvasPass& pass() { return pass_; }
     QuadBatch& batch();
@@ -73,8 +77,9 @@ public:
     // Adds or replaces the drawer of type T (a Graphic).
     template <class T>
     static void add(std::function<void(T&, GraphicDraw&)> draw, bool shapesMasks = false) {
-        addEntry(typeid(T), {[draw = std::move(draw)](Graphic& g, GraphicDraw& d) { draw(static_cast<T&>(g), d); },
-                             shapesMasks});
+        addEntry(typeid(T),
+                 {[draw = std::move(draw)](Graphic& g, GraphicDraw& d) { draw(static_cast<T&>(g), d); },
+                  shapesMasks});
     }
     static void addEntry(std::type_index type, Entry entry);
     // The drawer of the graphic's exact type; null when none.

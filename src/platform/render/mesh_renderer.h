@@ -17,7 +17,7 @@ class Material;
 class MeshRenderer : public Behaviour {
 public:
     AssetRef<Mesh> mesh;
-    AssetRef<Material> material;              // first submesh's material
+    AssetRef<Material> material;                // first submesh's material
     std::vector<AssetRef<Material>> materials;  // further submeshes, in order
     bool visible = true;
 

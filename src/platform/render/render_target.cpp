@@ -32,8 +32,8 @@ bool RenderTarget::resize(int width, int height) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log::error("render: offscreen framebuffer " + std::to_string(width) + "x" +
-                   std::to_string(height) + " is incomplete");
+        log::error("render: offscreen framebuffer " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is incomplete");
         release();
         return false;
     }

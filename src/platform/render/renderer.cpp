@@ -34,7 +34,8 @@ std::uint64_t contentKey(const Texture& t) {
 // The camera's sky material onto the cube: the faces that changed are
 // uploaded, then the cube drawn behind everything.
 void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m, bool drawing) {
-    const bool twoSets = materialShader(&m).blendSky || m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2");
+    const bool twoSets =
+        materialShader(&m).blendSky || m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2");
     for (int set = 0; set < (twoSets ? 2 : 1); ++set)
         for (int f = 0; f < 6; ++f) {
             std::string prop = kFaceNames[f];
@@ -140,7 +141,8 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
     std::vector<Camera*> cameras;
     for (Camera* c : SceneObject::findObjectsOfType<Camera>(false))
         if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     std::vector<Canvas*> canvases;
     for (Canvas* c : SceneObject::findObjectsOfType<Canvas>(false))
@@ -179,8 +181,9 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
             glViewport(vx, 0, vw, pixelHeight);
             canvases_->setViewport(vx, vw, pixelHeight);
             const Mat4 view = cam->eyeViewMatrix(e);
-            const Mat4 proj = cam->stereo ? cam->eyeProjectionMatrix(static_cast<float>(vw) / std::max(1, pixelHeight))
-                                          : cam->projectionMatrix();
+            const Mat4 proj =
+                cam->stereo ? cam->eyeProjectionMatrix(static_cast<float>(vw) / std::max(1, pixelHeight))
+                            : cam->projectionMatrix();
             signature_.add(vx);
             if (Material* sky = cam->skyMaterial.get()) {
                 drawSky(*sky_, view, proj, *sky, drawing);
@@ -198,8 +201,9 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
             const Mat4 viewProj = proj * view;
             for (Canvas* c : canvases) {
                 if (c->isScreenOverlay()) continue;
-                Camera* through = c->renderMode == RenderMode::World ? (c->worldCamera ? c->worldCamera.get() : Camera::main())
-                                                                     : c->worldCamera.get();
+                Camera* through = c->renderMode == RenderMode::World
+                                      ? (c->worldCamera ? c->worldCamera.get() : Camera::main())
+                                      : c->worldCamera.get();
                 if (through && through != cam) continue;
                 if (!through && cam != cameras.front()) continue;
                 canvases_->draw(*c, viewProj, false);

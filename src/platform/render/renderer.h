@@ -34,10 +34,10 @@ namespace engine::render {
 struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
-    int textures = 0;   // device textures held
-    int meshes = 0;     // device meshes held
-    int labels = 0;     // text labels drawn
-    int glyphs = 0;     // glyph quads drawn
+    int textures = 0;  // device textures held
+    int meshes = 0;    // device meshes held
+    int labels = 0;    // text labels drawn
+    int glyphs = 0;    // glyph quads drawn
 };
 
 class Renderer {

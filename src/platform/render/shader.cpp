@@ -23,8 +23,7 @@ GLuint compile(GLenum stage, std::string_view name, std::string_view body) {
         std::string msg(static_cast<size_t>(len > 0 ? len : 1), '\0');
         glGetShaderInfoLog(s, len, nullptr, msg.data());
         log::error("render: shader " + std::string(name) +
-                   (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                   " does not compile: " + msg);
+                   (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + " does not compile: " + msg);
         glDeleteShader(s);
         return 0;
     }
@@ -70,7 +69,8 @@ bool ShaderProgram::build(const ShaderDescriptor& d) {
         return false;
     }
     program_ = p;
-    for (std::size_t i = 0; i < d.uniforms.size(); ++i) locations_[i] = glGetUniformLocation(p, d.uniforms[i]);
+    for (std::size_t i = 0; i < d.uniforms.size(); ++i)
+        locations_[i] = glGetUniformLocation(p, d.uniforms[i]);
     return true;
 }
 

@@ -21,7 +21,7 @@ namespace engine::render {
 
 struct ShaderDescriptor {
     std::string_view name;
-    std::string_view vertex;    // without the version line (kGlslHeader is prepended)
+    std::string_view vertex;  // without the version line (kGlslHeader is prepended)
     std::string_view fragment;
     std::span<const char* const> uniforms;  // indexed by the program's slot enum
 };

@@ -22,7 +22,8 @@ constexpr std::array<const char*, 4> kUiUniforms = {"uMvp", "uTex", "uTex2", "uB
 }  // namespace
 
 const ShaderDescriptor& skyProgram() {
-    static const ShaderDescriptor d{"sky", glsl::sky_vertex, glsl::sky_fragment, slots<SkyUniform>(kSkyUniforms)};
+    static const ShaderDescriptor d{"sky", glsl::sky_vertex, glsl::sky_fragment,
+                                    slots<SkyUniform>(kSkyUniforms)};
     return d;
 }
 
@@ -45,7 +46,7 @@ std::span<const ShaderDescriptor> uiPrograms() {
 
 std::span<const ShaderDescriptor* const> builtinPrograms() {
     static const std::array<const ShaderDescriptor*, 7> all = {
-        &skyProgram(),     &meshProgram(),    &uiPrograms()[0], &uiPrograms()[1],
+        &skyProgram(),    &meshProgram(),   &uiPrograms()[0], &uiPrograms()[1],
         &uiPrograms()[2], &uiPrograms()[3], &uiPrograms()[4]};
     return all;
 }

@@ -19,12 +19,12 @@ struct FaceFrame {
 
 // Seen from the centre, following the orientation documented in the header.
 constexpr FaceFrame kFrames[6] = {
-    {{-1, -1, 1}, {2, 0, 0}, {0, 2, 0}},    // front  +z
-    {{-1, -1, -1}, {0, 0, 2}, {0, 2, 0}},   // left   -x
-    {{1, -1, -1}, {-2, 0, 0}, {0, 2, 0}},   // back   -z
-    {{1, -1, 1}, {0, 0, -2}, {0, 2, 0}},    // right  +x
-    {{-1, 1, 1}, {2, 0, 0}, {0, 0, -2}},    // up     +y
-    {{-1, -1, -1}, {2, 0, 0}, {0, 0, 2}},   // down   -y
+    {{-1, -1, 1}, {2, 0, 0}, {0, 2, 0}},   // front  +z
+    {{-1, -1, -1}, {0, 0, 2}, {0, 2, 0}},  // left   -x
+    {{1, -1, -1}, {-2, 0, 0}, {0, 2, 0}},  // back   -z
+    {{1, -1, 1}, {0, 0, -2}, {0, 2, 0}},   // right  +x
+    {{-1, 1, 1}, {2, 0, 0}, {0, 0, -2}},   // up     +y
+    {{-1, -1, -1}, {2, 0, 0}, {0, 0, 2}},  // down   -y
 };
 
 std::vector<float> cubeVertices() {
@@ -79,8 +79,8 @@ SkyRenderer::SkyRenderer() {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)),
-                 verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -115,8 +115,8 @@ void SkyRenderer::allocate(int size) {
     glGenTextures(kSets, arrays_);
     for (GLuint a : arrays_) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, a);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kFaces, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, black.data());
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kFaces, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     black.data());
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Clamped so a face edge never samples the opposite edge.
@@ -126,8 +126,8 @@ void SkyRenderer::allocate(int size) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
-void SkyRenderer::setFace(int set, int face, int width, int height,
-                          std::span<const std::uint8_t> rgba, std::uint64_t key) {
+void SkyRenderer::setFace(int set, int face, int width, int height, std::span<const std::uint8_t> rgba,
+                          std::uint64_t key) {
     if (set < 0 || set >= kSets || face < 0 || face >= kFaces) return;
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
@@ -150,8 +150,8 @@ void SkyRenderer::setFace(int set, int face, int width, int height,
     }
     glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[set]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA,
-                    GL_UNSIGNED_BYTE, data.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    data.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     keys_[set][face] = key;
 }
@@ -163,8 +163,8 @@ void SkyRenderer::clearFace(int set, int face) {
     for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
     glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[set]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA,
-                    GL_UNSIGNED_BYTE, black.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    black.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     keys_[set][face] = 0;
 }

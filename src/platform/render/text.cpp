@@ -41,13 +41,17 @@ bool parseColor(std::string_view s, Color& out) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         s = s.substr(1, s.size() - 2);
     if (!s.empty() && s.front() == '#') return parseHexColor(s.substr(1), out);
-    struct Named { const char* name; Color c; };
+    struct Named {
+        const char* name;
+        Color c;
+    };
     static const Named names[] = {
-        {"black", {0, 0, 0, 1}},       {"white", {1, 1, 1, 1}},       {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},       {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.5f, 0, 1}},   {"purple", {0.63f, 0.13f, 0.94f, 1}},
+        {"black", {0, 0, 0, 1}},         {"white", {1, 1, 1, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.5f, 0, 1}},     {"purple", {0.63f, 0.13f, 0.94f, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"cyan", {0, 1, 1, 1}},        {"magenta", {1, 0, 1, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
     };
     for (auto& n : names)
         if (s == n.name) {
@@ -74,8 +78,8 @@ Style withItalic(Style s, bool on) {
 
 }  // namespace
 
-std::vector<Run> parseRichText(std::string_view markup, Color baseColor, float baseSize,
-                               Style baseStyle, bool richText) {
+std::vector<Run> parseRichText(std::string_view markup, Color baseColor, float baseSize, Style baseStyle,
+                               bool richText) {
     std::vector<Run> runs;
     int bold = 0, italic = 0;
     std::vector<Color> colors{baseColor};
@@ -124,21 +128,38 @@ std::vector<Run> parseRichText(std::string_view markup, Color baseColor, float b
                 bool known = true;
                 Color col;
                 float num = 0;
-                if (name == "b") { flush(); ++bold; }
-                else if (name == "/b") { flush(); bold = std::max(0, bold - 1); }
-                else if (name == "i") { flush(); ++italic; }
-                else if (name == "/i") { flush(); italic = std::max(0, italic - 1); }
-                else if (name == "br" || name == "br/" || name == "br /") lineBreak();
-                else if (name == "color" && parseColor(value, col)) { flush(); colors.push_back(col); }
-                else if (name == "/color") { flush(); if (colors.size() > 1) colors.pop_back(); }
-                else if (name == "size" && !value.empty() && value.back() == '%' &&
-                         parseNumber(value.substr(0, value.size() - 1), num)) {
+                if (name == "b") {
+                    flush();
+                    ++bold;
+                } else if (name == "/b") {
+                    flush();
+                    bold = std::max(0, bold - 1);
+                } else if (name == "i") {
+                    flush();
+                    ++italic;
+                } else if (name == "/i") {
+                    flush();
+                    italic = std::max(0, italic - 1);
+                } else if (name == "br" || name == "br/" || name == "br /")
+                    lineBreak();
+                else if (name == "color" && parseColor(value, col)) {
+                    flush();
+                    colors.push_back(col);
+                } else if (name == "/color") {
+                    flush();
+                    if (colors.size() > 1) colors.pop_back();
+                } else if (name == "size" && !value.empty() && value.back() == '%' &&
+                           parseNumber(value.substr(0, value.size() - 1), num)) {
                     flush();
                     sizes.push_back(sizes.back() * num / 100.0f);
-                }
-                else if (name == "size" && parseNumber(value, num)) { flush(); sizes.push_back(num); }
-                else if (name == "/size") { flush(); if (sizes.size() > 1) sizes.pop_back(); }
-                else known = false;
+                } else if (name == "size" && parseNumber(value, num)) {
+                    flush();
+                    sizes.push_back(num);
+                } else if (name == "/size") {
+                    flush();
+                    if (sizes.size() > 1) sizes.pop_back();
+                } else
+                    known = false;
                 if (known) {
                     i = close + 1;
                     continue;
@@ -273,7 +294,9 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
         FT_Face face = nullptr;
         if (file.empty() || FT_New_Face(impl_->ft, file.c_str(), 0, &face) != 0) {
             if (s == 0) {
-                log::error("render: no font found for \"DejaVu Sans\" (install fonts-dejavu-core); labels draw nothing");
+                log::error(
+                    "render: no font found for \"DejaVu Sans\" (install fonts-dejavu-core); labels draw "
+                    "nothing");
                 return;
             }
             // A missing style falls back to the regular face.
@@ -345,8 +368,8 @@ std::pair<std::size_t, std::size_t> LineLayout::linesWithin(float top, float yMi
 }
 
 std::size_t LineLayout::bytes() const {
-    return glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line) + faces.capacity() * sizeof(Face) +
-           colors.capacity() * sizeof(Color);
+    return glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line) +
+           faces.capacity() * sizeof(Face) + colors.capacity() * sizeof(Color);
 }
 
 LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOptions& opt) {
@@ -381,7 +404,8 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
     auto colorIndex = [&](Color c) -> std::uint16_t {
         if (!out.colors.empty()) {
             const Color& b = out.colors.back();
-            if (b.r == c.r && b.g == c.g && b.b == c.b && b.a == c.a) return static_cast<std::uint16_t>(out.colors.size() - 1);
+            if (b.r == c.r && b.g == c.g && b.b == c.b && b.a == c.a)
+                return static_cast<std::uint16_t>(out.colors.size() - 1);
         }
         if (out.colors.size() >= 0xFFFF) return static_cast<std::uint16_t>(out.colors.size() - 1);
         out.colors.push_back(c);
@@ -436,7 +460,8 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
         for (std::size_t from = 0; from < text.size();) {
             const std::size_t to = pieceEnd(text, from);
             hb_buffer_reset(buf);
-            hb_buffer_add_utf8(buf, text.data() + from, static_cast<int>(to - from), 0, static_cast<int>(to - from));
+            hb_buffer_add_utf8(buf, text.data() + from, static_cast<int>(to - from), 0,
+                               static_cast<int>(to - from));
             hb_buffer_guess_segment_properties(buf);
             hb_shape(impl_->hb[style], buf, nullptr, 0);
             unsigned n = 0;
@@ -445,7 +470,8 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
             for (unsigned g = 0; g < n; ++g) {
                 const char ch = text[from + info[g].cluster];
                 const bool space = ch == ' ' || ch == '\t';
-                if (space && wrap && !out.lines.empty() && line.first == out.glyphs.size()) continue;  // no leading blank
+                if (space && wrap && !out.lines.empty() && line.first == out.glyphs.size())
+                    continue;  // no leading blank
                 LineLayout::Glyph it;
                 it.glyph = info[g].codepoint;
                 it.x = pen;
@@ -502,8 +528,10 @@ void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size
             const LineLayout::Line& l = lay.lines[li];
             const float baseline = top - l.top - l.ascent * lay.lineSpacing;
             float x0 = 0;
-            if (lay.hAlign == HAlign::Center) x0 = (lay.width - l.width) / 2;
-            else if (lay.hAlign == HAlign::Right) x0 = lay.width - l.width;
+            if (lay.hAlign == HAlign::Center)
+                x0 = (lay.width - l.width) / 2;
+            else if (lay.hAlign == HAlign::Right)
+                x0 = lay.width - l.width;
             for (std::uint32_t gi = l.first; gi < l.first + l.count; ++gi) {
                 const LineLayout::Glyph& it = lay.glyphs[gi];
                 if (it.face & LineLayout::kSpace) continue;
@@ -517,8 +545,9 @@ void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size
                     FT_Face face = impl_->faces[f.style];
                     if (FT_Load_Glyph(face, it.glyph, FT_LOAD_RENDER) == 0) {
                         FT_Bitmap& bm = face->glyph->bitmap;
-                        slot = atlas_.insert(key, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch,
-                                             bm.buffer, face->glyph->bitmap_left, face->glyph->bitmap_top);
+                        slot = atlas_.insert(key, static_cast<int>(bm.width), static_cast<int>(bm.rows),
+                                             bm.pitch, bm.buffer, face->glyph->bitmap_left,
+                                             face->glyph->bitmap_top);
                         if (!slot) {
                             atlasFull = true;
                             break;
@@ -558,8 +587,8 @@ TextLayout FontLibrary::layout(const std::vector<Run>& runs, const LayoutOptions
     out.contentWidth = lines.contentWidth;
     out.contentHeight = lines.contentHeight;
     out.lines = static_cast<int>(lines.lines.size());
-    placeLines(lines, 0, lines.lines.size(), LineLayout::blockTop(lines.contentHeight, opt.height, opt.vAlign),
-               out.glyphs);
+    placeLines(lines, 0, lines.lines.size(),
+               LineLayout::blockTop(lines.contentHeight, opt.height, opt.vAlign), out.glyphs);
     out.atlasGeneration = atlas_.generation();
     return out;
 }

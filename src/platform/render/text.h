@@ -31,7 +31,7 @@ inline constexpr std::size_t kMaxLabelBytes = std::size_t{1} << 20;
 std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes);
 
 struct Run {
-    std::string text;   // UTF-8, no markup
+    std::string text;  // UTF-8, no markup
     Style style = Style::Regular;
     Color color;
     float size = 14;
@@ -49,13 +49,13 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
 struct LayoutOptions {
-    float width = 0;   // rectangle size in layout units
+    float width = 0;  // rectangle size in layout units
     float height = 0;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wrap = true;
-    float lineSpacing = 1;    // factor on the natural line height
-    float pixelScale = 1;     // device pixels per layout unit (glyphs rasterised at size × scale)
+    float lineSpacing = 1;  // factor on the natural line height
+    float pixelScale = 1;   // device pixels per layout unit (glyphs rasterised at size × scale)
 };
 
 struct PlacedGlyph {
@@ -74,7 +74,7 @@ struct PlacedGlyph {
 struct LineLayout {
     struct Glyph {
         std::uint32_t glyph = 0;
-        float x = 0;        // pen position from the line's start, layout units
+        float x = 0;  // pen position from the line's start, layout units
         float advance = 0;
         float xOffset = 0, yOffset = 0;
         std::uint16_t face = 0;   // index into faces; kSpace set for blanks
@@ -85,7 +85,7 @@ struct LineLayout {
         std::uint32_t first = 0, count = 0;  // glyphs
         float top = 0;                       // distance from the block's top
         float ascent = 0, descent = 0;
-        float width = 0;                     // without trailing blanks
+        float width = 0;  // without trailing blanks
     };
     struct Face {
         int style = 0;
@@ -96,7 +96,7 @@ struct LineLayout {
     std::vector<Line> lines;
     std::vector<Face> faces;
     std::vector<Color> colors;
-    float width = 0;          // the rectangle width it was laid out for
+    float width = 0;  // the rectangle width it was laid out for
     HAlign hAlign = HAlign::Left;
     float lineSpacing = 1;
     float scale = 1;          // device pixels per layout unit
@@ -141,8 +141,8 @@ public:
     const Slot* find(std::uint64_t key) const;
     // Stores a bitmap given top row first (FreeType's order). Null when it does
     // not fit even in an empty atlas.
-    const Slot* insert(std::uint64_t key, int w, int h, int pitch, const std::uint8_t* rows,
-                       int bearingX, int bearingY);
+    const Slot* insert(std::uint64_t key, int w, int h, int pitch, const std::uint8_t* rows, int bearingX,
+                       int bearingY);
     void clear();
 
 private:

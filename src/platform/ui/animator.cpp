@@ -46,7 +46,8 @@ void Animator::setTrigger(const std::string& name) {
 
 void Animator::resetTrigger(const std::string& name) {
     auto it = values_.find(name);
-    if (it != values_.end() && controller_->findParameter(name)->type == ParameterType::Trigger) it->second = 0;
+    if (it != values_.end() && controller_->findParameter(name)->type == ParameterType::Trigger)
+        it->second = 0;
 }
 
 bool Animator::hasFired(const std::string& trigger) const {
@@ -114,7 +115,8 @@ bool Animator::needsFrames() const {
     const auto& s = controller_->states[static_cast<std::size_t>(state_)];
     const float d = s.hasClip ? s.clip.duration : 0;
     for (const auto& t : controller_->transitions)
-        if ((t.from == state_ || t.from == -1) && t.exitTime >= 0 && d > 0 && time_ / d < t.exitTime) return true;
+        if ((t.from == state_ || t.from == -1) && t.exitTime >= 0 && d > 0 && time_ / d < t.exitTime)
+            return true;
     return false;
 }
 
@@ -157,12 +159,24 @@ bool Animator::checkTransitions() {
         for (const auto& c : t.conditions) {
             const float v = getFloat(c.parameter);
             switch (c.mode) {
-            case ConditionMode::If: if (!(v > 0.5f)) return false; break;
-            case ConditionMode::IfNot: if (v > 0.5f) return false; break;
-            case ConditionMode::Greater: if (!(v > c.threshold)) return false; break;
-            case ConditionMode::Less: if (!(v < c.threshold)) return false; break;
-            case ConditionMode::Equals: if (v != c.threshold) return false; break;
-            case ConditionMode::NotEquals: if (v == c.threshold) return false; break;
+                case ConditionMode::If:
+                    if (!(v > 0.5f)) return false;
+                    break;
+                case ConditionMode::IfNot:
+                    if (v > 0.5f) return false;
+                    break;
+                case ConditionMode::Greater:
+                    if (!(v > c.threshold)) return false;
+                    break;
+                case ConditionMode::Less:
+                    if (!(v < c.threshold)) return false;
+                    break;
+                case ConditionMode::Equals:
+                    if (v != c.threshold) return false;
+                    break;
+                case ConditionMode::NotEquals:
+                    if (v == c.threshold) return false;
+                    break;
             }
         }
         return true;
@@ -174,7 +188,8 @@ bool Animator::checkTransitions() {
             if (pass == 1 && t.from != state_) continue;
             if (!holds(t)) continue;
             for (const auto& c : t.conditions)
-                if (const auto* p = controller_->findParameter(c.parameter); p && p->type == ParameterType::Trigger)
+                if (const auto* p = controller_->findParameter(c.parameter);
+                    p && p->type == ParameterType::Trigger)
                     values_[c.parameter] = 0;
             enterState(t.to);
             return true;
@@ -189,8 +204,10 @@ void Animator::sampleCurrent() {
     if (!s.hasClip || finished_) return;
     const AnimationClip& clip = s.clip;
     float t = time_;
-    if (clip.loop && clip.duration > 0) t = std::fmod(time_, clip.duration);
-    else t = std::min(time_, clip.duration);
+    if (clip.loop && clip.duration > 0)
+        t = std::fmod(time_, clip.duration);
+    else
+        t = std::min(time_, clip.duration);
     for (const auto& track : clip.tracks) {
         float v[4] = {0, 0, 0, 0};
         track.sample(t, v);
@@ -208,33 +225,44 @@ void Animator::apply(const AnimationTrack& track, const float v[4]) {
     };
     if (!target) return missing("object");
     switch (track.property) {
-    case AnimatedProperty::Active:
-        if (target->activeSelf() != (v[0] > 0.5f)) target->setActive(v[0] > 0.5f);
-        return;
-    case AnimatedProperty::Alpha:
-        if (auto* g = target->getComponent<CanvasGroup>()) g->setAlpha(v[0]);
-        else if (auto* gr = target->getComponent<Graphic>()) gr->color.a = v[0];
-        else missing("canvas group or graphic");
-        return;
-    case AnimatedProperty::Color:
-        if (auto* gr = target->getComponent<Graphic>()) gr->color = {v[0], v[1], v[2], v[3]};
-        else missing("graphic");
-        return;
-    case AnimatedProperty::AnchoredPosition:
-        if (auto* rt = target->rectTransform()) rt->anchoredPosition = {v[0], v[1]};
-        else missing("rectangle transform");
-        return;
-    case AnimatedProperty::SizeDelta:
-        if (auto* rt = target->rectTransform()) rt->sizeDelta = {v[0], v[1]};
-        else missing("rectangle transform");
-        return;
-    case AnimatedProperty::Scale:
-        target->transform().setLocalScale({v[0], v[1], v[2]});
-        return;
-    case AnimatedProperty::FillAmount:
-        if (auto* img = target->getComponent<Image>()) img->setFillAmount(v[0]);
-        else missing("image");
-        return;
+        case AnimatedProperty::Active:
+            if (target->activeSelf() != (v[0] > 0.5f)) target->setActive(v[0] > 0.5f);
+            return;
+        case AnimatedProperty::Alpha:
+            if (auto* g = target->getComponent<CanvasGroup>())
+                g->setAlpha(v[0]);
+            else if (auto* gr = target->getComponent<Graphic>())
+                gr->color.a = v[0];
+            else
+                missing("canvas group or graphic");
+            return;
+        case AnimatedProperty::Color:
+            if (auto* gr = target->getComponent<Graphic>())
+                gr->color = {v[0], v[1], v[2], v[3]};
+            else
+                missing("graphic");
+            return;
+        case AnimatedProperty::AnchoredPosition:
+            if (auto* rt = target->rectTransform())
+                rt->anchoredPosition = {v[0], v[1]};
+            else
+                missing("rectangle transform");
+            return;
+        case AnimatedProperty::SizeDelta:
+            if (auto* rt = target->rectTransform())
+                rt->sizeDelta = {v[0], v[1]};
+            else
+                missing("rectangle transform");
+            return;
+        case AnimatedProperty::Scale:
+            target->transform().setLocalScale({v[0], v[1], v[2]});
+            return;
+        case AnimatedProperty::FillAmount:
+            if (auto* img = target->getComponent<Image>())
+                img->setFillAmount(v[0]);
+            else
+                missing("image");
+            return;
     }
 }
 

@@ -78,7 +78,7 @@ private:
     std::vector<std::string> fired_;
     int state_ = -1;
     float time_ = 0;
-    bool finished_ = false;  // non-looping clip played to its end and written
+    bool finished_ = false;         // non-looping clip played to its end and written
     std::set<std::string> warned_;  // tracks whose target is missing, told once
 };
 

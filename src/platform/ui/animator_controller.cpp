@@ -61,7 +61,8 @@ bool parseKeyValue(const AnimationTrack& track, std::string_view text, float out
         }
         i = j;
     }
-    if (track.property == AnimatedProperty::Scale && numbers.size() == 1) numbers = {numbers[0], numbers[0], numbers[0]};
+    if (track.property == AnimatedProperty::Scale && numbers.size() == 1)
+        numbers = {numbers[0], numbers[0], numbers[0]};
     if (track.property == AnimatedProperty::Scale && numbers.size() == 2) numbers.push_back(1);
     if (static_cast<int>(numbers.size()) != track.components) return false;
     std::copy(numbers.begin(), numbers.end(), out);
@@ -120,7 +121,8 @@ const AnimatorParameter* AnimatorController::findParameter(const std::string& na
     return nullptr;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml, const std::string& source) {
+std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml,
+                                                              const std::string& source) {
     pugi::xml_document doc;
     const auto ok = doc.load_buffer(xml.data(), xml.size());
     if (!ok) {
@@ -154,18 +156,24 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
             continue;
         }
         ParameterType t;
-        if (type == "trigger") t = ParameterType::Trigger;
-        else if (type == "bool") t = ParameterType::Bool;
-        else if (type == "int") t = ParameterType::Int;
-        else if (type == "float") t = ParameterType::Float;
+        if (type == "trigger")
+            t = ParameterType::Trigger;
+        else if (type == "bool")
+            t = ParameterType::Bool;
+        else if (type == "int")
+            t = ParameterType::Int;
+        else if (type == "float")
+            t = ParameterType::Float;
         else {
             ctx.error(p, "unknown parameter type '" + type + "' for " + name);
             continue;
         }
         float def = 0;
         if (auto a = p.attribute("default")) {
-            if (t == ParameterType::Bool) def = parseBoolAttr(a, false) ? 1.0f : 0.0f;
-            else def = parseFloat(a.value()).value_or(0.0f);
+            if (t == ParameterType::Bool)
+                def = parseBoolAttr(a, false) ? 1.0f : 0.0f;
+            else
+                def = parseFloat(a.value()).value_or(0.0f);
         }
         declare(name, t, def, p);
     }
@@ -206,8 +214,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
                     Keyframe key;
                     auto time = parseFloat(k.attribute("time").value());
                     if (!time || !parseKeyValue(track, k.attribute("value").value(), key.value)) {
-                        ctx.error(k, "bad key (time '" + std::string(k.attribute("time").value()) + "', value '" +
-                                         k.attribute("value").value() + "') for property " + prop);
+                        ctx.error(k, "bad key (time '" + std::string(k.attribute("time").value()) +
+                                         "', value '" + k.attribute("value").value() + "') for property " +
+                                         prop);
                         good = false;
                         continue;
                     }
@@ -226,8 +235,10 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
             state.clip.duration = last;
             if (auto a = c.attribute("duration")) {
                 auto d = parseFloat(a.value());
-                if (d && *d >= 0) state.clip.duration = *d;
-                else ctx.error(c, "bad clip duration '" + std::string(a.value()) + "'");
+                if (d && *d >= 0)
+                    state.clip.duration = *d;
+                else
+                    ctx.error(c, "bad clip duration '" + std::string(a.value()) + "'");
             }
         }
         controller->states.push_back(std::move(state));
@@ -238,8 +249,10 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     }
     if (auto a = root.attribute("default")) {
         const int i = controller->findState(a.value());
-        if (i >= 0) controller->defaultState = i;
-        else ctx.error(root, "default state '" + std::string(a.value()) + "' is not defined");
+        if (i >= 0)
+            controller->defaultState = i;
+        else
+            ctx.error(root, "default state '" + std::string(a.value()) + "' is not defined");
     }
 
     for (pugi::xml_node t : root.children("transition")) {

@@ -120,8 +120,9 @@ void Canvas::refreshAll() {
 
 void Canvas::bind() {
     Registry::add<Canvas>("Canvas", "Behaviour")
-        .field("renderMode", &Canvas::renderMode,
-               {{"overlay", RenderMode::Overlay}, {"camera", RenderMode::Camera}, {"world", RenderMode::World}})
+        .field(
+            "renderMode", &Canvas::renderMode,
+            {{"overlay", RenderMode::Overlay}, {"camera", RenderMode::Camera}, {"world", RenderMode::World}})
         .field("scaleMode", &Canvas::scaleMode,
                {{"constantPixelSize", ScaleMode::ConstantPixelSize},
                 {"scaleWithScreenSize", ScaleMode::ScaleWithScreenSize}})

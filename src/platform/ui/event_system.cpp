@@ -92,7 +92,8 @@ void collect(SceneObject& o, Canvas& canvas, int canvasIndex, const Camera* cam,
             // Elements seen from behind do not take hits.
             auto* gr = canvas.object().getComponent<GraphicRaycaster>();
             const bool ignoreReversed = !gr || gr->ignoreReversedGraphics;
-            if (ignoreReversed && Vec3::dot(cam->transform().forward(), rt->rotation() * Vec3::forward()) <= 0)
+            if (ignoreReversed &&
+                Vec3::dot(cam->transform().forward(), rt->rotation() * Vec3::forward()) <= 0)
                 continue;
         }
         if (!CanvasGroup::groupsAllowRaycast(o)) continue;
@@ -120,7 +121,8 @@ bool frontFirst(const Hit& a, const Hit& b) {
     if (a.overlay != b.overlay) return a.overlay;
     if (a.result.sortOrder != b.result.sortOrder) return a.result.sortOrder > b.result.sortOrder;
     if (a.canvasIndex != b.canvasIndex) {
-        if (!a.overlay && a.result.distance != b.result.distance) return a.result.distance < b.result.distance;
+        if (!a.overlay && a.result.distance != b.result.distance)
+            return a.result.distance < b.result.distance;
         return a.canvasIndex > b.canvasIndex;  // drawn later
     }
     return a.result.depth > b.result.depth;
@@ -229,23 +231,24 @@ void EventSystem::onFrame() {
     for (const Touch& t : touches) {
         if (!isActiveAndEnabled()) return;  // a handler switched the system off
         switch (t.phase) {
-        case TouchPhase::Began:
-            processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
-            break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            if (!pointers_.count(t.fingerId) || !pointers_[t.fingerId].down)
+            case TouchPhase::Began:
                 processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
-            else
-                processPointer(t.fingerId, t.position, Phase::Move, t.tapCount);
-            break;
-        case TouchPhase::Ended:
-            if (!pointers_.count(t.fingerId)) processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
-            processPointer(t.fingerId, t.position, Phase::Up, t.tapCount);
-            break;
-        case TouchPhase::Canceled:
-            processPointer(t.fingerId, t.position, Phase::Cancel, t.tapCount);
-            break;
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (!pointers_.count(t.fingerId) || !pointers_[t.fingerId].down)
+                    processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
+                else
+                    processPointer(t.fingerId, t.position, Phase::Move, t.tapCount);
+                break;
+            case TouchPhase::Ended:
+                if (!pointers_.count(t.fingerId))
+                    processPointer(t.fingerId, t.position, Phase::Down, t.tapCount);
+                processPointer(t.fingerId, t.position, Phase::Up, t.tapCount);
+                break;
+            case TouchPhase::Canceled:
+                processPointer(t.fingerId, t.position, Phase::Cancel, t.tapCount);
+                break;
         }
     }
     // Fingers that vanished without an end phase are cancelled.
@@ -294,26 +297,26 @@ void EventSystem::deliver(int fingerId, Vec2 position, Phase phase, int tapCount
     e.used = false;
     e.currentRaycast = raycast(position);
     switch (phase) {
-    case Phase::Down:
-        if (s.down) {
-            move(s);
+        case Phase::Down:
+            if (s.down) {
+                move(s);
+                break;
+            }
+            setHover(s, e.currentRaycast.object.get());
+            press(s);
             break;
-        }
-        setHover(s, e.currentRaycast.object.get());
-        press(s);
-        break;
-    case Phase::Move:
-        setHover(s, e.currentRaycast.object.get());
-        if (s.down) move(s);
-        break;
-    case Phase::Up:
-    case Phase::Cancel:
-        if (s.down) release(s, phase == Phase::Cancel);
-        if (fingerId != kMousePointerId) {
-            setHover(s, nullptr);
-            pointers_.erase(fingerId);
-        }
-        break;
+        case Phase::Move:
+            setHover(s, e.currentRaycast.object.get());
+            if (s.down) move(s);
+            break;
+        case Phase::Up:
+        case Phase::Cancel:
+            if (s.down) release(s, phase == Phase::Cancel);
+            if (fingerId != kMousePointerId) {
+                setHover(s, nullptr);
+                pointers_.erase(fingerId);
+            }
+            break;
     }
 }
 

@@ -64,10 +64,10 @@ Rect Image::drawRect() const {
 
 namespace {
 const std::vector<std::pair<std::string, TextAlignment>> kAlignments = {
-    {"TopLeft", TextAlignment::TopLeft},       {"Top", TextAlignment::Top},
-    {"TopRight", TextAlignment::TopRight},     {"Left", TextAlignment::Left},
-    {"Center", TextAlignment::Center},         {"Right", TextAlignment::Right},
-    {"BottomLeft", TextAlignment::BottomLeft}, {"Bottom", TextAlignment::Bottom},
+    {"TopLeft", TextAlignment::TopLeft},         {"Top", TextAlignment::Top},
+    {"TopRight", TextAlignment::TopRight},       {"Left", TextAlignment::Left},
+    {"Center", TextAlignment::Center},           {"Right", TextAlignment::Right},
+    {"BottomLeft", TextAlignment::BottomLeft},   {"Bottom", TextAlignment::Bottom},
     {"BottomRight", TextAlignment::BottomRight}, {"Justified", TextAlignment::Justified},
 };
 }  // namespace
@@ -83,12 +83,16 @@ void Image::bind() {
     Registry::add<Image>("Image", "Graphic")
         .field("sprite", &Image::sprite)
         .field("type", &Image::type,
-               {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"tiled", ImageType::Tiled},
+               {{"simple", ImageType::Simple},
+                {"sliced", ImageType::Sliced},
+                {"tiled", ImageType::Tiled},
                 {"filled", ImageType::Filled}})
         .field("preserveAspect", &Image::preserveAspect)
         .field("fillMethod", &Image::fillMethod,
-               {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
-                {"radial90", FillMethod::Radial90}, {"radial180", FillMethod::Radial180},
+               {{"horizontal", FillMethod::Horizontal},
+                {"vertical", FillMethod::Vertical},
+                {"radial90", FillMethod::Radial90},
+                {"radial180", FillMethod::Radial180},
                 {"radial360", FillMethod::Radial360}})
         .property("fillAmount", &Image::setFillAmount)
         .field("fillOrigin", &Image::fillOrigin)

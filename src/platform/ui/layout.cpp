@@ -74,7 +74,8 @@ void layoutTree(SceneObject& o) {
     }
     if (hasGroup)
         for (auto& c : o.components())
-            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && !c->destroyed() && g->enabled()) g->apply();
+            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && !c->destroyed() && g->enabled())
+                g->apply();
     for (auto& ch : o.children()) layoutTree(*ch);
 }
 
@@ -187,8 +188,10 @@ void LayoutGroup::apply() {
         auto childSizes = [&](RectTransform* rt, float& actual) {
             LayoutSizes c;
             actual = axisOf(rt->size(), axis);
-            if (control) c = layoutSizesOf(rt->object(), axis);
-            else c.min = c.preferred = actual;
+            if (control)
+                c = layoutSizesOf(rt->object(), axis);
+            else
+                c.min = c.preferred = actual;
             if (expand) c.flexible = std::max(c.flexible, 1.0f);
             return c;
         };
@@ -197,10 +200,13 @@ void LayoutGroup::apply() {
             for (RectTransform* rt : children) {
                 float actual = 0;
                 LayoutSizes c = childSizes(rt, actual);
-                const float required = std::clamp(inner, c.min, c.flexible > 0 ? full : std::max(c.min, c.preferred));
+                const float required =
+                    std::clamp(inner, c.min, c.flexible > 0 ? full : std::max(c.min, c.preferred));
                 const float start = padStart + (inner - required) * align;
-                if (control) setInsetAndSize(*rt, axis, start, required);
-                else setInsetAndSize(*rt, axis, start + (required - actual) * align, actual);
+                if (control)
+                    setInsetAndSize(*rt, axis, start, required);
+                else
+                    setInsetAndSize(*rt, axis, start + (required - actual) * align, actual);
             }
             continue;
         }
@@ -210,17 +216,22 @@ void LayoutGroup::apply() {
         float flexMult = 0, minMaxLerp = 0;
         const float surplus = full - total.preferred;
         if (surplus > 0) {
-            if (total.flexible == 0) pos = padStart + (inner - (total.preferred - pad)) * align;
-            else flexMult = surplus / total.flexible;
+            if (total.flexible == 0)
+                pos = padStart + (inner - (total.preferred - pad)) * align;
+            else
+                flexMult = surplus / total.flexible;
         }
         // Between min and preferred when space is short; preferred otherwise.
-        if (total.min != total.preferred) minMaxLerp = clamp01((full - total.min) / (total.preferred - total.min));
+        if (total.min != total.preferred)
+            minMaxLerp = clamp01((full - total.min) / (total.preferred - total.min));
         for (RectTransform* rt : children) {
             float actual = 0;
             LayoutSizes c = childSizes(rt, actual);
             const float slot = lerp(c.min, c.preferred, minMaxLerp) + c.flexible * flexMult;
-            if (control) setInsetAndSize(*rt, axis, pos, slot);
-            else setInsetAndSize(*rt, axis, pos + (slot - actual) * align, actual);
+            if (control)
+                setInsetAndSize(*rt, axis, pos, slot);
+            else
+                setInsetAndSize(*rt, axis, pos + (slot - actual) * align, actual);
             pos += slot + spacing;
         }
     }
@@ -241,33 +252,35 @@ void AspectRatioFitter::apply() {
     RectTransform* rt = object().rectTransform();
     if (!rt || aspectRatio <= 0) return;
     switch (aspectMode) {
-    case AspectMode::None:
-        return;
-    case AspectMode::WidthControlsHeight:
-        rt->setSizeWithCurrentAnchors(false, rt->size().x / aspectRatio);
-        return;
-    case AspectMode::HeightControlsWidth:
-        rt->setSizeWithCurrentAnchors(true, rt->size().y * aspectRatio);
-        return;
-    case AspectMode::FitInParent:
-    case AspectMode::EnvelopeParent: {
-        Vec2 parent{};
-        if (auto* p = dynamic_cast<RectTransform*>(rt->parent())) parent = p->size();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->anchoredPosition = {0, 0};
-        rt->sizeDelta = {0, 0};
-        const bool parentWider = parent.y * aspectRatio < parent.x;
-        if (parentWider != (aspectMode == AspectMode::FitInParent))
-            rt->sizeDelta.y = parent.x / aspectRatio - parent.y;
-        else
-            rt->sizeDelta.x = parent.y * aspectRatio - parent.x;
-        return;
-    }
+        case AspectMode::None:
+            return;
+        case AspectMode::WidthControlsHeight:
+            rt->setSizeWithCurrentAnchors(false, rt->size().x / aspectRatio);
+            return;
+        case AspectMode::HeightControlsWidth:
+            rt->setSizeWithCurrentAnchors(true, rt->size().y * aspectRatio);
+            return;
+        case AspectMode::FitInParent:
+        case AspectMode::EnvelopeParent: {
+            Vec2 parent{};
+            if (auto* p = dynamic_cast<RectTransform*>(rt->parent())) parent = p->size();
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 1};
+            rt->anchoredPosition = {0, 0};
+            rt->sizeDelta = {0, 0};
+            const bool parentWider = parent.y * aspectRatio < parent.x;
+            if (parentWider != (aspectMode == AspectMode::FitInParent))
+                rt->sizeDelta.y = parent.x / aspectRatio - parent.y;
+            else
+                rt->sizeDelta.x = parent.y * aspectRatio - parent.x;
+            return;
+        }
     }
 }
 
-void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform& rect) { forceRebuildLayoutImmediate(rect.object()); }
+void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform& rect) {
+    forceRebuildLayoutImmediate(rect.object());
+}
 
 void LayoutRebuilder::forceRebuildLayoutImmediate(SceneObject& object) {
     if (activeMemo) {  // a fitter or group asked for a nested rebuild
@@ -284,10 +297,10 @@ void LayoutRebuilder::forceRebuildLayoutImmediate(SceneObject& object) {
 
 namespace {
 const std::vector<std::pair<std::string, ChildAlignment>> kChildAlignments = {
-    {"UpperLeft", ChildAlignment::UpperLeft},   {"UpperCenter", ChildAlignment::UpperCenter},
-    {"UpperRight", ChildAlignment::UpperRight}, {"MiddleLeft", ChildAlignment::MiddleLeft},
+    {"UpperLeft", ChildAlignment::UpperLeft},       {"UpperCenter", ChildAlignment::UpperCenter},
+    {"UpperRight", ChildAlignment::UpperRight},     {"MiddleLeft", ChildAlignment::MiddleLeft},
     {"MiddleCenter", ChildAlignment::MiddleCenter}, {"MiddleRight", ChildAlignment::MiddleRight},
-    {"LowerLeft", ChildAlignment::LowerLeft},   {"LowerCenter", ChildAlignment::LowerCenter},
+    {"LowerLeft", ChildAlignment::LowerLeft},       {"LowerCenter", ChildAlignment::LowerCenter},
     {"LowerRight", ChildAlignment::LowerRight},
 };
 }  // namespace
@@ -325,14 +338,12 @@ void HorizontalLayoutGroup::bind() {
     Registry::add<HorizontalLayoutGroup>("HorizontalLayoutGroup", "LayoutGroup");
 }
 
-void VerticalLayoutGroup::bind() {
-    Registry::add<VerticalLayoutGroup>("VerticalLayoutGroup", "LayoutGroup");
-}
+void VerticalLayoutGroup::bind() { Registry::add<VerticalLayoutGroup>("VerticalLayoutGroup", "LayoutGroup"); }
 
 void ContentSizeFitter::bind() {
-    const std::vector<std::pair<std::string, FitMode>> fitModes = {
-        {"unconstrained", FitMode::Unconstrained}, {"minSize", FitMode::MinSize},
-        {"preferredSize", FitMode::PreferredSize}};
+    const std::vector<std::pair<std::string, FitMode>> fitModes = {{"unconstrained", FitMode::Unconstrained},
+                                                                   {"minSize", FitMode::MinSize},
+                                                                   {"preferredSize", FitMode::PreferredSize}};
     Registry::add<ContentSizeFitter>("ContentSizeFitter", "Behaviour")
         .field("horizontalFit", &ContentSizeFitter::horizontalFit, fitModes)
         .field("verticalFit", &ContentSizeFitter::verticalFit, fitModes);
@@ -341,8 +352,10 @@ void ContentSizeFitter::bind() {
 void AspectRatioFitter::bind() {
     Registry::add<AspectRatioFitter>("AspectRatioFitter", "Behaviour")
         .field("aspectMode", &AspectRatioFitter::aspectMode,
-               {{"none", AspectMode::None}, {"widthControlsHeight", AspectMode::WidthControlsHeight},
-                {"heightControlsWidth", AspectMode::HeightControlsWidth}, {"fitInParent", AspectMode::FitInParent},
+               {{"none", AspectMode::None},
+                {"widthControlsHeight", AspectMode::WidthControlsHeight},
+                {"heightControlsWidth", AspectMode::HeightControlsWidth},
+                {"fitInParent", AspectMode::FitInParent},
                 {"envelopeParent", AspectMode::EnvelopeParent}})
         .field("aspectRatio", &AspectRatioFitter::aspectRatio)
         .op("apply", &AspectRatioFitter::apply);

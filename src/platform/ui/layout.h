@@ -15,9 +15,15 @@ class RectTransform;
 class SceneObject;
 
 enum class ChildAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Overrides of the sizes a layout group reads from a child; -1: not set.
@@ -53,7 +59,12 @@ public:
     bool reverseArrangement = false;
 
     // "left right top bottom".
-    void setPadding(Vec4 p) { paddingLeft = p.x; paddingRight = p.y; paddingTop = p.z; paddingBottom = p.w; }
+    void setPadding(Vec4 p) {
+        paddingLeft = p.x;
+        paddingRight = p.y;
+        paddingTop = p.z;
+        paddingBottom = p.w;
+    }
 
     // Places the children now.
     void apply();

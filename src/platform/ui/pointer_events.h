@@ -19,25 +19,25 @@ constexpr int kMousePointerId = -1;
 
 // One element under a screen point, as a UI ray cast returns it.
 struct RaycastResult {
-    Ref<SceneObject> object;    // the object of the graphic that was hit
+    Ref<SceneObject> object;  // the object of the graphic that was hit
     Ref<Graphic> graphic;
-    Ref<Canvas> canvas;         // the root canvas that holds it
+    Ref<Canvas> canvas;  // the root canvas that holds it
     Vec2 screenPosition{};
     Vec3 worldPosition{};
-    float distance = 0;         // along the camera ray; 0 on overlay canvases
-    int sortOrder = 0;          // of the canvas
-    int depth = 0;              // drawing order inside its canvas (higher: in front)
+    float distance = 0;  // along the camera ray; 0 on overlay canvases
+    int sortOrder = 0;   // of the canvas
+    int depth = 0;       // drawing order inside its canvas (higher: in front)
 
     bool valid() const { return static_cast<bool>(object); }
 };
 
 struct PointerEvent {
-    int fingerId = 0;             // touch finger id, or kMousePointerId
-    Vec2 position{};              // screen pixels, origin bottom-left
-    Vec2 delta{};                 // movement since the previous event of this pointer
-    Vec2 pressPosition{};         // where the pointer went down
+    int fingerId = 0;      // touch finger id, or kMousePointerId
+    Vec2 position{};       // screen pixels, origin bottom-left
+    Vec2 delta{};          // movement since the previous event of this pointer
+    Vec2 pressPosition{};  // where the pointer went down
     int tapCount = 1;
-    bool dragging = false;        // moved beyond the drag threshold since it went down
+    bool dragging = false;           // moved beyond the drag threshold since it went down
     Ref<SceneObject> pressedObject;  // the object whose press handler took the press
     Ref<SceneObject> rawPressed;     // the front-most object under the press point
     Ref<SceneObject> dragObject;     // the object whose drag handler follows the pointer

@@ -97,8 +97,10 @@ Vec2 ScrollRect::calculateOffset(Vec2 delta) const {
         const float mx = axisOf(cb.max(), a) + axisOf(delta, a);
         const float maxOffset = axisOf(vb.max(), a) - mx;
         const float minOffset = axisOf(vb.min(), a) - mn;
-        if (minOffset < -0.001f) axisRef(offset, a) = minOffset;
-        else if (maxOffset > 0.001f) axisRef(offset, a) = maxOffset;
+        if (minOffset < -0.001f)
+            axisRef(offset, a) = minOffset;
+        else if (maxOffset > 0.001f)
+            axisRef(offset, a) = maxOffset;
     }
     return offset;
 }
@@ -156,7 +158,8 @@ void ScrollRect::setNormalizedAxis(int axis, float value) {
 
 bool ScrollRect::pointerToView(Vec2 screen, Vec2& out) const {
     RectTransform* v = viewRect();
-    return v && RectTransformUtility::screenPointToLocalPointInRectangle(*v, screen, ui::eventCameraOf(object()), out);
+    return v && RectTransformUtility::screenPointToLocalPointInRectangle(*v, screen,
+                                                                         ui::eventCameraOf(object()), out);
 }
 
 void ScrollRect::onPress(PointerEvent&) { velocity = {}; }
@@ -209,7 +212,8 @@ void ScrollRect::onLateFrame() {
             float& v = axisRef(velocity, a);
             if (movementType == MovementType::Elastic && axisOf(offset, a) != 0) {
                 float speed = v;
-                axisRef(pos, a) = smoothDamp(axisOf(pos, a), axisOf(pos, a) + axisOf(offset, a), speed, elasticity, dt);
+                axisRef(pos, a) =
+                    smoothDamp(axisOf(pos, a), axisOf(pos, a) + axisOf(offset, a), speed, elasticity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 v = speed;
             } else if (inertia) {
@@ -244,7 +248,8 @@ void ScrollRect::bind() {
         .field("horizontal", &ScrollRect::horizontal)
         .field("vertical", &ScrollRect::vertical)
         .field("movementType", &ScrollRect::movementType,
-               {{"unrestricted", MovementType::Unrestricted}, {"elastic", MovementType::Elastic},
+               {{"unrestricted", MovementType::Unrestricted},
+                {"elastic", MovementType::Elastic},
                 {"clamped", MovementType::Clamped}})
         .field("elasticity", &ScrollRect::elasticity)
         .field("inertia", &ScrollRect::inertia)

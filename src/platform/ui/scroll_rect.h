@@ -23,7 +23,7 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;       // seconds to pull the content back
+    float elasticity = 0.1f;  // seconds to pull the content back
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of the speed kept after one second
     float scrollSensitivity = 1;

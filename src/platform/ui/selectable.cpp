@@ -56,7 +56,9 @@ void Selectable::bind() {
 }
 
 void Button::bind() {
-    Registry::add<Button>("Button", "Selectable").field("onClick", &Button::onClick).op("press", &Button::press);
+    Registry::add<Button>("Button", "Selectable")
+        .field("onClick", &Button::onClick)
+        .op("press", &Button::press);
 }
 
 void Toggle::bind() {

@@ -50,15 +50,19 @@ void Slider::updateVisuals() {
     const int a = axis();
     if (RectTransform* fill = fillRect.get()) {
         Vec2 mn{0, 0}, mx{1, 1};
-        if (reversed()) (a == 0 ? mn.x : mn.y) = 1 - n;
-        else (a == 0 ? mx.x : mx.y) = n;
+        if (reversed())
+            (a == 0 ? mn.x : mn.y) = 1 - n;
+        else
+            (a == 0 ? mx.x : mx.y) = n;
         fill->anchorMin = mn;
         fill->anchorMax = mx;
     }
     if (RectTransform* handle = handleRect.get()) {
         const float p = reversed() ? 1 - n : n;
-        if (a == 0) handle->anchorMin.x = handle->anchorMax.x = p;
-        else handle->anchorMin.y = handle->anchorMax.y = p;
+        if (a == 0)
+            handle->anchorMin.x = handle->anchorMax.x = p;
+        else
+            handle->anchorMin.y = handle->anchorMax.y = p;
     }
 }
 
@@ -71,7 +75,8 @@ void Slider::updateFromPointer(const PointerEvent& e) {
     if (!track) track = object().rectTransform();
     if (!track) return;
     Vec2 local;
-    if (!RectTransformUtility::screenPointToLocalPointInRectangle(*track, e.position, ui::eventCameraOf(object()), local))
+    if (!RectTransformUtility::screenPointToLocalPointInRectangle(*track, e.position,
+                                                                  ui::eventCameraOf(object()), local))
         return;
     const Rect r = track->rect();
     const int a = axis();
@@ -115,8 +120,10 @@ void Slider::bind() {
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("value", &Slider::value_)
         .field("direction", &Slider::direction,
-               {{"leftToRight", SliderDirection::LeftToRight}, {"rightToLeft", SliderDirection::RightToLeft},
-                {"bottomToTop", SliderDirection::BottomToTop}, {"topToBottom", SliderDirection::TopToBottom}})
+               {{"leftToRight", SliderDirection::LeftToRight},
+                {"rightToLeft", SliderDirection::RightToLeft},
+                {"bottomToTop", SliderDirection::BottomToTop},
+                {"topToBottom", SliderDirection::TopToBottom}})
         .field("fillRect", &Slider::fillRect)
         .field("handleRect", &Slider::handleRect)
         .field("onValueChanged", &Slider::onValueChanged)

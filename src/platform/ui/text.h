@@ -11,9 +11,15 @@
 namespace engine {
 
 enum class TextAlignment {
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
     Justified,  // left aligned, lines stretched to the width (rich text)
 };
 
@@ -25,7 +31,7 @@ public:
     std::string font;  // font family name; empty: the default UI font
     float fontSize = 14;
     TextAlignment alignment = TextAlignment::TopLeft;
-    bool wrap = true;          // wrap lines at the rectangle's width
+    bool wrap = true;  // wrap lines at the rectangle's width
     bool supportRichText = true;
     float lineSpacing = 1;
 };

@@ -43,7 +43,9 @@ std::int64_t seekMemory(void* cookie, std::int64_t offset) {
     return offset;
 }
 
-std::int64_t sizeOfMemory(void* cookie) { return static_cast<std::int64_t>(static_cast<MemoryStream*>(cookie)->bytes->size()); }
+std::int64_t sizeOfMemory(void* cookie) {
+    return static_cast<std::int64_t>(static_cast<MemoryStream*>(cookie)->bytes->size());
+}
 
 void closeMemory(void* cookie) { delete static_cast<MemoryStream*>(cookie); }
 }  // namespace
@@ -76,11 +78,10 @@ std::unique_ptr<MpvVideoBackend> MpvVideoBackend::create(Options options) {
     // or terminal output; pictures through the render API; files stay open at
     // their end; subtitles only those we give.
     const std::pair<const char*, const char*> opts[] = {
-        {"config", "no"},        {"terminal", "no"},       {"load-scripts", "no"},
-        {"input-default-bindings", "no"}, {"osc", "no"},  {"ytdl", "no"},
-        {"vo", "libmpv"},        {"hwdec", "no"},          {"idle", "yes"},
-        {"keep-open", "yes"},    {"pause", "yes"},         {"sub-auto", "no"},
-        {"osd-level", "0"},      {"audio-display", "no"},
+        {"config", "no"},   {"terminal", "no"},      {"load-scripts", "no"}, {"input-default-bindings", "no"},
+        {"osc", "no"},      {"ytdl", "no"},          {"vo", "libmpv"},       {"hwdec", "no"},
+        {"idle", "yes"},    {"keep-open", "yes"},    {"pause", "yes"},       {"sub-auto", "no"},
+        {"osd-level", "0"}, {"audio-display", "no"},
     };
     for (const auto& [k, v] : opts) mpv_set_option_string(b->mpv_, k, v);
     if (!options.audio) {
@@ -141,8 +142,8 @@ bool MpvVideoBackend::open(const std::string& file, std::string* why, int* code)
     return true;
 }
 
-bool MpvVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
-                                std::string* why, int* code) {
+bool MpvVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                const std::string& name, std::string* why, int* code) {
     if (!bytes || !VideoClip::looksLikeVideo(*bytes)) {
         if (why) *why = "it holds no video";
         if (code) *code = kVideoCannotDecode;
@@ -202,8 +203,10 @@ bool MpvVideoBackend::setSubtitles(const std::string& file, std::string* why) {
         return false;
     }
     // A file being loaded takes its subtitles once it is there.
-    if (!loaded_) subtitlesWhenLoaded_ = file;
-    else command({"sub-add", file.c_str(), "select"});
+    if (!loaded_)
+        subtitlesWhenLoaded_ = file;
+    else
+        command({"sub-add", file.c_str(), "select"});
     return true;
 }
 
@@ -249,7 +252,8 @@ void MpvVideoBackend::update(double, std::vector<std::pair<VideoEvent, int>>& ev
             case MPV_EVENT_FILE_LOADED:
                 if (!open_) break;
                 loaded_ = true;
-                if (!subtitlesWhenLoaded_.empty()) command({"sub-add", subtitlesWhenLoaded_.c_str(), "select"});
+                if (!subtitlesWhenLoaded_.empty())
+                    command({"sub-add", subtitlesWhenLoaded_.c_str(), "select"});
                 subtitlesWhenLoaded_.clear();
                 events.emplace_back(VideoEvent::ReadyToPlay, kVideoNoError);
                 if (seekWhenLoaded_ >= 0) seek(seekWhenLoaded_ * 1000.0);
@@ -271,13 +275,22 @@ void MpvVideoBackend::update(double, std::vector<std::pair<VideoEvent, int>>& ev
                 const auto* p = static_cast<mpv_event_property*>(e->data);
                 if (!p || !p->data) break;
                 switch (e->reply_userdata) {
-                    case kTimePos: time_ = *static_cast<double*>(p->data); break;
-                    case kDuration: duration_ = *static_cast<double*>(p->data); break;
-                    case kWidth: width_ = *static_cast<std::int64_t*>(p->data); break;
-                    case kHeight: height_ = *static_cast<std::int64_t*>(p->data); break;
+                    case kTimePos:
+                        time_ = *static_cast<double*>(p->data);
+                        break;
+                    case kDuration:
+                        duration_ = *static_cast<double*>(p->data);
+                        break;
+                    case kWidth:
+                        width_ = *static_cast<std::int64_t*>(p->data);
+                        break;
+                    case kHeight:
+                        height_ = *static_cast<std::int64_t*>(p->data);
+                        break;
                     case kPause: {
                         const bool now = *static_cast<int*>(p->data) != 0;
-                        if (paused_ && !now && loaded_) events.emplace_back(VideoEvent::Started, kVideoNoError);
+                        if (paused_ && !now && loaded_)
+                            events.emplace_back(VideoEvent::Started, kVideoNoError);
                         paused_ = now;
                         break;
                     }
@@ -290,7 +303,8 @@ void MpvVideoBackend::update(double, std::vector<std::pair<VideoEvent, int>>& ev
                         eof_ = now;
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             }
@@ -304,8 +318,8 @@ void MpvVideoBackend::update(double, std::vector<std::pair<VideoEvent, int>>& ev
 void MpvVideoBackend::draw() {
     if (!loaded_ || width_ <= 0 || height_ <= 0) return;
     // The video's own size, scaled down to fit the largest picture we keep.
-    const double scale = std::min({1.0, double(options_.maxWidth) / double(width_),
-                                   double(options_.maxHeight) / double(height_)});
+    const double scale = std::min(
+        {1.0, double(options_.maxWidth) / double(width_), double(options_.maxHeight) / double(height_)});
     int size[2] = {std::max(1, int(double(width_) * scale)), std::max(1, int(double(height_) * scale))};
     std::size_t stride = static_cast<std::size_t>(size[0]) * 4;
     if (frame_.width != size[0] || frame_.height != size[1]) {

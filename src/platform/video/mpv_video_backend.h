@@ -27,8 +27,8 @@ namespace engine {
 class MpvVideoBackend : public VideoBackend {
 public:
     struct Options {
-        bool audio = true;       // false: the sound track is not played (tests)
-        int maxWidth = 1920;     // pictures are scaled down to fit
+        bool audio = true;    // false: the sound track is not played (tests)
+        int maxWidth = 1920;  // pictures are scaled down to fit
         int maxHeight = 1080;
     };
     // Null, with one "video: ..." line, when libmpv cannot start.

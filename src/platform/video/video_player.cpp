@@ -71,7 +71,8 @@ bool VideoPlayer::prepareOpen() {
     return true;
 }
 
-bool VideoPlayer::opened(bool ok, const std::string& shown, const std::string& why, int code, bool playWhenReady) {
+bool VideoPlayer::opened(bool ok, const std::string& shown, const std::string& why, int code,
+                         bool playWhenReady) {
     if (!ok) {
         log::warning("video: cannot open " + shown + " (" + why + ")");
         raise(VideoEvent::Error, code);
@@ -111,7 +112,8 @@ bool VideoPlayer::setSubtitles(const std::string& contentPath) {
     if (!rel) return false;
     std::string why;
     if (!b.setSubtitles(inContent(*rel), &why)) {
-        log::warning("video: no subtitles from " + contentPath + " (" + why + "); the video plays without them");
+        log::warning("video: no subtitles from " + contentPath + " (" + why +
+                     "); the video plays without them");
         return false;
     }
     return true;
@@ -160,8 +162,10 @@ const VideoFrame& VideoPlayer::frame() const {
 
 void VideoPlayer::onEnable() {
     if (!playOnEnable) return;
-    if (clip_.shared()) open(clip_, true);
-    else if (!path.empty()) open(path, true);
+    if (clip_.shared())
+        open(clip_, true);
+    else if (!path.empty())
+        open(path, true);
 }
 
 void VideoPlayer::onDisable() {
@@ -201,8 +205,10 @@ std::map<std::string, double>& RecordingVideoBackend::durations() {
 }
 
 void RecordingVideoBackend::setDuration(const std::string& fileSuffix, double ms) {
-    if (ms > 0 && std::isfinite(ms)) durations()[fileSuffix] = ms;
-    else durations().erase(fileSuffix);
+    if (ms > 0 && std::isfinite(ms))
+        durations()[fileSuffix] = ms;
+    else
+        durations().erase(fileSuffix);
 }
 
 std::string RecordingVideoBackend::shown(const std::string& file) const {
@@ -234,8 +240,8 @@ bool RecordingVideoBackend::open(const std::string& file, std::string* why, int*
     return true;
 }
 
-bool RecordingVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
-                                      std::string* why, int* code) {
+bool RecordingVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                      const std::string& name, std::string* why, int* code) {
     calls_.push_back("open clip " + name + " (" + std::to_string(bytes ? bytes->size() : 0) + " bytes)");
     if (!bytes || !VideoClip::looksLikeVideo(*bytes)) {
         if (why) *why = "it holds no video";
@@ -249,7 +255,8 @@ bool RecordingVideoBackend::openBytes(std::shared_ptr<const std::vector<std::uin
 void RecordingVideoBackend::opened(const std::string& name) {
     duration_ = kDefaultDurationMs;
     for (const auto& [suffix, ms] : durations())
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             duration_ = ms;
     open_ = true;
     playing_ = false;

@@ -46,9 +46,9 @@ enum class VideoEvent {
 // Error codes that come with VideoEvent::Error.
 enum VideoError : int {
     kVideoNoError = 0,
-    kVideoFileMissing = 1,  // no such file in the content folder
-    kVideoPathRefused = 2,  // a path outside the content folder
-    kVideoCannotDecode = 3, // the file is there but no video can be read from it
+    kVideoFileMissing = 1,   // no such file in the content folder
+    kVideoPathRefused = 2,   // a path outside the content folder
+    kVideoCannotDecode = 3,  // the file is there but no video can be read from it
 };
 
 // One picture, top row first, 4 bytes a pixel.

@@ -19,11 +19,11 @@ protected:
     std::string makePack() {
         std::string path = dir / "pack";
         EXPECT_TRUE(assets::writeArchive(path, {
-            {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {200, 0, 0, 255})},
-            {"red.png", solidPng(4, 2, {255, 0, 0, 255})},
-            {"notes.txt", textBytes("hello")},
-            {"faces/POI1_2_1.jpg", solidJpeg(8, 8, {0, 0, 200, 255})},
-        }));
+                                                   {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {200, 0, 0, 255})},
+                                                   {"red.png", solidPng(4, 2, {255, 0, 0, 255})},
+                                                   {"notes.txt", textBytes("hello")},
+                                                   {"faces/POI1_2_1.jpg", solidJpeg(8, 8, {0, 0, 200, 255})},
+                                               }));
         return path;
     }
 };
@@ -141,9 +141,8 @@ TEST_F(ArchiveTest, BackgroundOpenDeliversOnTheMainThread) {
 
     // A missing file: done, no archive, one line, callback with null.
     calls = 0;
-    auto missing = AssetArchive::openInBackground(dir / "nothing", [&](const std::shared_ptr<AssetArchive>& a) {
-        calls += a ? 100 : 1;
-    });
+    auto missing = AssetArchive::openInBackground(
+        dir / "nothing", [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 100 : 1; });
     missing->wait();
     EXPECT_TRUE(missing->isDone());
     EXPECT_FALSE(missing->archive());
@@ -153,7 +152,8 @@ TEST_F(ArchiveTest, BackgroundOpenDeliversOnTheMainThread) {
 
 TEST_F(ArchiveTest, PollRunsCallbacksOfRequestsNobodyHolds) {
     int calls = 0;
-    AssetArchive::openInBackground(makePack(), [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
+    AssetArchive::openInBackground(makePack(),
+                                   [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
     for (int i = 0; i < 2000 && calls == 0; ++i) {
         Assets::poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -165,7 +165,8 @@ TEST_F(ArchiveTest, FramesDeliverBackgroundOpensOnceInstalled) {
     assets::install();
     Engine frameLoop;
     int calls = 0;
-    AssetArchive::openInBackground(makePack(), [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
+    AssetArchive::openInBackground(makePack(),
+                                   [&](const std::shared_ptr<AssetArchive>& a) { calls += a ? 1 : 0; });
     for (int i = 0; i < 2000 && calls == 0; ++i) {
         frameLoop.frame(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -204,7 +205,8 @@ TEST_F(ArchiveTest, BadInputLogsOneLineAndGivesNothing) {
         {"truncated zip", [&] { return !AssetArchive::open(dir / "cut"); }},
         {"missing entry", [&] { return !AssetArchive::open(pack)->loadAsset<Texture>("blue"); }},
         {"wrong type", [&] { return !AssetArchive::open(pack)->loadAsset<Material>("red"); }},
-        {"damaged entry", [&] { return !AssetArchive::open(dir / "flipped")->loadAsset<TextAsset>("photo.png"); }},
+        {"damaged entry",
+         [&] { return !AssetArchive::open(dir / "flipped")->loadAsset<TextAsset>("photo.png"); }},
     };
     for (const auto& c : cases) {
         log::clearCapture();
@@ -232,10 +234,11 @@ TEST_F(ArchiveTest, EntriesAreCheckedBeforeTheyAreInflated) {
     // the case stays small.
     Assets::setMaxEntryBytes(std::uint64_t(1) << 20);
     const std::string zeros(std::size_t(3) << 20, '\0');
-    ASSERT_TRUE(assets::writeArchive(dir / "bomb", {{"big.txt", textBytes(zeros)},
-                                                    {"fake.png", textBytes("GIF89a" + std::string(1000, 'x'))},
-                                                    {"fake.wav", textBytes("just some text, no sound")},
-                                                    {"small.txt", textBytes("fine")}}));
+    ASSERT_TRUE(
+        assets::writeArchive(dir / "bomb", {{"big.txt", textBytes(zeros)},
+                                            {"fake.png", textBytes("GIF89a" + std::string(1000, 'x'))},
+                                            {"fake.wav", textBytes("just some text, no sound")},
+                                            {"small.txt", textBytes("fine")}}));
     writeText(dir / "big.xml", zeros);
     Settings::set("content_dir", dir.path());
     struct Case {
@@ -244,7 +247,8 @@ TEST_F(ArchiveTest, EntriesAreCheckedBeforeTheyAreInflated) {
         const char* line;  // the error names the archive or folder, the entry and the reason
     };
     const std::vector<Case> cases = {
-        {"declared size over the limit", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("big"); },
+        {"declared size over the limit",
+         [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<TextAsset>("big"); },
          "'big.txt' from asset archive bomb: it holds 3145728 bytes, more than the 1048576"},
         {"not a picture", [&] { return !AssetArchive::open(dir / "bomb")->loadAsset<Texture>("fake"); },
          "'fake.png' from asset archive bomb: it is not a PNG or JPEG picture"},
@@ -264,8 +268,8 @@ TEST_F(ArchiveTest, EntriesAreCheckedBeforeTheyAreInflated) {
 
 TEST_F(ArchiveTest, WrittenArchivesStoreJpegEntriesAndDeflateText) {
     const std::string path = dir / "written.zip";
-    ASSERT_TRUE(assets::writeArchive(path, {{"x.jpg", solidJpeg(4, 4, {1, 2, 3, 255})},
-                                            {"doc.xml", textBytes(std::string(500, 'a'))}}));
+    ASSERT_TRUE(assets::writeArchive(
+        path, {{"x.jpg", solidJpeg(4, 4, {1, 2, 3, 255})}, {"doc.xml", textBytes(std::string(500, 'a'))}}));
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
     ASSERT_TRUE(z);
@@ -283,12 +287,15 @@ TEST_F(ArchiveTest, WrittenArchivesStoreJpegEntriesAndDeflateText) {
 TEST_F(ArchiveTest, ResolverFindsArchiveContentAndResourceReferences) {
     assets::install();
     Settings::set("content_dir", dir.path());
-    ASSERT_TRUE(assets::writeArchive(dir / "image/poster", {{"ui/poster.png", solidPng(2, 2, {0, 255, 0, 255})}}));
+    ASSERT_TRUE(
+        assets::writeArchive(dir / "image/poster", {{"ui/poster.png", solidPng(2, 2, {0, 255, 0, 255})}}));
     writeFile(dir / "ui/back.png", solidPng(3, 1, {9, 9, 9, 255}));
-    auto viaArchive = std::dynamic_pointer_cast<Sprite>(resolveAsset("archive:image/poster/ui/poster", typeid(Sprite)));
+    auto viaArchive =
+        std::dynamic_pointer_cast<Sprite>(resolveAsset("archive:image/poster/ui/poster", typeid(Sprite)));
     ASSERT_TRUE(viaArchive);
     EXPECT_EQ(viaArchive->rect().width, 2);
-    auto viaContent = std::dynamic_pointer_cast<Texture>(resolveAsset("content:ui/back.png", typeid(Texture)));
+    auto viaContent =
+        std::dynamic_pointer_cast<Texture>(resolveAsset("content:ui/back.png", typeid(Texture)));
     ASSERT_TRUE(viaContent);
     EXPECT_EQ(viaContent->width(), 3);
     EXPECT_EQ(resolveAsset("content:ui\\back", typeid(Texture)).get(), viaContent.get());
@@ -306,12 +313,16 @@ public:
 };
 
 TEST_F(ArchiveTest, ALibraryAddsAnAssetTypeByRegisteringIt) {
-    assets_detail::TypeInfo clip{typeid(FakeClip), "fake clip", {".fakeclip"}, true,
-                                 [](std::span<const std::uint8_t> b, const assets_detail::LoadContext& c,
-                                    std::string*) -> std::shared_ptr<Asset> {
-                                     return std::make_shared<FakeClip>(c.name, b.size());
-                                 },
-                                 1024, nullptr, {}};
+    assets_detail::TypeInfo clip{
+        typeid(FakeClip),
+        "fake clip",
+        {".fakeclip"},
+        true,
+        [](std::span<const std::uint8_t> b, const assets_detail::LoadContext& c,
+           std::string*) -> std::shared_ptr<Asset> { return std::make_shared<FakeClip>(c.name, b.size()); },
+        1024,
+        nullptr,
+        {}};
     assets_detail::registerType(clip);
     ASSERT_TRUE(assets::writeArchive(dir / "clips", {{"intro.fakeclip", textBytes("12345")},
                                                      {"huge.fakeclip", textBytes(std::string(2000, 'x'))}}));
@@ -322,7 +333,8 @@ TEST_F(ArchiveTest, ALibraryAddsAnAssetTypeByRegisteringIt) {
     auto intro = archive->loadAsset<FakeClip>("intro");
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->bytes, 5u);
-    EXPECT_EQ(std::dynamic_pointer_cast<FakeClip>(archive->loadAsset("intro", typeid(Asset))).get(), intro.get());
+    EXPECT_EQ(std::dynamic_pointer_cast<FakeClip>(archive->loadAsset("intro", typeid(Asset))).get(),
+              intro.get());
     EXPECT_EQ(Assets::loadFile<FakeClip>("outro")->bytes, 3u);
     EXPECT_EQ(logs.errors(), 0) << logs.all();
     EXPECT_FALSE(archive->loadAsset<FakeClip>("huge"));  // its own size limit applies
@@ -366,7 +378,8 @@ TEST_F(ArchiveTest, ReferencesThatLeaveTheirFolderAreRefused) {
         EXPECT_EQ(resolveAsset(c.reference, typeid(Texture)) != nullptr, c.loads) << c.reference;
         if (!c.loads) {
             EXPECT_EQ(logs.errors(), 1) << c.reference << "\n" << logs.all();
-            EXPECT_NE(logs.all().find("assets: refused '" + c.reference + "'"), std::string::npos) << logs.all();
+            EXPECT_NE(logs.all().find("assets: refused '" + c.reference + "'"), std::string::npos)
+                << logs.all();
         }
     }
     // The calls made by code go through the same check.

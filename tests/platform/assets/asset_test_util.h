@@ -43,8 +43,8 @@ private:
 
 inline void writeFile(const std::string& path, const Bytes& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void writeText(const std::string& path, const std::string& text) {
@@ -54,7 +54,8 @@ inline void writeText(const std::string& path, const std::string& text) {
 inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // An image whose texel (x, y) (origin bottom-left) has colour fn(x, y).
-inline engine::image::Image makeImage(int w, int h, const std::function<std::array<std::uint8_t, 4>(int, int)>& fn) {
+inline engine::image::Image makeImage(int w, int h,
+                                      const std::function<std::array<std::uint8_t, 4>(int, int)>& fn) {
     engine::image::Image img;
     img.width = w;
     img.height = h;
@@ -87,7 +88,8 @@ inline Bytes makeSound(const std::string& dir, int format, int frames, int chann
     std::vector<float> data(static_cast<std::size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            data[static_cast<std::size_t>(i) * channels + c] = 0.5f * std::sin(6.2831853f * 440.0f * i / rate);
+            data[static_cast<std::size_t>(i) * channels + c] =
+                0.5f * std::sin(6.2831853f * 440.0f * i / rate);
     sf_writef_float(sf, data.data(), frames);
     sf_close(sf);
     std::ifstream in(path, std::ios::binary);

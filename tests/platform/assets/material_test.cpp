@@ -28,11 +28,12 @@ const char* kSkyMat = R"(<material shader="Skybox/Blend6" renderQueue="1000">
 
 TEST_F(MaterialTest, LoadsPropertiesAndTexturesOfTheSameArchive) {
     Shaders::registerShader("Skybox/Blend6", 1000);
-    ASSERT_TRUE(assets::writeArchive(dir / "poi_1.assetbundle", {
-        {"POI_1.mat", textBytes(kSkyMat)},
-        {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {255, 0, 0, 255})},
-        {"faces/POI1_2_1.jpg", solidJpeg(8, 8, {0, 0, 255, 255})},
-    }));
+    ASSERT_TRUE(assets::writeArchive(dir / "poi_1.assetbundle",
+                                     {
+                                         {"POI_1.mat", textBytes(kSkyMat)},
+                                         {"faces/POI1_1_1.jpg", solidJpeg(8, 8, {255, 0, 0, 255})},
+                                         {"faces/POI1_2_1.jpg", solidJpeg(8, 8, {0, 0, 255, 255})},
+                                     }));
     auto archive = AssetArchive::open(dir / "poi_1.assetbundle");
     ASSERT_TRUE(archive);
     auto mat = archive->loadAsset<Material>("POI_1.mat");
@@ -77,7 +78,8 @@ TEST_F(MaterialTest, SetGetAndQueueFallBackToTheShader) {
 }
 
 TEST_F(MaterialTest, UnknownShaderLogsOneLineAndLoadsNothing) {
-    ASSERT_TRUE(assets::writeArchive(dir / "mats", {{"a.mat", textBytes(R"(<material shader="Nope/Missing"/>)")}}));
+    ASSERT_TRUE(
+        assets::writeArchive(dir / "mats", {{"a.mat", textBytes(R"(<material shader="Nope/Missing"/>)")}}));
     EXPECT_FALSE(AssetArchive::open(dir / "mats")->loadAsset<Material>("a"));
     EXPECT_EQ(logs.errors(), 1) << logs.all();
     EXPECT_TRUE(logs.all().find("unknown shader 'Nope/Missing'") != std::string::npos) << logs.all();
@@ -92,7 +94,8 @@ TEST_F(MaterialTest, BadValuesAreWarnedAndTheRestLoads) {
     </material>)";
     std::vector<std::string> warnings;
     std::string error;
-    auto m = Material::parse("m", text, [](std::string_view) { return nullptr; }, &error, &warnings);
+    auto m = Material::parse(
+        "m", text, [](std::string_view) { return nullptr; }, &error, &warnings);
     ASSERT_TRUE(m) << error;
     EXPECT_FALSE(m->hasFloat("_A"));
     EXPECT_FLOAT_EQ(m->getFloat("_B"), 2.5f);
@@ -110,11 +113,13 @@ TEST(CameraSky, SceneFilesSetTheSkyMaterial) {
     engine::registerAssetTypes();
     const auto dir = std::filesystem::path(h.dataDir()) / "content";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "sky.mat") << R"(<material shader="Skybox/6 Sided"><float name="_Blend" value="0.5"/></material>)";
+    std::ofstream(dir / "sky.mat")
+        << R"(<material shader="Skybox/6 Sided"><float name="_Blend" value="0.5"/></material>)";
     engine::Settings::set("content_dir", dir.string());
     engine::Shaders::registerShader("Skybox/6 Sided");
     engine::assets::install();
-    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S"><object name="Cam"><Camera skyMaterial="content:sky.mat"/></object></scene>)"));
+    ASSERT_TRUE(h.loadSceneText(
+        R"(<scene name="S"><object name="Cam"><Camera skyMaterial="content:sky.mat"/></object></scene>)"));
     auto* cam = h.find("Cam")->getComponent<engine::Camera>();
     ASSERT_TRUE(cam->skyMaterial);
     EXPECT_EQ(cam->skyMaterial->shaderName(), "Skybox/6 Sided");

@@ -55,7 +55,8 @@ TEST_F(MeshTest, RefusesBrokenObj) {
 // One triangle: three float positions (36 bytes) then three u16 indices (6 bytes).
 std::string gltfTriangle(const std::string& bufferUri) {
     return R"({"asset":{"version":"2.0"},
-      "buffers":[{"byteLength":42,"uri":")" + bufferUri + R"("}],
+      "buffers":[{"byteLength":42,"uri":")" +
+           bufferUri + R"("}],
       "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],
       "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
                    {"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],
@@ -88,11 +89,14 @@ std::string base64(const Bytes& b) {
 }
 
 TEST_F(MeshTest, ReadsGltfWithEmbeddedOrSeparateBuffers) {
-    ASSERT_TRUE(assets::writeArchive(dir / "models", {
-        {"tomb/embedded.gltf", textBytes(gltfTriangle("data:application/octet-stream;base64," + base64(triangleBuffer())))},
-        {"tomb/split.gltf", textBytes(gltfTriangle("split.bin"))},
-        {"tomb/split.bin", triangleBuffer()},
-    }));
+    ASSERT_TRUE(assets::writeArchive(
+        dir / "models",
+        {
+            {"tomb/embedded.gltf",
+             textBytes(gltfTriangle("data:application/octet-stream;base64," + base64(triangleBuffer())))},
+            {"tomb/split.gltf", textBytes(gltfTriangle("split.bin"))},
+            {"tomb/split.bin", triangleBuffer()},
+        }));
     auto archive = AssetArchive::open(dir / "models");
     ASSERT_TRUE(archive);
     for (const char* name : {"embedded", "split"}) {
@@ -102,20 +106,22 @@ TEST_F(MeshTest, ReadsGltfWithEmbeddedOrSeparateBuffers) {
         ASSERT_EQ(mesh->submeshes.size(), 1u);
         EXPECT_EQ(mesh->submeshes[0].material, "bronze");
         EXPECT_EQ(mesh->indices, (std::vector<std::uint32_t>{0, 2, 1}));  // winding reversed
-        EXPECT_EQ(mesh->positions[1], (Vec3{-1, 0, 5}));                   // node moved, x mirrored
+        EXPECT_EQ(mesh->positions[1], (Vec3{-1, 0, 5}));                  // node moved, x mirrored
     }
     const int before = logs.errors();
     // c: a JSON document nested 100,000 levels deep.
-    ASSERT_TRUE(assets::writeArchive(dir / "broken", {{"a.gltf", textBytes(gltfTriangle("missing.bin"))},
-                                                      {"b.gltf", textBytes("{\"asset\":")},
-                                                      {"c.gltf", textBytes("{\"x\":" + std::string(100000, '[') +
-                                                                           std::string(100000, ']') + "}")}}));
+    ASSERT_TRUE(assets::writeArchive(
+        dir / "broken",
+        {{"a.gltf", textBytes(gltfTriangle("missing.bin"))},
+         {"b.gltf", textBytes("{\"asset\":")},
+         {"c.gltf", textBytes("{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}")}}));
     auto broken = AssetArchive::open(dir / "broken");
     EXPECT_FALSE(broken->loadAsset<Mesh>("a"));
     EXPECT_FALSE(broken->loadAsset<Mesh>("b"));
     EXPECT_FALSE(broken->loadAsset<Mesh>("c"));
     EXPECT_EQ(logs.errors(), before + 3) << logs.all();
-    EXPECT_NE(logs.all().find("'c.gltf' from asset archive broken: glTF JSON nested more than"), std::string::npos);
+    EXPECT_NE(logs.all().find("'c.gltf' from asset archive broken: glTF JSON nested more than"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@ class TextureTest : public AssetTest {};
 // A 4x2 picture: bottom row red, green; top row blue, transparent white.
 Bytes quadrantPng() {
     return image::encodePng(makeImage(4, 2, [](int x, int y) -> std::array<std::uint8_t, 4> {
-        if (y == 0) return x < 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 255, 0, 255};
-        return x < 2 ? std::array<std::uint8_t, 4>{0, 0, 255, 255} : std::array<std::uint8_t, 4>{255, 255, 255, 0};
+        if (y == 0)
+            return x < 2 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                         : std::array<std::uint8_t, 4>{0, 255, 0, 255};
+        return x < 2 ? std::array<std::uint8_t, 4>{0, 0, 255, 255}
+                     : std::array<std::uint8_t, 4>{255, 255, 255, 0};
     }));
 }
 
@@ -35,10 +38,12 @@ TEST_F(TextureTest, ReadsTexelsOfAPngWithTheOriginBottomLeft) {
 TEST_F(TextureTest, ReadsTexelsOfAJpeg) {
     // Left half black, right half white, in 16-texel blocks so that chroma
     // subsampling and the DCT leave the centres of the blocks exact enough.
-    Bytes jpeg = image::encodeJpeg(makeImage(32, 16, [](int x, int) -> std::array<std::uint8_t, 4> {
-        const std::uint8_t v = x < 16 ? 0 : 255;
-        return {v, v, v, 255};
-    }), 95);
+    Bytes jpeg = image::encodeJpeg(makeImage(32, 16,
+                                             [](int x, int) -> std::array<std::uint8_t, 4> {
+                                                 const std::uint8_t v = x < 16 ? 0 : 255;
+                                                 return {v, v, v, 255};
+                                             }),
+                                   95);
     ASSERT_TRUE(assets::writeArchive(dir / "pics", {{"half.jpg", jpeg}}));
     auto tex = AssetArchive::open(dir / "pics")->loadAsset<Texture>("half");
     ASSERT_TRUE(tex) << logs.all();
@@ -55,7 +60,8 @@ TEST_F(TextureTest, TruncatedOrForeignImagesAreRefused) {
         Bytes bytes;
     };
     const std::vector<Case> cases = {
-        {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3))},
+        {"truncated jpeg",
+         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3))},
         {"jpeg header only", Bytes(jpeg.begin(), jpeg.begin() + 20)},
         {"truncated png", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
         {"text", textBytes("not an image at all")},

@@ -21,9 +21,10 @@ namespace {
 // The harness runs at 60 Hz and the headless sink at 48 kHz: 800 frames a frame.
 constexpr int kPerFrame = 800;
 
-std::shared_ptr<AudioClip> makeClip(std::int64_t frames, int rate = 48000, float value = 0.5f, int channels = 1) {
-    return std::make_shared<AudioClip>("clip", std::vector<float>(static_cast<std::size_t>(frames * channels), value),
-                                       channels, rate);
+std::shared_ptr<AudioClip> makeClip(std::int64_t frames, int rate = 48000, float value = 0.5f,
+                                    int channels = 1) {
+    return std::make_shared<AudioClip>(
+        "clip", std::vector<float>(static_cast<std::size_t>(frames * channels), value), channels, rate);
 }
 
 class AudioSourceTest : public ::testing::Test {
@@ -159,7 +160,8 @@ TEST_F(AudioSourceTest, SceneFieldsAndBoundOperations) {
     EXPECT_FALSE(s->isPlaying());  // no clip yet
     const auto* type = engine::Registry::find("AudioSource");
     ASSERT_NE(type, nullptr);
-    for (const char* op : {"Play", "Pause", "UnPause", "Stop", "setVolume", "setLoop", "setTime", "setTimeSamples"})
+    for (const char* op :
+         {"Play", "Pause", "UnPause", "Stop", "setVolume", "setLoop", "setTime", "setTimeSamples"})
         EXPECT_NE(type->findOperation(op), nullptr) << op;
     s->setClip(engine::AssetRef<AudioClip>(makeClip(48000)));
     type->findOperation("Play")->call(s, nullptr, engine::Value{});

@@ -30,14 +30,14 @@ TEST(Mixer, TwoVoicesAddSampleBySample) {
     Mixer m;
     const auto a = m.createVoice();
     const auto b = m.createVoice();
-    m.setSound(a, sound({0.25f, -0.5f, 0.125f}));                            // mono: both channels
-    m.setSound(b, sound({0.1f, 0.2f, -0.1f, -0.2f, 0.3f, 0.4f}, 2));        // stereo
+    m.setSound(a, sound({0.25f, -0.5f, 0.125f}));                     // mono: both channels
+    m.setSound(b, sound({0.1f, 0.2f, -0.1f, -0.2f, 0.3f, 0.4f}, 2));  // stereo
     m.setVolume(b, 0.5f);
     m.play(a);
     m.play(b);
     const auto out = mixBlock(m, 4);
-    const std::vector<float> want = {0.25f + 0.05f, 0.25f + 0.1f, -0.5f - 0.05f, -0.5f - 0.1f,
-                                     0.125f + 0.15f, 0.125f + 0.2f, 0, 0};
+    const std::vector<float> want = {
+        0.25f + 0.05f, 0.25f + 0.1f, -0.5f - 0.05f, -0.5f - 0.1f, 0.125f + 0.15f, 0.125f + 0.2f, 0, 0};
     ASSERT_EQ(out.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(out[i], want[i]) << "sample " << i;
 }
@@ -50,10 +50,10 @@ TEST(Mixer, VolumeScalesAndTheSumStaysWithinRange) {
         float want;
     };
     const std::vector<Case> cases = {
-        {1.0f, 0.5f, 1, 0.5f},    {0.5f, 0.5f, 1, 0.25f}, {0.0f, 0.5f, 1, 0.0f},
-        {2.0f, 0.5f, 1, 0.5f},    // above 1 is taken as 1
-        {-1.0f, 0.5f, 1, 0.0f},   {NAN, 0.5f, 1, 0.0f},
-        {1.0f, 0.8f, 2, 1.0f},    {1.0f, -0.8f, 2, -1.0f},  // clipped, not wrapped
+        {1.0f, 0.5f, 1, 0.5f},  {0.5f, 0.5f, 1, 0.25f},
+        {0.0f, 0.5f, 1, 0.0f},  {2.0f, 0.5f, 1, 0.5f},  // above 1 is taken as 1
+        {-1.0f, 0.5f, 1, 0.0f}, {NAN, 0.5f, 1, 0.0f},
+        {1.0f, 0.8f, 2, 1.0f},  {1.0f, -0.8f, 2, -1.0f},  // clipped, not wrapped
     };
     for (const auto& c : cases) {
         Mixer m;

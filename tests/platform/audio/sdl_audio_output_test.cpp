@@ -25,7 +25,8 @@ TEST(SdlAudioOutput, SdlsThreadPullsTheMixerInRealTime) {
     EXPECT_GT(output->sampleRate(), 0);
     const auto v = mixer.createVoice();
     const int rate = output->sampleRate();
-    mixer.setSound(v, {std::make_shared<const std::vector<float>>(static_cast<std::size_t>(rate) * 10, 0.1f), 1, rate});
+    mixer.setSound(
+        v, {std::make_shared<const std::vector<float>>(static_cast<std::size_t>(rate) * 10, 0.1f), 1, rate});
     mixer.play(v);
     const auto start = std::chrono::steady_clock::now();
     while (mixer.position(v) < 4096 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))

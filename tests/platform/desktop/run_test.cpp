@@ -40,7 +40,8 @@ TEST(DesktopRun, FramesReachTheEngineAndScreenshotsFollowTheDrawing) {
     int setups = 0, before = 0, after = 0;
     bool shot = false;
     Screen seen;
-    const auto path = std::filesystem::temp_directory_path() / ("vestige_run_" + std::to_string(getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vestige_run_" + std::to_string(getpid()) + ".png");
     o.setup = [&](Engine& e) {
         ++setups;
         seen = e.screen();

@@ -86,7 +86,8 @@ TEST_F(DeviceTest, AMachineWithoutTheMixerCardSaysSoOnceAndCannotSteer) {
     EXPECT_FALSE(volume.setIndex(7));
     EXPECT_EQ(volume.element(), "");
     EXPECT_EQ(deviceLines(), 1);
-    EXPECT_TRUE(engine::log::capturedContains("device: no media volume control on ALSA card hw:vestige-no-such-card"));
+    EXPECT_TRUE(engine::log::capturedContains(
+        "device: no media volume control on ALSA card hw:vestige-no-such-card"));
     engine::log::stopCapture();
 }
 

@@ -93,7 +93,8 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameDestroyNowDoesNot) {
     h.frames(1);
     EXPECT_FALSE(refA);
     auto seq = of("A");
-    EXPECT_EQ(std::vector<std::string>(seq.end() - 2, seq.end()), (std::vector<std::string>{"disable", "destroy"}));
+    EXPECT_EQ(std::vector<std::string>(seq.end() - 2, seq.end()),
+              (std::vector<std::string>{"disable", "destroy"}));
 }
 
 TEST_F(Lifecycle, RefToADestroyedComponentReadsNullButTheObjectLives) {
@@ -163,7 +164,8 @@ TEST_F(Lifecycle, KeptObjectSurvivesLoadsAndALaterCopyRemovesItself) {
 }
 
 TEST_F(Lifecycle, LoadedEventComesAfterTheNewScenesObjectsExist) {
-    engine::Scenes::addSource("Pano360", R"(<scene name="Pano360"><object name="Camera"><Recorder label="C"/></object></scene>)");
+    engine::Scenes::addSource(
+        "Pano360", R"(<scene name="Pano360"><object name="Camera"><Recorder label="C"/></object></scene>)");
     std::vector<std::string> seen;
     auto listening = engine::Scenes::loaded().addListener([&](const std::string& name) {
         seen.push_back(name + (h.find("Camera") ? " with camera" : " empty"));

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(EngineLog, FileSinkKeepsEveryLineWithItsLevelAndCaptureSeesThem) {
-    const auto path = std::filesystem::temp_directory_path() / ("vestige-log-" + std::to_string(::getpid()) + ".log");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vestige-log-" + std::to_string(::getpid()) + ".log");
     std::filesystem::remove(path);
     engine::log::setConsole(false);
     engine::log::startCapture();
@@ -39,7 +40,8 @@ TEST(EngineLog, AnUnwritableFileIsReportedAndLoggingGoesOn) {
     engine::log::startCapture();
     engine::log::clearCapture();
     // A folder that cannot exist: its parent is a plain file.
-    const auto blocker = std::filesystem::temp_directory_path() / ("vestige-log-block-" + std::to_string(::getpid()));
+    const auto blocker =
+        std::filesystem::temp_directory_path() / ("vestige-log-block-" + std::to_string(::getpid()));
     std::ofstream(blocker) << "x";
     const std::string path = (blocker / "vestige.log").string();
     EXPECT_FALSE(engine::log::openFile(path));

@@ -160,14 +160,16 @@ int deepestLevel(SceneObject* root) {
 TEST_F(SceneFiles, ObjectsNestedPastTheLimitAreLeftOutWithOneLine) {
     ASSERT_TRUE(h.loadSceneText(nestedObjects("<scene name=\"Deep\">", "</scene>", 200000)));
     EXPECT_EQ(h.countLogged("nest more than"), 1);
-    EXPECT_TRUE(h.logged("Deep:" + std::to_string(engine::kMaxNestingDepth + 2) + ": objects nest more than"));
+    EXPECT_TRUE(
+        h.logged("Deep:" + std::to_string(engine::kMaxNestingDepth + 2) + ": objects nest more than"));
     EXPECT_EQ(deepestLevel(h.find("L1")), engine::kMaxNestingDepth);
 }
 
 TEST_F(SceneFiles, TemplatesCountTheLevelsOfTheObjectTheyGoUnder) {
     h.loadSceneText(R"(<scene name="S"><object name="Top"/></scene>)");
     SceneObject* parent = h.find("Top");
-    for (int level = 2; level <= engine::kMaxNestingDepth - 3; ++level) parent = SceneObject::create("C", parent);
+    for (int level = 2; level <= engine::kMaxNestingDepth - 3; ++level)
+        parent = SceneObject::create("C", parent);
     const std::string prefab = nestedObjects("<prefab>", "</prefab>", 10);
     SceneObject* made = engine::SceneReader::instantiateText(prefab, parent, "deep.prefab");
     ASSERT_NE(made, nullptr);
@@ -175,7 +177,8 @@ TEST_F(SceneFiles, TemplatesCountTheLevelsOfTheObjectTheyGoUnder) {
     EXPECT_EQ(h.countLogged("deep.prefab:5: objects nest more than"), 1);
 
     // A tree whose top would already lie past the limit is not made at all.
-    for (int level = parent->depth(); level < engine::kMaxNestingDepth; ++level) parent = SceneObject::create("C", parent);
+    for (int level = parent->depth(); level < engine::kMaxNestingDepth; ++level)
+        parent = SceneObject::create("C", parent);
     EXPECT_EQ(engine::SceneReader::instantiateText(prefab, parent, "deep.prefab"), nullptr);
     EXPECT_TRUE(parent->children().empty());
 }

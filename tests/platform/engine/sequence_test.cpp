@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-using engine::Sequence;
 using engine::SceneObject;
+using engine::Sequence;
 using engine::testing::Harness;
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(Sequences, SecondsWaitScaledTime) {
     h.frames(1);
     r->startSequence(r->waitThenMark(0.5f));
     EXPECT_EQ(r->steps, (std::vector<std::string>{"start"}));  // runs at once up to its wait
-    h.frames(29);  // 29 frames of 1/60 s: not yet 0.5 s
+    h.frames(29);                                              // 29 frames of 1/60 s: not yet 0.5 s
     EXPECT_EQ(r->steps.size(), 1u);
     h.frames(1);
     ASSERT_EQ(r->steps.size(), 2u);

@@ -68,10 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"server", "ftp_server = stats.example.org", ""},
         LineCase{"server_port", "ftp_server = 127.0.0.1:2121", ""},
-        LineCase{"server_ipv6", "ftp_server = [::1]:21", ""},
-        LineCase{"tls_on", "ftp_tls = On", ""},
-        LineCase{"tls_plain", "ftp_tls = plain", ""},
-        LineCase{"timeout", "ftp_timeout = 8", ""},
+        LineCase{"server_ipv6", "ftp_server = [::1]:21", ""}, LineCase{"tls_on", "ftp_tls = On", ""},
+        LineCase{"tls_plain", "ftp_tls = plain", ""}, LineCase{"timeout", "ftp_timeout = 8", ""},
         LineCase{"path", "ftp_path = ./incoming", ""},
         LineCase{"unknown_key", "ftp_pasword = x", "unknown setting \"ftp_pasword\""},
         LineCase{"tls_maybe", "ftp_tls = maybe", "ftp_tls \"maybe\": expected on or off"},
@@ -85,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"server_bare_ipv6", "ftp_server = ::1", "[brackets]"},
         LineCase{"timeout_word", "ftp_timeout = five", "whole number of seconds"},
         LineCase{"timeout_zero", "ftp_timeout = 0", "whole number of seconds"},
-        LineCase{"ca_missing", "ftp_ca_file = /no/such/ca.pem", "ftp_ca_file \"/no/such/ca.pem\": no such file"},
+        LineCase{"ca_missing", "ftp_ca_file = /no/such/ca.pem",
+                 "ftp_ca_file \"/no/such/ca.pem\": no such file"},
         LineCase{"content_missing", "content_dir = /no/such/content", "no such folder"}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -111,7 +110,8 @@ TEST_F(SettingsFile, TheEnvironmentIsCheckedToo) {
     setenv("VESTIGE_FTP_TLS", "sometimes", 1);
     setenv("VESTIGE_FTP_SERVER", "stats.example.org", 1);
     EXPECT_EQ(Settings::checkEnvironment(), 1);
-    EXPECT_TRUE(log::capturedContains("Environment VESTIGE_FTP_TLS: ftp_tls \"sometimes\": expected on or off"));
+    EXPECT_TRUE(
+        log::capturedContains("Environment VESTIGE_FTP_TLS: ftp_tls \"sometimes\": expected on or off"));
     unsetenv("VESTIGE_FTP_TLS");
     unsetenv("VESTIGE_FTP_SERVER");
 }

@@ -20,7 +20,8 @@ TEST(EulerAngles, LeftHandedConventions) {
     expectNear(Quat::euler(90, 0, 0) * Vec3::forward(), {0, -1, 0});
     expectNear(Quat::euler(0, 90, 0) * Vec3::forward(), {1, 0, 0});
     // Roll first, then pitch, then yaw: up rolled right and then yawed.
-    expectNear(Quat::euler(0, 90, 90) * Vec3::up(), Quat::euler(0, 90, 0) * (Quat::euler(0, 0, 90) * Vec3::up()));
+    expectNear(Quat::euler(0, 90, 90) * Vec3::up(),
+               Quat::euler(0, 90, 0) * (Quat::euler(0, 0, 90) * Vec3::up()));
     const Vec3 e{30, 200, 10};
     expectNear(Quat::euler(e).eulerAngles(), e, 1e-2f);
 }

@@ -56,27 +56,32 @@ TEST_P(EngineWake, SaysWhatTheNextFrameNeeds) {
     h.frames(1);  // the first frame of the object: it starts the case
     const WakeState s = h.engine().wakeState();
     EXPECT_EQ(s.frameSoon, c.frameSoon);
-    if (c.seconds < 0) EXPECT_TRUE(std::isinf(s.secondsToNextWake)) << s.secondsToNextWake;
-    else EXPECT_NEAR(s.secondsToNextWake, c.seconds, 0.02) << s.secondsToNextWake;
+    if (c.seconds < 0)
+        EXPECT_TRUE(std::isinf(s.secondsToNextWake)) << s.secondsToNextWake;
+    else
+        EXPECT_NEAR(s.secondsToNextWake, c.seconds, 0.02) << s.secondsToNextWake;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineWake,
-    ::testing::Values(
-        WakeCase{"nothing", nullptr, 1, false, -1},
-        WakeCase{"seconds", [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 1, false, 2},
-        WakeCase{"seconds_at_half_speed", [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 0.5f, false,
-                 4},
-        WakeCase{"seconds_with_time_stopped", [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 0, false, -1},
-        WakeCase{"frames", [](Waiter& w) { w.startSequence(w.forFrames(100)); }, 1, true, -1},
-        WakeCase{"until", [](Waiter& w) { w.startSequence(w.untilFlag(g_flag)); }, 1, true, -1},
-        WakeCase{"invoke", [](Waiter& w) { w.invoke([] {}, 5); }, 1, false, 5},
-        WakeCase{"earliest_of_two", [](Waiter& w) {
-                     w.invokeRepeating([] {}, 7, 7);
-                     w.startSequence(w.forSeconds(3));
-                 }, 1, false, 3},
-        WakeCase{"a_new_object", [](Waiter&) { engine::SceneObject::create("New")->addComponent<Waiter>(); }, 1,
-                 true, -1}),
+    ::testing::Values(WakeCase{"nothing", nullptr, 1, false, -1},
+                      WakeCase{"seconds", [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 1, false, 2},
+                      WakeCase{"seconds_at_half_speed", [](Waiter& w) { w.startSequence(w.forSeconds(2)); },
+                               0.5f, false, 4},
+                      WakeCase{"seconds_with_time_stopped",
+                               [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 0, false, -1},
+                      WakeCase{"frames", [](Waiter& w) { w.startSequence(w.forFrames(100)); }, 1, true, -1},
+                      WakeCase{"until", [](Waiter& w) { w.startSequence(w.untilFlag(g_flag)); }, 1, true, -1},
+                      WakeCase{"invoke", [](Waiter& w) { w.invoke([] {}, 5); }, 1, false, 5},
+                      WakeCase{"earliest_of_two",
+                               [](Waiter& w) {
+                                   w.invokeRepeating([] {}, 7, 7);
+                                   w.startSequence(w.forSeconds(3));
+                               },
+                               1, false, 3},
+                      WakeCase{"a_new_object",
+                               [](Waiter&) { engine::SceneObject::create("New")->addComponent<Waiter>(); }, 1,
+                               true, -1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(EngineWakeRequests, AFrameRequestCountsOnceAndAHoldWhileItLives) {

@@ -35,7 +35,8 @@ TEST(Download, FetchesBytesUnchangedAndReplacesTheTarget) {
     writeFile(dir.file("source.zip"), bytes);
     writeFile(dir.file("target.zip"), "an older copy");
 
-    const DownloadResult r = engine::net::downloadFile("file://" + dir.file("source.zip"), dir.file("target.zip"));
+    const DownloadResult r =
+        engine::net::downloadFile("file://" + dir.file("source.zip"), dir.file("target.zip"));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(readFile(dir.file("target.zip")), bytes);
     EXPECT_EQ(othersIn(dir.path(), "target.zip"), std::vector<std::string>{"source.zip"});

@@ -19,10 +19,14 @@ TEST(BuiltinShaders, MaterialsDrawByTheirShadersDescriptor) {
         int queue;
     };
     const Case cases[] = {
-        {kStandardShader, true, false, false, 2000},      {kUnlitTextureShader, false, false, false, 2000},
-        {kUnlitTransparentShader, false, false, false, 3000}, {kMapSwitcherShader, false, true, false, 2000},
-        {kSkyBlendShader, true, false, true, 1000},       {kUiDefaultShader, false, false, false, 3000},
-        {"Custom/Glow", true, false, false, 2000},         {"Unlit/Glow", false, false, false, 2000},
+        {kStandardShader, true, false, false, 2000},
+        {kUnlitTextureShader, false, false, false, 2000},
+        {kUnlitTransparentShader, false, false, false, 3000},
+        {kMapSwitcherShader, false, true, false, 2000},
+        {kSkyBlendShader, true, false, true, 1000},
+        {kUiDefaultShader, false, false, false, 3000},
+        {"Custom/Glow", true, false, false, 2000},
+        {"Unlit/Glow", false, false, false, 2000},
         {"UI/Outline", false, false, false, 2000},
     };
     for (const Case& c : cases) {

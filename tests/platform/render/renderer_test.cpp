@@ -105,7 +105,10 @@ TEST_F(RendererTest, SkyMaterialShowsFirstPeriodAtBlendZeroSecondAtOneAndTheMixA
     }
     harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
 
-    struct Case { float blend; int r, g, b; };
+    struct Case {
+        float blend;
+        int r, g, b;
+    };
     for (const Case& c : {Case{0, 220, 20, 20}, Case{1, 20, 20, 220}, Case{0.5f, 120, 20, 120}}) {
         sky->setFloat("_Blend", c.blend);
         auto px = draw();
@@ -166,7 +169,8 @@ TEST_F(RendererTest, HotspotsSitAroundTheViewerByTheirAngles) {
         Transform& t = harness_->find("PictosCanvas/picto")->transform();
         const float th = c.theta * kDeg2Rad, ph = c.phi * kDeg2Rad;
         t.setLocalRotation(Quat::euler(c.phi, c.theta, 0));
-        t.setLocalPosition(Vec3{std::cos(ph) * std::sin(th), -std::sin(ph), std::cos(ph) * std::cos(th)} * 2000.0f);
+        t.setLocalPosition(Vec3{std::cos(ph) * std::sin(th), -std::sin(ph), std::cos(ph) * std::cos(th)} *
+                           2000.0f);
 
         // 20 degrees off the view axis, in a 60-degree view 96 pixels high:
         // 30 pixels from the centre.
@@ -353,7 +357,10 @@ TEST_F(RendererTest, MapSwitcherMaterialCrossFadesItsTwoTextures) {
     mat->setTexture("_MainTex", solidTexture("p1", 200, 0, 0));
     mat->setTexture("_Texture2", solidTexture("p2", 0, 0, 200));
     harness_->find("Canvas/Map")->getComponent<Image>()->material = mat;
-    struct Case { float blend; int r, b; };
+    struct Case {
+        float blend;
+        int r, b;
+    };
     for (const Case& c : {Case{0, 200, 0}, Case{1, 0, 200}, Case{0.25f, 150, 50}}) {
         mat->setFloat("_Blend", c.blend);
         auto px = draw();
@@ -380,7 +387,11 @@ TEST_F(RendererTest, MeshesDrawByDepthAndRenderQueue) {
         m->setColor("_Color", c);
         return m;
     };
-    struct Part { const char* name; float z; std::shared_ptr<Material> m; };
+    struct Part {
+        const char* name;
+        float z;
+        std::shared_ptr<Material> m;
+    };
     const Part parts[] = {
         {"Near", 5, material(kUnlitColorShader, {0, 1, 0, 1})},
         {"Far", 8, material(kUnlitColorShader, {1, 0, 0, 1})},
@@ -394,14 +405,18 @@ TEST_F(RendererTest, MeshesDrawByDepthAndRenderQueue) {
         mr->material = p.m;
     }
     auto px = draw();
-    EXPECT_TRUE(near(at(px, 16, 16), 0, 128, 128, 10)) << at(px, 16, 16).r << "," << at(px, 16, 16).g << "," << at(px, 16, 16).b;
+    EXPECT_TRUE(near(at(px, 16, 16), 0, 128, 128, 10))
+        << at(px, 16, 16).r << "," << at(px, 16, 16).g << "," << at(px, 16, 16).b;
     EXPECT_EQ(renderer_->stats().meshes, 1);
 }
 
 // ------------------------------------------------------------------ labels
 
 TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
-    struct Case { const char* text; const char* alignment; };
+    struct Case {
+        const char* text;
+        const char* alignment;
+    };
     const Case cases[] = {
         {"<b>Bienvenue</b> au <color=#ff0000>ch\xC3\xA2teau</color>", "TopLeft"},
         {"Une longue phrase qui doit passer <i>à la ligne</i> plusieurs fois", "Center"},
@@ -414,7 +429,8 @@ TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
             <Canvas renderMode="overlay" referenceResolution="400 200"/>
             <object name="Label">
               <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="100 40" sizeDelta="200 120"/>
-              <RichText fontSize="18" color="1 1 1 1" alignment=")") + c.alignment + R"("/>
+              <RichText fontSize="18" color="1 1 1 1" alignment=")") +
+             c.alignment + R"("/>
             </object>
           </object>
         </scene>)");
@@ -425,8 +441,10 @@ TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
             for (int x = 0; x < 400; ++x) {
                 const Rgba p = at(px, x, y);
                 if (p.r + p.g + p.b < 40) continue;
-                if (x >= 99 && x <= 301 && y >= 39 && y <= 161) ++inside;
-                else ++outside;
+                if (x >= 99 && x <= 301 && y >= 39 && y <= 161)
+                    ++inside;
+                else
+                    ++outside;
             }
         EXPECT_GT(inside, 100) << c.text;
         EXPECT_EQ(outside, 0) << c.text;
@@ -479,7 +497,8 @@ TEST_F(RendererTest, ScreenshotWritesThePictureAsPng) {
       </object>
     </scene>)");
     draw();
-    const auto path = std::filesystem::temp_directory_path() / ("vestige_shot_" + std::to_string(getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vestige_shot_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(renderer_->screenshot(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -27,10 +27,10 @@ std::vector<std::uint8_t> solid(int size, int r, int g, int b) {
 }
 
 // Distinct colours per face and slot set.
-constexpr std::array<std::array<int, 3>, 6> kSet1 = {{
-    {200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}}};
-constexpr std::array<std::array<int, 3>, 6> kSet2 = {{
-    {40, 40, 40}, {100, 20, 0}, {0, 100, 20}, {20, 0, 100}, {250, 250, 250}, {120, 120, 0}}};
+constexpr std::array<std::array<int, 3>, 6> kSet1 = {
+    {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}}};
+constexpr std::array<std::array<int, 3>, 6> kSet2 = {
+    {{40, 40, 40}, {100, 20, 0}, {0, 100, 20}, {20, 0, 100}, {250, 250, 250}, {120, 120, 0}}};
 
 class SkyTest : public GlTest {
 protected:
@@ -62,7 +62,10 @@ protected:
 };
 
 TEST_F(SkyTest, BlendShowsFirstSetAtZeroSecondAtOneAndTheMixBetween) {
-    struct Case { float blend; int r, g, b; };
+    struct Case {
+        float blend;
+        int r, g, b;
+    };
     const Case cases[] = {
         {0.0f, 200, 0, 0},
         {1.0f, 40, 40, 40},
@@ -75,14 +78,15 @@ TEST_F(SkyTest, BlendShowsFirstSetAtZeroSecondAtOneAndTheMixBetween) {
 }
 
 TEST_F(SkyTest, EachDirectionShowsItsFace) {
-    struct Case { const char* face; Quat look; int index; };
+    struct Case {
+        const char* face;
+        Quat look;
+        int index;
+    };
     const Case cases[] = {
-        {"front", Quat::euler(0, 0, 0), 0},
-        {"left", Quat::euler(0, -90, 0), 1},
-        {"back", Quat::euler(0, 180, 0), 2},
-        {"right", Quat::euler(0, 90, 0), 3},
-        {"up", Quat::euler(-90, 0, 0), 4},
-        {"down", Quat::euler(90, 0, 0), 5},
+        {"front", Quat::euler(0, 0, 0), 0},  {"left", Quat::euler(0, -90, 0), 1},
+        {"back", Quat::euler(0, 180, 0), 2}, {"right", Quat::euler(0, 90, 0), 3},
+        {"up", Quat::euler(-90, 0, 0), 4},   {"down", Quat::euler(90, 0, 0), 5},
     };
     for (const Case& c : cases) {
         auto p = centre(c.look, 0);

@@ -37,7 +37,8 @@ TEST(RichTextMarkup, TagsBecomeRunStyles) {
 }
 
 TEST(RichTextMarkup, ColourAndSizeNestAndRestore) {
-    auto runs = parseRichText("a<color=#ff000080>r<size=40>R</size><color=blue>b</color></color><size=50%>s", Color::white(), 20);
+    auto runs = parseRichText("a<color=#ff000080>r<size=40>R</size><color=blue>b</color></color><size=50%>s",
+                              Color::white(), 20);
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[1].color, (Color{1, 0, 0, 128 / 255.0f}));
     EXPECT_FLOAT_EQ(runs[2].size, 40);
@@ -97,7 +98,8 @@ TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
     EXPECT_GE(x0, -1);
     EXPECT_LE(x1, 121);
     EXPECT_LE(y1, 400.5f);
-    auto unwrapped = lay("the quick brown fox jumps over the lazy dog", 120, 400, HAlign::Left, VAlign::Top, false);
+    auto unwrapped =
+        lay("the quick brown fox jumps over the lazy dog", 120, 400, HAlign::Left, VAlign::Top, false);
     EXPECT_EQ(unwrapped.lines, 1);
     EXPECT_GT(unwrapped.contentWidth, 120);
 }
@@ -109,7 +111,11 @@ TEST_F(TextLayoutTest, AWordLongerThanTheLineBreaksInside) {
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheTextInItsRectangle) {
-    struct Case { HAlign h; VAlign v; float cx, cy; };  // expected centre as fraction of 400x200
+    struct Case {
+        HAlign h;
+        VAlign v;
+        float cx, cy;
+    };  // expected centre as fraction of 400x200
     const Case cases[] = {
         {HAlign::Left, VAlign::Top, 0.1f, 0.95f},
         {HAlign::Center, VAlign::Middle, 0.5f, 0.5f},

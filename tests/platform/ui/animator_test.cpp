@@ -146,8 +146,8 @@ TEST_F(AnimatorTest, ControllerFileIsReadFromTheContentFolder) {
 
 struct BadController {
     const char* name;
-    const char* path;   // controller field in the scene
-    const char* xml;    // file content written at ui/bad.animator.xml (null: none)
+    const char* path;  // controller field in the scene
+    const char* xml;   // file content written at ui/bad.animator.xml (null: none)
     const char* logged;
 };
 
@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadControllers,
     ::testing::Values(
         BadController{"Missing", "ui/none.animator.xml", nullptr, "animator controller not found"},
-        BadController{"OutsideContent", "../outside.animator.xml", nullptr, "paths stay inside the content folder"},
+        BadController{"OutsideContent", "../outside.animator.xml", nullptr,
+                      "paths stay inside the content folder"},
         BadController{"Absolute", "/etc/hosts", nullptr, "paths stay inside the content folder"},
         BadController{"Malformed", "ui/bad.animator.xml", "<animator><state name=\"A\">", "not well-formed"},
         BadController{"WrongRoot", "ui/bad.animator.xml", "<scene/>", "root element is not <animator>"},
@@ -191,7 +192,8 @@ TEST_F(AnimatorTest, BadPartsOfAControllerAreReportedAndSkipped) {
   </clip></state>
   <transition from="A" to="Nowhere" trigger="Go"/>
   <transition from="A" to="A"/>
-</animator>)", "bad.animator.xml");
+</animator>)",
+                                                "bad.animator.xml");
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->states.size(), 1u);
     ASSERT_EQ(controller->states[0].clip.tracks.size(), 1u);  // the alpha track, with its good key

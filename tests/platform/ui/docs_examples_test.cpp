@@ -108,8 +108,11 @@ TEST_F(DocumentedExamples, EveryXmlExampleIsReadWithoutAnError) {
         } else if (e.root == "material") {
             std::string error;
             std::vector<std::string> warnings;
-            auto texture = [](std::string_view ref) { return std::make_shared<engine::Texture>(std::string(ref), 1, 1); };
-            EXPECT_NE(engine::Material::parse("example", e.xml, texture, &error, &warnings), nullptr) << error;
+            auto texture = [](std::string_view ref) {
+                return std::make_shared<engine::Texture>(std::string(ref), 1, 1);
+            };
+            EXPECT_NE(engine::Material::parse("example", e.xml, texture, &error, &warnings), nullptr)
+                << error;
             EXPECT_TRUE(warnings.empty());
         } else {
             // Content XML (texts chosen by tags) is read by the content library;

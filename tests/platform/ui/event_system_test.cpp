@@ -33,8 +33,8 @@ protected:
 
 // Overlay canvas 1920x1080 at scale 1; (x, y) of a rectangle is its centre.
 std::string rect(int x, int y, int w, int h) {
-    return "<RectTransform anchorMin=\"0 0\" anchorMax=\"0 0\" anchoredPosition=\"" + std::to_string(x) + " " +
-           std::to_string(y) + "\" sizeDelta=\"" + std::to_string(w) + " " + std::to_string(h) + "\"/>";
+    return "<RectTransform anchorMin=\"0 0\" anchorMax=\"0 0\" anchoredPosition=\"" + std::to_string(x) +
+           " " + std::to_string(y) + "\" sizeDelta=\"" + std::to_string(w) + " " + std::to_string(h) + "\"/>";
 }
 
 struct GroupCase {
@@ -52,10 +52,11 @@ TEST_P(GroupTap, ReachesTheButtonOnlyThroughAGroupThatBlocksRaycasts) {
     load(std::string(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Back">)") + rect(500, 500, 400, 400) + R"(<Image/><Button/></object>
-    <object name="Group">)" + rect(500, 500, 400, 400) +
-         "<CanvasGroup blocksRaycasts=\"" + (c.blocksRaycasts ? "true" : "false") + "\" interactable=\"" +
-         (c.interactable ? "true" : "false") + R"("/>
+    <object name="Back">)") +
+         rect(500, 500, 400, 400) + R"(<Image/><Button/></object>
+    <object name="Group">)" +
+         rect(500, 500, 400, 400) + "<CanvasGroup blocksRaycasts=\"" + (c.blocksRaycasts ? "true" : "false") +
+         "\" interactable=\"" + (c.interactable ? "true" : "false") + R"("/>
       <object name="Front"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/><Image/><Button/></object>
     </object>
   </object>
@@ -80,18 +81,23 @@ TEST_F(EventSystemTest, RaycastListsEveryElementFrontMostFirst) {
     // are left out.
     load(R"(<scene name="S">
   <object name="Top"><Canvas renderMode="overlay" sortOrder="5"/>
-    <object name="W">)" + rect(300, 300, 100, 100) + R"(<Image/></object>
+    <object name="W">)" +
+         rect(300, 300, 100, 100) + R"(<Image/></object>
   </object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="X">)" + rect(300, 300, 200, 200) + R"(<Image/>
+    <object name="X">)" +
+         rect(300, 300, 200, 200) + R"(<Image/>
       <object name="Z"><RectTransform sizeDelta="50 50"/><Image/></object>
       <object name="Ghost"><RectTransform sizeDelta="50 50"/><Image raycastTarget="false"/></object>
     </object>
-    <object name="Y">)" + rect(300, 300, 200, 200) + R"(<Text text="over X"/></object>
-    <object name="Clip">)" + rect(100, 100, 50, 50) + R"(<RectMask2D/>
+    <object name="Y">)" +
+         rect(300, 300, 200, 200) + R"(<Text text="over X"/></object>
+    <object name="Clip">)" +
+         rect(100, 100, 50, 50) + R"(<RectMask2D/>
       <object name="Outside"><RectTransform anchoredPosition="200 200" sizeDelta="50 50"/><Image/></object>
     </object>
-    <object name="Disabled">)" + rect(300, 300, 200, 200) + R"(<Image enabled="false"/></object>
+    <object name="Disabled">)" +
+         rect(300, 300, 200, 200) + R"(<Image enabled="false"/></object>
   </object>
 </scene>)");
     auto hits = EventSystem::raycastAll({300, 300});
@@ -108,16 +114,18 @@ TEST_F(EventSystemTest, FingerOverUiFollowsEachFinger) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Panel">)" + rect(200, 200, 200, 200) + R"(<Image/></object>
-    <object name="Hidden">)" + rect(800, 800, 200, 200) + R"(<Image/><CanvasGroup blocksRaycasts="false"/></object>
+    <object name="Panel">)" +
+         rect(200, 200, 200, 200) + R"(<Image/></object>
+    <object name="Hidden">)" +
+         rect(800, 800, 200, 200) + R"(<Image/><CanvasGroup blocksRaycasts="false"/></object>
   </object>
 </scene>)");
     h.input().pushFrame({{4, {200, 200}}, {7, {1000, 200}}, {9, {800, 800}}});
     h.frames(1);
     EXPECT_TRUE(EventSystem::isPointerOverUI(4));
     EXPECT_FALSE(EventSystem::isPointerOverUI(7));
-    EXPECT_FALSE(EventSystem::isPointerOverUI(9));  // its group lets rays through
-    EXPECT_FALSE(EventSystem::isPointerOverUI(12)); // no such finger
+    EXPECT_FALSE(EventSystem::isPointerOverUI(9));   // its group lets rays through
+    EXPECT_FALSE(EventSystem::isPointerOverUI(12));  // no such finger
     // Finger 4 moves off the panel; finger 7 moves onto it.
     h.input().pushFrame({{4, {600, 200}}, {7, {250, 250}}, {9, {800, 800}}});
     h.frames(1);
@@ -125,7 +133,10 @@ TEST_F(EventSystemTest, FingerOverUiFollowsEachFinger) {
     EXPECT_TRUE(EventSystem::isPointerOverUI(7));
 }
 
-struct Probe : engine::Behaviour, engine::TapHandler, engine::DragHandler, engine::PressHandler,
+struct Probe : engine::Behaviour,
+               engine::TapHandler,
+               engine::DragHandler,
+               engine::PressHandler,
                engine::ReleaseHandler {
     std::vector<std::string> events;
     void onTap(engine::PointerEvent& e) override { events.push_back("tap" + std::to_string(e.tapCount)); }
@@ -142,7 +153,8 @@ TEST_F(EventSystemTest, SmallMovementsTapAndLongOnesDragTheNearestHandler) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem dragThreshold="10"/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Card">)" + rect(500, 500, 400, 400) + R"(
+    <object name="Card">)" +
+         rect(500, 500, 400, 400) + R"(
       <object name="Label"><RectTransform sizeDelta="100 40"/><Text text="child without handlers"/></object>
     </object>
   </object>
@@ -164,7 +176,8 @@ TEST_F(EventSystemTest, OnlyOneEventSystemDeliversATap) {
   <object name="EventSystem"><EventSystem/></object>
   <object name="Another"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
   </object>
 </scene>)");
     int* clicks = countClicks("Canvas/A");
@@ -185,12 +198,15 @@ TEST_F(EventSystemTest, SwitchingTheSystemOffFromAHandlerEndsTheDragsItHeld) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Off">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
-    <object name="Card">)" + rect(800, 200, 200, 200) + R"(<Image/></object>
+    <object name="Off">)" +
+         rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="Card">)" +
+         rect(800, 200, 200, 200) + R"(<Image/></object>
   </object>
 </scene>)");
     auto* card = h.find("Canvas/Card")->addComponent<DragEnds>();
-    auto off = get<Button>("Canvas/Off")->onClick.addListener([this] { h.find("EventSystem")->setActive(false); });
+    auto off =
+        get<Button>("Canvas/Off")->onClick.addListener([this] { h.find("EventSystem")->setActive(false); });
     // Finger 1 drags the card; finger 0 taps the button meanwhile.
     h.input().pushFrame({{1, {800, 200}}});
     h.input().pushFrame({{1, {850, 200}}, {0, {200, 200}}});
@@ -215,7 +231,8 @@ TEST_F(EventSystemTest, AHandlerThatUsesTheEventKeepsItFromTheNextOnTheSameObjec
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/></object>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/></object>
   </object>
 </scene>)");
     auto* first = h.find("Canvas/A")->addComponent<Taker>();
@@ -232,7 +249,8 @@ TEST_F(EventSystemTest, PressingAButtonSelectsItAndEmptyScreenClearsTheSelection
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
   </object>
 </scene>)");
     h.tap(Vec2{200, 200});
@@ -283,7 +301,8 @@ TEST_F(EventSystemTest, MouseHoversAndClicksWithoutTouches) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
   </object>
 </scene>)");
     int* clicks = countClicks("Canvas/A");
@@ -314,8 +333,10 @@ TEST_F(EventSystemTest, TwoFingersTapTwoButtonsAtOnce) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="A">)" + rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
-    <object name="B">)" + rect(800, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/><Button/></object>
+    <object name="B">)" +
+         rect(800, 200, 100, 100) + R"(<Image/><Button/></object>
   </object>
 </scene>)");
     int* a = countClicks("Canvas/A");
@@ -334,7 +355,8 @@ TEST_F(EventSystemTest, SliderFollowsADragAndReportsItsStartAndEnd) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Slider">)" + rect(500, 500, 400, 40) + R"(<Image/>
+    <object name="Slider">)" +
+         rect(500, 500, 400, 40) + R"(<Image/>
       <Slider minValue="0" maxValue="1" value="0.5" handleRect="#handle"/>
       <object name="Area"><RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
         <object name="Handle" id="handle"><RectTransform sizeDelta="20 40"/><Image/></object>
@@ -344,8 +366,10 @@ TEST_F(EventSystemTest, SliderFollowsADragAndReportsItsStartAndEnd) {
 </scene>)");
     auto* slider = get<engine::Slider>("Canvas/Slider");
     std::vector<std::string> events;
-    auto started = slider->onDragStarted.addListener([&](float v) { events.push_back("start " + std::to_string(v).substr(0, 4)); });
-    auto ended = slider->onDragEnded.addListener([&](float v) { events.push_back("end " + std::to_string(v).substr(0, 4)); });
+    auto started = slider->onDragStarted.addListener(
+        [&](float v) { events.push_back("start " + std::to_string(v).substr(0, 4)); });
+    auto ended = slider->onDragEnded.addListener(
+        [&](float v) { events.push_back("end " + std::to_string(v).substr(0, 4)); });
     // Grab the handle in the middle and drag it three quarters along, then
     // beyond the end: the value stops at the maximum.
     h.drag(Vec2{500, 500}, Vec2{600, 500}, 0.2f);
@@ -362,7 +386,8 @@ TEST_F(EventSystemTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
   <object name="Main" id="cam"><Camera fieldOfView="60"/></object>
   <object name="EventSystem"><EventSystem/></object>
   <object name="Map"><Canvas renderMode="camera" worldCamera="#cam" planeDistance="50"/>
-    <object name="Poi">)" + rect(1500, 300, 100, 100) + R"(<Image/><Button/></object>
+    <object name="Poi">)" +
+         rect(1500, 300, 100, 100) + R"(<Image/><Button/></object>
   </object>
 </scene>)");
     int* poi = countClicks("Map/Poi");
@@ -375,7 +400,8 @@ TEST_F(EventSystemTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
     auto* canvas = get<engine::Canvas>("Map");
     EXPECT_NEAR(canvas->object().transform().position().z, 50, 1e-3f);
     // 1080 canvas units span the view's height at 50 units: 2·50·tan(30°).
-    EXPECT_NEAR(canvas->object().transform().lossyScale().y * 1080, 100 * std::tan(30 * engine::kDeg2Rad), 1e-3f);
+    EXPECT_NEAR(canvas->object().transform().lossyScale().y * 1080, 100 * std::tan(30 * engine::kDeg2Rad),
+                1e-3f);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(LayoutTest, VerticalGroupAppliesPaddingAndSpacing) {
   </object>
 </scene>)");
     EXPECT_EQ(fromTopLeft("Canvas/List/A"), (engine::Rect{10, 30, 100, 100}));
-    EXPECT_EQ(fromTopLeft("Canvas/List/B"), (engine::Rect{10, 135, 100, 50}));  // stretched child keeps its size
+    EXPECT_EQ(fromTopLeft("Canvas/List/B"),
+              (engine::Rect{10, 135, 100, 50}));  // stretched child keeps its size
     EXPECT_EQ(fromTopLeft("Canvas/List/C"), (engine::Rect{10, 190, 80, 80}));  // inactive child takes no room
 }
 
@@ -76,9 +77,11 @@ TEST_P(Fitter, SizesTheRectangleFromItsParent) {
     const FitterCase& c = GetParam();
     load(R"(<scene name="S">
   <object name="Canvas"><Canvas renderMode="overlay"/>
-    <object name="Frame"><RectTransform sizeDelta=")" + std::to_string(c.parent.x) + " " + std::to_string(c.parent.y) + R"("/>
+    <object name="Frame"><RectTransform sizeDelta=")" +
+         std::to_string(c.parent.x) + " " + std::to_string(c.parent.y) + R"("/>
       <object name="Map"><RectTransform sizeDelta="10 10"/>
-        <AspectRatioFitter aspectMode=")" + c.mode + "\" aspectRatio=\"" + std::to_string(c.ratio) + R"("/></object>
+        <AspectRatioFitter aspectMode=")" +
+         c.mode + "\" aspectRatio=\"" + std::to_string(c.ratio) + R"("/></object>
     </object>
   </object>
 </scene>)");

@@ -87,7 +87,8 @@ TEST_F(UiSceneFile, EveryUiComponentLoadsFromASceneFile) {
     EXPECT_FALSE(h.find("Canvas/Panel/Sound/Check")->activeSelf());
     // The list grew to its two items: 4 + 50 + 2 + 50 + 4.
     EXPECT_FLOAT_EQ(h.find("Canvas/Panel/List/Content")->rectTransform()->size().y, 110);
-    EXPECT_EQ(get<engine::AspectRatioFitter>("Canvas/Panel/Map")->aspectMode, engine::AspectMode::EnvelopeParent);
+    EXPECT_EQ(get<engine::AspectRatioFitter>("Canvas/Panel/Map")->aspectMode,
+              engine::AspectMode::EnvelopeParent);
 
     // The button's bound call reaches the animator.
     ASSERT_TRUE(h.tap("Canvas/Panel/Back"));

@@ -15,7 +15,9 @@ class UiTest : public ::testing::Test {
 protected:
     UiTest() {
         engine::registerUiTypes();
-        engine::testing::Harness::screenPointOf() = [](engine::SceneObject& o) { return engine::ui::screenCenterOf(o); };
+        engine::testing::Harness::screenPointOf() = [](engine::SceneObject& o) {
+            return engine::ui::screenCenterOf(o);
+        };
     }
     ~UiTest() override { engine::testing::Harness::screenPointOf() = nullptr; }
 
@@ -24,8 +26,7 @@ protected:
     void load(const std::string& xml) {
         ASSERT_TRUE(h.loadSceneText(xml));
         h.frames(1);
-        for (const auto& line : h.log())
-            EXPECT_NE(line.level, engine::log::Level::Error) << line.text;
+        for (const auto& line : h.log()) EXPECT_NE(line.level, engine::log::Level::Error) << line.text;
     }
     template <class T>
     T* get(const std::string& path) {

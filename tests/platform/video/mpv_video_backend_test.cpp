@@ -55,7 +55,8 @@ protected:
         engine::registerVideoTypes();
         std::filesystem::create_directories(dir.path() + "/content/video");
         ASSERT_TRUE(makeClip(dir.file("content/video/clip.mp4")));
-        vestige::testing::writeFile(dir.file("content/video/clip_FR.srt"), "1\n00:00:00,000 --> 00:00:01,000\nBonjour\n");
+        vestige::testing::writeFile(dir.file("content/video/clip_FR.srt"),
+                                    "1\n00:00:00,000 --> 00:00:01,000\nBonjour\n");
         vestige::testing::writeFile(dir.file("content/video/broken.mp4"), "this is not a video");
         VideoPlayer::setBackendFactory([]() -> std::unique_ptr<engine::VideoBackend> {
             MpvVideoBackend::Options o;
@@ -63,7 +64,8 @@ protected:
             return MpvVideoBackend::create(o);
         });
         player = SceneObject::create("Video")->addComponent<VideoPlayer>();
-        listening.push_back(player->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
+        listening.push_back(player->events.addListener(
+            [this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
     }
     void TearDown() override { VideoPlayer::setBackendFactory(nullptr); }
     Harness::Options options() {
@@ -137,7 +139,8 @@ TEST_F(MpvVideo, AFileThatHoldsNoVideoIsOneLineAndAnError) {
 
 TEST_F(MpvVideo, AClipPlaysFromMemory) {
     const std::string bytes = vestige::testing::readFile(dir.file("content/video/clip.mp4"));
-    auto clip = std::make_shared<engine::VideoClip>("clip", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto clip =
+        std::make_shared<engine::VideoClip>("clip", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(player->open(engine::AssetRef<engine::VideoClip>(clip)));
     clip.reset();  // the player keeps what it reads
     ASSERT_TRUE(waitFor([&] { return saw(VideoEvent::ReadyToPlay) && player->frame().serial > 0; }));

@@ -14,8 +14,8 @@
 
 using engine::AssetRef;
 using engine::RecordingVideoBackend;
-using engine::VideoClip;
 using engine::SceneObject;
+using engine::VideoClip;
 using engine::VideoEvent;
 using engine::VideoPlayer;
 using engine::testing::Harness;
@@ -33,8 +33,8 @@ protected:
         VideoPlayer::setBackendFactory(nullptr);
         std::filesystem::create_directories(root() + "/video");
         std::filesystem::create_directories(dir.path() + "/outside");
-        for (const char* f : {"content/video/intro.mp4", "content/video/intro_DE.mp4", "content/video/intro_DE.srt",
-                              "outside/x.mp4"})
+        for (const char* f : {"content/video/intro.mp4", "content/video/intro_DE.mp4",
+                              "content/video/intro_DE.srt", "outside/x.mp4"})
             vestige::testing::writeFile(dir.file(f), "not really a video");
     }
     void TearDown() override {
@@ -49,10 +49,13 @@ protected:
     std::string root() const { return dir.path() + "/content"; }
     VideoPlayer* player() {
         auto* p = SceneObject::create("Video")->addComponent<VideoPlayer>();
-        listening.push_back(p->events.addListener([this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
+        listening.push_back(p->events.addListener(
+            [this](VideoPlayer*, VideoEvent e, int code) { seen.emplace_back(e, code); }));
         return p;
     }
-    static const Calls& calls(VideoPlayer* p) { return dynamic_cast<RecordingVideoBackend&>(p->backend()).calls(); }
+    static const Calls& calls(VideoPlayer* p) {
+        return dynamic_cast<RecordingVideoBackend&>(p->backend()).calls();
+    }
 
     TempDir dir;  // content/ and outside/
     Harness h;
@@ -91,8 +94,9 @@ TEST_F(VideoPlayerTest, TimeFollowsTheFrameClockUpToOneFinishedEvent) {
     EXPECT_DOUBLE_EQ(p->timeMs(), 1000);
     h.frames(10);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(seen, (std::vector<std::pair<VideoEvent, int>>{
-                        {VideoEvent::ReadyToPlay, 0}, {VideoEvent::Started, 0}, {VideoEvent::FinishedPlaying, 0}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<VideoEvent, int>>{
+                  {VideoEvent::ReadyToPlay, 0}, {VideoEvent::Started, 0}, {VideoEvent::FinishedPlaying, 0}}));
     p->play();  // a finished video plays again from the start
     h.frames(6);
     EXPECT_NEAR(p->timeMs(), 100, 0.01);
@@ -145,13 +149,15 @@ TEST_F(VideoPlayerTest, AMissingFileIsOneLineAndAnErrorEvent) {
     EXPECT_EQ(h.countLogged("video: cannot open video/missing.mp4 (no such file)"), 1);
     EXPECT_TRUE(seen.empty());  // events arrive in the frame
     h.frames(1);
-    EXPECT_EQ(seen, (std::vector<std::pair<VideoEvent, int>>{{VideoEvent::Error, engine::kVideoFileMissing}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<VideoEvent, int>>{{VideoEvent::Error, engine::kVideoFileMissing}}));
     p->play();  // nothing open: nothing plays
     EXPECT_FALSE(p->isPlaying());
 }
 
 TEST_F(VideoPlayerTest, PathsOutsideTheContentFolderAreRefused) {
-    for (const std::string path : {"../outside/x.mp4", "/etc/hostname", "video/../../x.mp4", "C:\\x.mp4", ""}) {
+    for (const std::string path :
+         {"../outside/x.mp4", "/etc/hostname", "video/../../x.mp4", "C:\\x.mp4", ""}) {
         h.clearLog();
         auto* p = player();
         EXPECT_FALSE(p->open(path)) << path;
@@ -222,15 +228,18 @@ TEST_F(VideoPlayerTest, AnInstalledFactoryMakesTheBackends) {
 // The first bytes of an MP4 file: a file-type box.
 std::vector<std::uint8_t> mp4Bytes(std::size_t size = 64) {
     std::vector<std::uint8_t> b(size, 0);
-    const char head[] = "\0\0\0\x18" "ftypisom";
+    const char head[] =
+        "\0\0\0\x18"
+        "ftypisom";
     std::copy(head, head + 12, b.begin());
     return b;
 }
 
 TEST_F(VideoPlayerTest, ClipsLoadFromArchivesAsAssetsAndPlayFromMemory) {
     auto bytes = mp4Bytes();
-    ASSERT_TRUE(engine::assets::writeArchive(root() + "/video/loader", {{"loader.mp4", bytes},
-                                                                         {"fake.mp4", {'n', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0}}}));
+    ASSERT_TRUE(engine::assets::writeArchive(
+        root() + "/video/loader",
+        {{"loader.mp4", bytes}, {"fake.mp4", {'n', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0}}}));
     engine::assets::install();
     h.clearLog();
     const auto asset = engine::resolveAsset("archive:video/loader/loader", typeid(VideoClip));

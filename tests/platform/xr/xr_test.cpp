@@ -51,7 +51,8 @@ TEST_F(Xr, AnUnknownDeviceIsRefusedAndTheLoadedOneStays) {
 TEST_F(Xr, TheInstalledFactoryMakesTheTracker) {
     auto* fixed = new engine::xr::FixedHeadTracker;
     fixed->rotation = Quat::euler(0, 90, 0);
-    XR::setTrackerFactory([fixed](std::string_view) { return std::unique_ptr<engine::xr::HeadTracker>(fixed); });
+    XR::setTrackerFactory(
+        [fixed](std::string_view) { return std::unique_ptr<engine::xr::HeadTracker>(fixed); });
     ASSERT_TRUE(XR::loadDevice("cardboard"));
     EXPECT_EQ(XR::tracker(), fixed);
     EXPECT_LT(angleBetween(XR::centreEyeRotation(), Quat::euler(0, 90, 0)), 0.1f);
