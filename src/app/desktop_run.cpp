@@ -46,9 +46,9 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
         // The devices of this machine: sound through SDL (silent when there is no
         // sound card), videos through libmpv, battery, volume and brightness from
         // Linux. Tours keep the scripted and recording ones.
+        engine::device::Device::useLinux();
         engine::audio::Audio::setOutput(engine::audio::SdlAudioOutput::open());
         engine::VideoPlayer::setBackendFactory([] { return engine::MpvVideoBackend::create(); });
-        engine::device::Device::useLinux();
         openFirstScene(e, first);  // or the error screen: the window stays for the staff
         return true;
     };

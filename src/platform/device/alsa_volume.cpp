@@ -16,8 +16,19 @@ struct AlsaVolume::Handle {
     }
 };
 
+namespace {
+
+// libasound prints its own errors on stderr (no card, no "default" device) on top
+// of the one line we log for the failure; the library's handler is process-wide,
+// so this also quiets the sound output that opens the same library.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 AlsaVolume::AlsaVolume(std::string card, std::vector<std::string> elements)
-    : card_(std::move(card)), wanted_(std::move(elements)) {}
+    : card_(std::move(card)), wanted_(std::move(elements)) {
+    snd_lib_error_set_handler(quietAlsa);
+}
 
 AlsaVolume::~AlsaVolume() = default;
 
