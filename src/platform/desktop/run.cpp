@@ -34,7 +34,8 @@ int run(const RunOptions& options) {
     Engine engine;
     auto renderer = std::make_unique<render::Renderer>();
     if (!renderer->valid())
-        log::error("renderer incomplete: some drawing is missing (see the shader lines above)");
+        log::error(
+            "render: the renderer is incomplete, some drawing is missing (see the shader lines above)");
     InputMapper input;
     net::LinuxReachability network;  // the real default route, read at most once a second
     bool closed = false;

@@ -19,7 +19,7 @@ int g_videoUsers = 0;
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* whyNot) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
-        log::error(why);
+        log::error("desktop: " + why);
         if (whyNot) *whyNot = why;
         return nullptr;
     };
@@ -69,8 +69,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->setVsync(options.vsync);
-    log::info("window " + std::to_string(w->pixelWidth()) + "x" + std::to_string(w->pixelHeight()) + " on " +
-              SDL_GetCurrentVideoDriver() + ", " + w->glDescription());
+    log::info("desktop: window " + std::to_string(w->pixelWidth()) + "x" + std::to_string(w->pixelHeight()) +
+              " on " + SDL_GetCurrentVideoDriver() + ", " + w->glDescription());
     return w;
 }
 
