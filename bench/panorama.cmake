@@ -5,3 +5,7 @@ vestige_bench(panorama_entry_bench vestige_app vestige_desktop vestige_headless 
   PkgConfig::VESTIGE_BENCH_PANO_TURBOJPEG)
 target_compile_definitions(panorama_entry_bench PRIVATE VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
 add_dependencies(panorama_entry_bench vestige_demo_content)
+# The panorama's frame (blend, 50 pictos, dial, top bar) against the bare blended
+# sky, and a period change rebuilding 100 pictos against an unchanged frame.
+vestige_bench(panorama_view_bench vestige_desktop vestige_headless vestige_panorama vestige_ui vestige_assets
+  vestige_test_support)
