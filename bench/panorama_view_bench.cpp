@@ -208,8 +208,8 @@ void frame(benchmark::State& state, bool full) {
     state.counters["pictos"] = static_cast<double>(Kovra::PictoManager::pictos.size());
 }
 
-// Headless: the panorama scene on a list of 100 pictos per period and 10 for
-// every period; each iteration turns to the other period (rebuild) or, as the
+// Headless: the panorama scene on a list of 100 pictos for each of two periods;
+// each iteration turns to the other period (a rebuild of 100 pictos) or, as the
 // reference, runs a frame with nothing changed.
 void periodChange(benchmark::State& state, bool change) {
     Site site;
