@@ -32,10 +32,12 @@ std::string xmlText(const pugi::xml_node& node) {
 }
 
 // A number attribute, or nothing with one line naming the place when it is not one.
-std::optional<float> number(const XElement& e, const char* name, const std::string& where) {
+// The place is worked out only for that line: finding an element's line reads its
+// file again, which a rebuild of many pictos must not pay for each of them.
+std::optional<float> number(const XElement& e, const char* name, const PictoManager::Where& where) {
     const std::string text = e.attribute(name).value_or("");
     if (auto v = engine::parseFloat(text)) return v;
-    engine::log::error("panorama: " + where + ": \"" + name + "\" of the picto <" + e.name() +
+    engine::log::error("panorama: " + where() + ": \"" + name + "\" of the picto <" + e.name() +
                        "> is not a number: '" + text + "'");
     return std::nullopt;
 }
@@ -141,7 +143,8 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media) {
     if (!object) return nullptr;
     engine::Transform& t = object->transform();
     if (media.hasAttribute("sizeMultiplier"))
-        if (auto k = number(media, "sizeMultiplier", where(media))) t.setLocalScale(t.localScale() * *k);
+        if (auto k = number(media, "sizeMultiplier", [&] { return where(media); }))
+            t.setLocalScale(t.localScale() * *k);
     if (engine::SceneObject* second = parent.get(); second && media.hasAttribute("useParent")) {
         // Fades of the picto layer do not reach a picto that lives elsewhere.
         auto* group = object->addComponent<engine::CanvasGroup>();
@@ -172,8 +175,7 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media,
     return object;
 }
 
-bool PictoManager::place(engine::Transform& t, const XElement& media, const std::string& where,
-                         bool rectangle) {
+bool PictoManager::place(engine::Transform& t, const XElement& media, const Where& where, bool rectangle) {
     if (media.hasAttribute("theta") && media.hasAttribute("phi")) {
         const auto phi = number(media, "phi", where), theta = number(media, "theta", where);
         if (!phi || !theta) return false;
@@ -182,7 +184,7 @@ bool PictoManager::place(engine::Transform& t, const XElement& media, const std:
             if (auto v = engine::parseInt(*text))
                 r = float(*v);
             else
-                engine::log::error("panorama: " + where + ": \"r\" of the picto <" + media.name() +
+                engine::log::error("panorama: " + where() + ": \"r\" of the picto <" + media.name() +
                                    "> is not a whole number: '" + *text + "'; it stands at 2000");
         }
         t.setLocalEulerAngles({*phi, *theta, 0});
@@ -211,11 +213,13 @@ bool PictoManager::place(engine::Transform& t, const XElement& media, const std:
 }
 
 void PictoManager::PlacePicto(engine::Transform& t, const XElement& media) {
-    place(t, media, where(media), true);
+    place(
+        t, media, [&] { return where(media); }, true);
 }
 
 void PictoManager::PlacePictoStatic(engine::Transform& t, const XElement& media) {
-    place(t, media, media.name(), false);
+    place(
+        t, media, [&] { return media.name(); }, false);
 }
 
 void PictoManager::bind() {

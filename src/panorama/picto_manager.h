@@ -19,6 +19,7 @@
 #include "platform/assets/asset_archive.h"
 #include "platform/engine/ref.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,15 @@ public:
 
     static void bind();
 
+    // The "file:line" of a picto element for a log line, worked out only when one is written.
+    using Where = std::function<std::string()>;
+
 private:
     // Opens "pictoprefabs" when not open yet; registers it for unloading when asked.
     static engine::AssetArchive* templates(bool registerForUnload);
     // Builds the instance of "picto" + name under the layer, with its description.
     engine::SceneObject* createPicto(const XElement& media, Picto** picto);
-    static bool place(engine::Transform& t, const XElement& media, const std::string& where, bool rectangle);
+    static bool place(engine::Transform& t, const XElement& media, const Where& where, bool rectangle);
     std::string where(const XElement& media) const;
 
     std::string listPath_;
