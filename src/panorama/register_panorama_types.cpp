@@ -9,7 +9,9 @@
 #include "panorama/mouse_look.h"
 #include "panorama/pano.h"
 #include "panorama/picto.h"
+#include "panorama/picto_links.h"
 #include "panorama/picto_manager.h"
+#include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
 #include "panorama/picto_transition.h"
 #include "panorama/pinch_zoom.h"
@@ -36,6 +38,11 @@ void registerPanoramaTypes() {
     PictoManager::bind();
     Picto::bind();
     PictoPOI::bind();
+    PictoText::bind();
+    PictoDiapo::bind();
+    PictoSiege::bind();
+    PictoSuperPastille::bind();
+    PictoTag::bind();
 
     // View control.
     Input_Manager::bind();

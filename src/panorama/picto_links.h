@@ -1,0 +1,49 @@
+#pragma once
+// Hotspots that go somewhere or set something without a panel of their own.
+//
+//   <Siege theta="0" phi="20"><id>2</id></Siege>        template "pictoSiege":
+//       to POI 2's panorama, leaving the "poinum" tag as it is.
+//   <SuperPastille theta="0" phi="0"><id>1</id></SuperPastille>
+//       template "pictoSuperPastille": the hub's "ShowSuperPastille1" panel.
+//   <Tag theta="0" phi="0"><tag>cle</tag></Tag>          template "pictoTag":
+//       sets "jeu" to "cle".
+
+#include "panorama/picto.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Kovra {
+
+class PictoSiege : public Picto {
+public:
+    std::int32_t poiId = 0;
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+class PictoSuperPastille : public Picto {
+public:
+    std::int32_t superpastilleId = 0;
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+class PictoTag : public Picto {
+public:
+    // The tag set under "jeu".
+    std::string tagToAdd;
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+}  // namespace Kovra

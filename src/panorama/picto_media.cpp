@@ -1,0 +1,116 @@
+#include "panorama/picto_media.h"
+
+#include "content/xml_functions.h"
+#include "core/tag_manager.h"
+#include "panorama/content_place.h"
+#include "panorama/input_manager.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+
+namespace Kovra {
+
+namespace {
+
+std::string bracketsToMarkup(std::string s) {
+    for (char& c : s) {
+        if (c == '[')
+            c = '<';
+        else if (c == ']')
+            c = '>';
+    }
+    return s;
+}
+
+void addTag(const std::string& tag) {
+    if (TagManager* store = TagManager::instance.get()) store->AddTag(tag);
+}
+
+void setTag(const std::string& key, const std::string& value) {
+    if (TagManager* store = TagManager::instance.get()) store->AddTag(key, value);
+}
+
+}  // namespace
+
+void notAvailable(const std::string& component, const std::string& type, const Picto& picto) {
+    engine::log::info("panorama: the " + component + " is not available yet (" + type + " " +
+                      picto.object().name + ")");
+}
+
+void PictoText::onFirstFrame() {
+    initialScale = transform().localScale().x;
+    init();
+}
+
+void PictoText::onFrame() {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam || floatDistanceToCamInit <= 0) return;
+    const float d = engine::Vec3::distance(transform().position(), cam->transform().position());
+    const float k = initialScale * d / floatDistanceToCamInit;
+    // Unchanged, the scale is left alone so that a still view stays still.
+    if (transform().localScale() != engine::Vec3{k, k, k}) transform().setLocalScale({k, k, k});
+}
+
+void PictoText::init() {
+    const XElement root = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));
+    if (!root) return;  // the reader named the picto
+    const std::vector<std::string> tags = activeTags();
+    const XElement text = XMLfunctions::GetFirstChildElement(root, "Text", tags);
+    pictoText = bracketsToMarkup(text ? text.value() : root.value());
+    hasText_ = bool(text);
+    fullscreen_ = bool(XMLfunctions::GetFirstChildElement(root, "fullscreen", tags));
+    hasDiapo_ = bool(XMLfunctions::GetFirstChildElement(root, "Diapo", tags));
+    const XElement title = XMLfunctions::GetFirstChildElement(root, "Titre", tags);
+    hasTitle_ = bool(title);
+    if (title) title_ = bracketsToMarkup(title.value());
+    description_ = _xmlFile;
+}
+
+void PictoText::onTap(engine::PointerEvent&) {
+    baseTap();
+    if (!fullscreen_) {
+        notAvailable("text panel", "PictoText", *this);
+        engine::log::info("clicking on text");
+        return;
+    }
+    // Pinch zoom stays off while the panel is open.
+    if (Input_Manager* input = Input_Manager::instance.get()) input->zoomInPano = false;
+    if (hasText_) {
+        addTag("TextSelected");
+        setTag("GalerieText", "GalerieWithText");
+        if (hasDiapo_) {
+            setTag("TextGalerie", "TextWithGalerie");
+            notAvailable("slideshow", "PictoText", *this);
+            engine::log::info("settings text, content is " + description_);
+        } else {
+            setTag("TextGalerie", "TextWithoutGalerie");
+        }
+    } else {
+        addTag("GalerieSelected");
+        setTag("GalerieText", "GalerieWithoutText");
+        notAvailable("slideshow", "PictoText", *this);
+        setTag("diapoNum", "1");
+        setTag("diapoState", "diapoOpen");
+    }
+    // The full-screen text, its title and the hub's "ShowTextPanel" animation.
+    notAvailable("text panel", "PictoText", *this);
+}
+
+void PictoText::bind() {
+    engine::Registry::add<PictoText>("PictoText", "Picto")
+        .field("pictoText", &PictoText::pictoText)
+        .field("initialScale", &PictoText::initialScale)
+        .field("floatDistanceToCamInit", &PictoText::floatDistanceToCamInit);
+}
+
+void PictoDiapo::onTap(engine::PointerEvent&) {
+    notAvailable("slideshow", "PictoDiapo", *this);
+    setTag("diapoState", "diapoOpen");
+    setTag("diapoNum", "1");
+}
+
+void PictoDiapo::bind() { engine::Registry::add<PictoDiapo>("PictoDiapo", "Picto"); }
+
+}  // namespace Kovra

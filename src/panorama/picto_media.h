@@ -1,0 +1,56 @@
+#pragma once
+// Hotspots that open a text or a slideshow.
+//
+//   <Text theta="40" phi="0" id="7"><Text>Le [b]pont-levis[/b]</Text></Text>
+//       with the template "pictoText": a label; with a "fullscreen" child the
+//       full-screen text panel, with the gallery of its "Diapo" child if any,
+//       or the gallery alone when there is no "Text" child.
+//   <Diapo theta="0" phi="10"><image>...</image></Diapo>
+//       with the template "pictoDiapo": the slideshow of the description.
+//
+// The text panel, the slideshow and the hub's panel animations are reached
+// through their own components; a picto whose component is not in the scene
+// says so in one info line and goes on with the tags.
+
+#include "panorama/picto.h"
+
+#include <string>
+
+namespace Kovra {
+
+class PictoText : public Picto {
+public:
+    // The text to show, "[" "]" turned into "<" ">".
+    std::string pictoText;
+    float initialScale = 1;
+    // The distance at which the picto has its template size.
+    float floatDistanceToCamInit = 122;
+
+    void onFirstFrame() override;
+    void onFrame() override;
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+
+private:
+    std::string description_;  // the picto's description, for the gallery
+    bool fullscreen_ = false;
+    bool hasText_ = false;
+    bool hasDiapo_ = false;
+    bool hasTitle_ = false;
+    std::string title_;
+};
+
+class PictoDiapo : public Picto {
+public:
+    void init() override {}
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+// A logged note that `component` is not in this scene yet, on behalf of `picto`.
+void notAvailable(const std::string& component, const std::string& type, const Picto& picto);
+
+}  // namespace Kovra

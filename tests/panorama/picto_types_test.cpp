@@ -1,0 +1,202 @@
+#include "panorama_test_support.h"
+
+#include "panorama/input_manager.h"
+#include "panorama/picto_links.h"
+#include "panorama/picto_media.h"
+#include "panorama/picto_poi.h"
+#include "platform/engine/log.h"
+#include "platform/ui/pointer_events.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Kovra;
+
+namespace {
+
+class PictoTypes : public panotest::PanoramaScene {
+public:
+    void SetUp() override {
+        PanoramaScene::SetUp();
+        ASSERT_TRUE(loadPanoramaScene(R"(<object name="Input"><Input_Manager/></object>)"));
+        h().frames(1);
+    }
+    // A picto on an object of its own, its description read.
+    template <class T>
+    T* make(const std::string& description) {
+        T* p = engine::SceneObject::create("Picto")->addComponent<T>();
+        p->setXmlFile(&description);
+        h().frames(1);  // the picto reads its description on its first frame
+        return p;
+    }
+    static void tap(Picto& p) {
+        engine::PointerEvent e;
+        p.onTap(e);
+    }
+    static TagManager& tags() { return *TagManager::instance; }
+    // The panorama's error lines logged since the last clear (the scene has no
+    // templates archive, which the asset layer reports on its own).
+    static std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (const auto& l : engine::log::captured())
+            if (l.level == engine::log::Level::Error && l.text.starts_with("panorama: "))
+                out.push_back(l.text);
+        return out;
+    }
+};
+
+struct TapCase {
+    std::string name;
+    std::function<Picto*(PictoTypes&)> make;
+    std::vector<std::pair<std::string, std::string>> keyed;  // key, value after the tap
+    std::vector<std::string> keyless;                        // tags present after the tap
+    std::vector<std::string> absent;                         // tags not set by the tap
+    std::string logLine;                                     // an info line of the tap
+};
+
+}  // namespace
+
+TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
+    const std::vector<TapCase> cases = {
+        {"label text with a media number",
+         [](PictoTypes& f) {
+             return f.template make<PictoText>(R"(<Text id="7"><Text>Le [b]pont[/b]</Text></Text>)");
+         },
+         {},
+         {},
+         {"TextSelected", "GalerieSelected"},
+         "clicking on text"},
+        {"full-screen text with a gallery",
+         [](PictoTypes& f) {
+             return f.template make<PictoText>(
+                 "<Text><fullscreen/><Text>t</Text><Diapo><image/></Diapo></Text>");
+         },
+         {{"GalerieText", "GalerieWithText"}, {"TextGalerie", "TextWithGalerie"}},
+         {"TextSelected"},
+         {"GalerieSelected"},
+         "settings text, content is <Text>"},
+        {"full-screen text without a gallery",
+         [](PictoTypes& f) { return f.template make<PictoText>("<Text><fullscreen/><Text>t</Text></Text>"); },
+         {{"GalerieText", "GalerieWithText"}, {"TextGalerie", "TextWithoutGalerie"}},
+         {"TextSelected"},
+         {"diapoOpen"},
+         "panorama: the text panel is not available yet (PictoText Picto)"},
+        {"full-screen gallery without text",
+         [](PictoTypes& f) { return f.template make<PictoText>("<Text><fullscreen/><image/></Text>"); },
+         {{"GalerieText", "GalerieWithoutText"}, {"diapoNum", "1"}, {"diapoState", "diapoOpen"}},
+         {"GalerieSelected"},
+         {"TextSelected"},
+         "panorama: the slideshow is not available yet (PictoText Picto)"},
+        {"slideshow",
+         [](PictoTypes& f) { return f.template make<PictoDiapo>("<Diapo><image/></Diapo>"); },
+         {{"diapoNum", "1"}, {"diapoState", "diapoOpen"}},
+         {},
+         {},
+         "panorama: the slideshow is not available yet (PictoDiapo Picto)"},
+        {"tag",
+         [](PictoTypes& f) { return f.template make<PictoTag>("<Tag><tag>cle</tag></Tag>"); },
+         {{"jeu", "cle"}},
+         {},
+         {},
+         ""},
+        {"super-pastille",
+         [](PictoTypes& f) {
+             return f.template make<PictoSuperPastille>("<SuperPastille><id>4</id></SuperPastille>");
+         },
+         {},
+         {},
+         {},
+         "\"ShowSuperPastille4\" is not available yet (PictoSuperPastille Picto)"},
+        {"seat: leaves \"poinum\" alone",
+         [](PictoTypes& f) { return f.template make<PictoSiege>("<Siege><id>3</id></Siege>"); },
+         {{"poinum", "poi1"}},
+         {},
+         {"poi3"},
+         ""},
+    };
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagManager::instance->AddTag("poinum", "poi1");
+        Data360Manager::POInum = 1;
+        Picto* p = c.make(*this);
+        ASSERT_NE(p, nullptr);
+        tap(*p);
+        for (const auto& [key, value] : c.keyed) EXPECT_EQ(tags().GetTag(key), value) << key;
+        for (const auto& t : c.keyless) EXPECT_TRUE(tags().ContainTag(t)) << t;
+        for (const auto& t : c.absent) EXPECT_FALSE(tags().ContainTag(t)) << t;
+        if (!c.logLine.empty()) {
+            EXPECT_TRUE(h().logged(c.logLine)) << c.logLine;
+        }
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        engine::destroyNow(&p->object());
+        tags().RemoveTags(tags().tags());
+        engine::log::clearCapture();
+    }
+}
+
+TEST_F(PictoTypes, TheTextPictoMarksItsMediaVisitedOnceAndOnlyWithANumber) {
+    auto* numbered = make<PictoText>(R"(<Text id="7"><Text>a</Text></Text>)");
+    numbered->id = 7;  // the manager sets it from the element's "id"
+    auto* plain = make<PictoText>("<Text><Text>b</Text></Text>");
+    const auto before = tags().tags().size();
+    tap(*plain);
+    EXPECT_EQ(tags().tags().size(), before);
+    tap(*numbered);
+    tap(*numbered);
+    EXPECT_TRUE(tags().ContainTag("media_7_visited"));
+    EXPECT_EQ(tags().tags().size(), before + 1);
+}
+
+TEST_F(PictoTypes, TheTextPictoReadsItsTextWithBracketsAsMarkup) {
+    EXPECT_EQ(make<PictoText>("<Text><Text>Le [b]pont[/b]</Text></Text>")->pictoText, "Le <b>pont</b>");
+    EXPECT_EQ(make<PictoText>("<Text>Sans [i]enfant[/i]</Text>")->pictoText, "Sans <i>enfant</i>")
+        << "no \"Text\" child: the text of the description itself";
+}
+
+TEST_F(PictoTypes, AFullScreenTextTurnsPinchZoomOff) {
+    auto* p = make<PictoText>("<Text><fullscreen/><Text>t</Text></Text>");
+    ASSERT_TRUE(Input_Manager::instance);
+    tap(*p);
+    EXPECT_FALSE(Input_Manager::instance->zoomInPano);
+}
+
+TEST_F(PictoTypes, TheSeatGoesToItsPoiAndRemembersTheWayBack) {
+    Data360Manager::POInum = 2;
+    auto* p = make<PictoSiege>("<Siege><id>3</id></Siege>");
+    tap(*p);
+    EXPECT_EQ(Data360Manager::POInum, 3);
+    EXPECT_EQ(PictoPOI::poiToGoBackto, 2);
+}
+
+TEST_F(PictoTypes, ABadDescriptionFieldIsOneClearLine) {
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"seat without a number", [&] { make<PictoSiege>("<Siege><id>deux</id></Siege>"); },
+         "panorama: the picto Picto names no POI: its \"id\" is 'deux'"},
+        {"seat without an id", [&] { make<PictoSiege>("<Siege/>"); },
+         "panorama: the picto Picto has no \"id\": it names no POI"},
+        {"super-pastille without a number",
+         [&] { make<PictoSuperPastille>("<SuperPastille><id>x</id></SuperPastille>"); },
+         "panorama: the picto Picto names no super-pastille panel: its \"id\" is 'x'"},
+        {"tag without a tag", [&] { make<PictoTag>("<Tag/>"); },
+         "panorama: the picto Picto has no \"tag\": it names no tag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::clearCapture();
+        c.make();
+        EXPECT_EQ(errors(), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(PictoTypes, ATagPictoWithoutATagSetsNothing) {
+    auto* p = make<PictoTag>("<Tag/>");
+    tap(*p);
+    EXPECT_EQ(tags().GetTag("jeu"), "");
+}
