@@ -92,4 +92,19 @@ void PictoTag::bind() {
     engine::Registry::add<PictoTag>("PictoTag", "Picto").field("tagToAdd", &PictoTag::tagToAdd);
 }
 
+void PictoVuforia::onTap(engine::PointerEvent&) {
+    if (TagManager* store = TagManager::instance.get())
+        store->AddTag("vuforia", "vuforia" + std::to_string(poiIndex));
+    // The AR settings and the recognition scene come together.
+    notAvailable("AR scene", "PictoVuforia", *this);
+}
+
+void PictoVuforia::bind() {
+    engine::Registry::add<PictoVuforia>("PictoVuforia", "Picto")
+        .field("poiIndex", &PictoVuforia::poiIndex)
+        .field("ARText_consigne", &PictoVuforia::ARText_consigne)
+        .op("getPoiIndex", &PictoVuforia::getPoiIndex)
+        .op("setPoiIndex", &PictoVuforia::setPoiIndex);
+}
+
 }  // namespace Kovra

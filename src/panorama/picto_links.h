@@ -7,6 +7,8 @@
 //       template "pictoSuperPastille": the hub's "ShowSuperPastille1" panel.
 //   <Tag theta="0" phi="0"><tag>cle</tag></Tag>          template "pictoTag":
 //       sets "jeu" to "cle".
+//   <Vuforia theta="0" phi="0"/>                         template "pictoVuforia":
+//       the AR recognition scene of the POI its scene setting names.
 
 #include "panorama/picto.h"
 
@@ -42,6 +44,20 @@ public:
 
     void init() override;
     void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+class PictoVuforia : public Picto {
+public:
+    // The POI whose AR scene to open, and the scene's instruction: scene settings.
+    std::int32_t poiIndex = 0;
+    std::string ARText_consigne;
+
+    void init() override {}
+    void onTap(engine::PointerEvent& e) override;
+    std::int32_t getPoiIndex() override { return poiIndex; }
+    void setPoiIndex(std::int32_t poinum) override { poiIndex = poinum; }
 
     static void bind();
 };

@@ -113,4 +113,15 @@ void PictoDiapo::onTap(engine::PointerEvent&) {
 
 void PictoDiapo::bind() { engine::Registry::add<PictoDiapo>("PictoDiapo", "Picto"); }
 
+void PictoImage::init() {
+    read_ = bool(XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name)));
+}
+
+void PictoImage::onTap(engine::PointerEvent&) {
+    if (!read_) return;  // the reader named the picto
+    notAvailable("image panel", "PictoImage", *this);
+}
+
+void PictoImage::bind() { engine::Registry::add<PictoImage>("PictoImage", "Picto"); }
+
 }  // namespace Kovra

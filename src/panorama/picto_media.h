@@ -7,6 +7,8 @@
 //       or the gallery alone when there is no "Text" child.
 //   <Diapo theta="0" phi="10"><image>...</image></Diapo>
 //       with the template "pictoDiapo": the slideshow of the description.
+//   <Image theta="0" phi="0"><assetbundle>herse</assetbundle><Text x="0.2" y="0.5">...</Text></Image>
+//       with the template "pictoImage": the image panel with its labels.
 //
 // The text panel, the slideshow and the hub's panel animations are reached
 // through their own components; a picto whose component is not in the scene
@@ -48,6 +50,17 @@ public:
     void onTap(engine::PointerEvent& e) override;
 
     static void bind();
+};
+
+class PictoImage : public Picto {
+public:
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+
+private:
+    bool read_ = false;  // the description parsed
 };
 
 // A logged note that `component` is not in this scene yet, on behalf of `picto`.

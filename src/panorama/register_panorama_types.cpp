@@ -9,6 +9,7 @@
 #include "panorama/mouse_look.h"
 #include "panorama/pano.h"
 #include "panorama/picto.h"
+#include "panorama/picto_games.h"
 #include "panorama/picto_links.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_media.h"
@@ -43,6 +44,11 @@ void registerPanoramaTypes() {
     PictoSiege::bind();
     PictoSuperPastille::bind();
     PictoTag::bind();
+    PictoImage::bind();
+    PictoVuforia::bind();
+    PictoJeux::bind();
+    PictoJeux7erreurs::bind();
+    PictoJeuxDragAndDrop::bind();
 
     // View control.
     Input_Manager::bind();

@@ -1,6 +1,8 @@
 #include "panorama_test_support.h"
 
 #include "panorama/input_manager.h"
+#include "panorama/picto_games.h"
+#include "panorama/picto_manager.h"
 #include "panorama/picto_links.h"
 #include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
@@ -109,6 +111,41 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {},
          {},
          "\"ShowSuperPastille4\" is not available yet (PictoSuperPastille Picto)"},
+        {"image panel",
+         [](PictoTypes& f) {
+             return f.template make<PictoImage>("<Image><assetbundle>herse</assetbundle></Image>");
+         },
+         {},
+         {},
+         {},
+         "panorama: the image panel is not available yet (PictoImage Picto)"},
+        {"AR scene of the POI set on it",
+         [](PictoTypes& f) {
+             Picto* p = f.template make<PictoVuforia>("<Vuforia/>");
+             p->setPoiIndex(2);
+             return p;
+         },
+         {{"vuforia", "vuforia2"}},
+         {},
+         {},
+         "panorama: the AR scene is not available yet (PictoVuforia Picto)"},
+        {"spot-the-differences with an instruction",
+         [](PictoTypes& f) {
+             return f.template make<PictoJeux7erreurs>(
+                 "<erreurs><consigne>Trouvez [b]7[/b]</consigne></erreurs>");
+         },
+         {{"consigneJeu", "ShowConsigneJeux"}},
+         {},
+         {},
+         "setting consigne"},
+        {"drag-and-drop game without an instruction",
+         [](PictoTypes& f) {
+             return f.template make<PictoJeuxDragAndDrop>("<DragAndDrop><id>2</id></DragAndDrop>");
+         },
+         {},
+         {},
+         {"ShowConsigneJeux"},
+         "panorama: the drag-and-drop game 2 is not available yet (PictoJeuxDragAndDrop Picto)"},
         {"seat: leaves \"poinum\" alone",
          [](PictoTypes& f) { return f.template make<PictoSiege>("<Siege><id>3</id></Siege>"); },
          {{"poinum", "poi1"}},
@@ -184,6 +221,14 @@ TEST_F(PictoTypes, ABadDescriptionFieldIsOneClearLine) {
         {"super-pastille without a number",
          [&] { make<PictoSuperPastille>("<SuperPastille><id>x</id></SuperPastille>"); },
          "panorama: the picto Picto names no super-pastille panel: its \"id\" is 'x'"},
+        {"drag-and-drop game without a number",
+         [&] {
+             auto* p = engine::SceneObject::create("Picto")->addComponent<PictoJeux>();
+             const std::string d = "<DragAndDrop><id>deux</id></DragAndDrop>";
+             p->setXmlFile(&d);
+             h().frames(1);
+         },
+         "panorama: the picto Picto names no drag-and-drop game: its \"id\" is 'deux'"},
         {"tag without a tag", [&] { make<PictoTag>("<Tag/>"); },
          "panorama: the picto Picto has no \"tag\": it names no tag"},
     };
@@ -199,4 +244,19 @@ TEST_F(PictoTypes, ATagPictoWithoutATagSetsNothing) {
     auto* p = make<PictoTag>("<Tag/>");
     tap(*p);
     EXPECT_EQ(tags().GetTag("jeu"), "");
+}
+
+TEST_F(PictoTypes, AGamePictoNeverStaysOnThePanorama) {
+    for (const std::string root : {"erreurs", "DragAndDrop", "ImageZoom", "Autre"}) {
+        SCOPED_TRACE(root);
+        const std::string description = "<" + root + "><id>1</id></" + root + ">";
+        auto* p = engine::SceneObject::create("Picto")->addComponent<PictoJeux>();
+        p->setXmlFile(&description);
+        PictoManager::pictos.emplace_back(p);
+        engine::Ref<engine::SceneObject> object(&p->object());
+        h().frames(2);
+        EXPECT_FALSE(object) << "the picto's object is destroyed";
+        EXPECT_TRUE(PictoManager::pictos.empty());
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+    }
 }

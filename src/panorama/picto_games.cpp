@@ -1,0 +1,101 @@
+#include "panorama/picto_games.h"
+
+#include "content/xml_functions.h"
+#include "core/data360_manager.h"
+#include "core/tag_manager.h"
+#include "panorama/content_place.h"
+#include "panorama/picto_manager.h"
+#include "panorama/picto_media.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/value.h"
+
+#include <algorithm>
+
+namespace Kovra {
+
+namespace {
+
+XElement rootOf(const Picto& picto) {
+    return XElement::root(XMLfunctions::parseDocument(picto.xmlFile(), "picto " + picto.object().name));
+}
+
+}  // namespace
+
+void PictoJeux::init() {
+    const XElement root = rootOf(*this);
+    const std::string name = root ? root.name() : std::string();
+    if (name == "ImageZoom" || name == "DragAndDrop" || name == "erreurs") {
+        // The scene object that carries the games takes the game; until the
+        // games are in the scene the game is not offered.
+        notAvailable("game object (" + name + ")", "PictoJeux", *this);
+        if (name == "DragAndDrop") {
+            const XElement id = XMLfunctions::GetFirstChildElement(root, "id", activeTags());
+            if (!id || !engine::parseInt(id.value()))
+                engine::log::error("panorama: the picto " + object().name +
+                                   " names no drag-and-drop game: its \"id\" is '" + (id ? id.value() : "") +
+                                   "'");
+        }
+    }
+    auto& list = PictoManager::pictos;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; }),
+               list.end());
+    engine::destroy(&object());
+}
+
+void PictoJeux::onTap(engine::PointerEvent&) { engine::log::info("click on pictoJeux"); }
+
+void PictoJeux::initGameManager(const std::string&) { notAvailable("game manager", "PictoJeux", *this); }
+
+void PictoJeux::silence() {
+    notAvailable("legacy commentary panel", "PictoJeux", *this);
+    if (const engine::Camera* cam = engine::Camera::main())
+        if (auto* audio = cam->object().getComponent<engine::AudioSource>()) audio->stop();
+}
+
+void PictoJeux::consigne(bool logged) {
+    const XElement root = rootOf(*this);
+    if (!root || !XMLfunctions::GetFirstChildElement(root, "consigne", activeTags())) return;
+    if (logged) engine::log::info("setting consigne");
+    notAvailable("game instruction panel", "PictoJeux", *this);
+    if (TagManager* store = TagManager::instance.get()) store->AddTag("consigneJeu", "ShowConsigneJeux");
+}
+
+void PictoJeux::bind() {
+    engine::Registry::add<PictoJeux>("PictoJeux", "Picto").field("isDone", &PictoJeux::_isDone);
+}
+
+void PictoJeux7erreurs::init() {}
+
+void PictoJeux7erreurs::onTap(engine::PointerEvent&) {
+    silence();
+    notAvailable("spot-the-differences panel", "PictoJeux7erreurs", *this);
+    consigne(true);
+    initGameManager(_xmlFile);
+}
+
+void PictoJeux7erreurs::bind() { engine::Registry::add<PictoJeux7erreurs>("PictoJeux7erreurs", "PictoJeux"); }
+
+void PictoJeuxDragAndDrop::init() {
+    const XElement root = rootOf(*this);
+    if (!root) return;
+    const XElement n = XMLfunctions::GetFirstChildElement(root, "id", activeTags());
+    if (const auto v = n ? engine::parseInt(n.value()) : std::nullopt) id = *v;
+}
+
+void PictoJeuxDragAndDrop::onTap(engine::PointerEvent&) {
+    silence();
+    notAvailable("drag-and-drop game " + std::to_string(id), "PictoJeuxDragAndDrop", *this);
+    consigne(false);
+    initGameManager(_xmlFile);
+}
+
+void PictoJeuxDragAndDrop::bind() {
+    engine::Registry::add<PictoJeuxDragAndDrop>("PictoJeuxDragAndDrop", "PictoJeux")
+        .field("id", &PictoJeuxDragAndDrop::id);
+}
+
+}  // namespace Kovra

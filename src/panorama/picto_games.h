@@ -1,0 +1,61 @@
+#pragma once
+// Game hotspots. A game picto in a picto list never shows on the panorama: on
+// its first frame it hands its game, by the name of its description's root, to
+// the scene's game object (a tap on that object starts the game) and removes
+// itself.
+//
+//   <Jeux path="POI1/jeu.xml"/>      template "pictoJeux", the document being
+//       <erreurs><consigne>Trouvez les [b]7[/b] erreurs</consigne>...</erreurs>
+//       <DragAndDrop><id>2</id><consigne>...</consigne>...</DragAndDrop>
+//       <ImageZoom>...</ImageZoom>
+
+#include "panorama/picto.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Kovra {
+
+class PictoJeux : public Picto {
+public:
+    bool isDone() const { return _isDone; }
+    void setIsDone(bool done) { _isDone = done; }
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    // Makes the game document the game manager's current one.
+    void initGameManager(const std::string& xmlFile);
+
+    static void bind();
+
+protected:
+    // What every game tap does first: the legacy commentary panel closes and
+    // the main audio source stops.
+    void silence();
+    // Sets "consigneJeu" when the game has an instruction ("consigne").
+    void consigne(bool logged);
+
+    bool _isDone = false;
+};
+
+class PictoJeux7erreurs : public PictoJeux {
+public:
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+class PictoJeuxDragAndDrop : public PictoJeux {
+public:
+    // The number of the drag-and-drop game, from the document's "id".
+    std::int32_t id = 0;
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+};
+
+}  // namespace Kovra
