@@ -2,12 +2,15 @@
 // input is a Pano.xml, then a line "=====", then the picto list it may name
 // ("POI1/pictos.xml"). The panorama reads the description, loads faces from a
 // small face archive, and the picto manager builds and places the pictos from
-// a small templates archive. Nothing here may crash or hang.
+// a small templates archive; every picto that stays on the panorama is then
+// tapped (but for the ways to other POIs). Nothing here may crash or hang.
 #include "core/data360_manager.h"
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "core/xml_refresher.h"
 #include "panorama/picto_manager.h"
+#include "panorama/picto_links.h"
+#include "panorama/picto_poi.h"
 #include "panorama/register_panorama_types.h"
 #include "panorama/switch360.h"
 #include "platform/assets/assets.h"
@@ -18,6 +21,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
+#include "platform/ui/pointer_events.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,6 +68,10 @@ const fs::path& content() {
         faces.push_back({"POI1_sky.jpg", jpeg});
         engine::assets::writeArchive((d / "poi_1").string(), faces);
         auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+        auto kind = [&](const std::string& k) {
+            return text("<prefab><object name=\"picto" + k + "\"><RectTransform/><Image/><Picto" + k +
+                        "/></object></prefab>");
+        };
         engine::assets::writeArchive(
             (d / "pictoprefabs").string(),
             {{"PictosCanvas.prefab",
@@ -70,6 +79,14 @@ const fs::path& content() {
                    "<RectTransform localScale=\"0.01 0.01 0.01\"/></object></prefab>")},
              {"pictoPOI.prefab", text("<prefab><object name=\"pictoPOI\"><RectTransform/><Image/><PictoPOI/>"
                                       "</object></prefab>")},
+             {"pictoText.prefab", kind("Text")},
+             {"pictoDiapo.prefab", kind("Diapo")},
+             {"pictoImage.prefab", kind("Image")},
+             {"pictoSuperPastille.prefab", kind("SuperPastille")},
+             {"pictoTag.prefab", kind("Tag")},
+             {"pictoVuforia.prefab", kind("Vuforia")},
+             {"pictoJeux.prefab", kind("Jeux")},
+             {"pictoSiege.prefab", kind("Siege")},
              {"pictoBroken.prefab",
               text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
         std::atexit([] { fs::remove_all(content()); });
@@ -112,6 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Data360Manager::POInum = 1;
         hub->LoadPictosFromXML(1);
         for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
+        for (const auto& ref :
+             std::vector(Kovra::PictoManager::pictos.begin(), Kovra::PictoManager::pictos.end()))
+            if (Kovra::Picto* p = ref.get();
+                p && !dynamic_cast<Kovra::PictoPOI*>(p) && !dynamic_cast<Kovra::PictoSiege*>(p)) {
+                engine::PointerEvent e;
+                p->onTap(e);
+            }
+        engine.frame(1.0f / 60);
         // A period change rebuilds the pictos.
         Kovra::TagManager::instance->AddTag("epoque", "epoque2");
         Kovra::XMLRefresher::instance->Refresh();
