@@ -6,12 +6,15 @@
 #include "panorama/content_place.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_media.h"
+#include "platform/assets/asset_archive.h"
+#include "platform/assets/object_template.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/value.h"
+#include "platform/ui/animator.h"
 
 #include <algorithm>
 
@@ -96,6 +99,32 @@ void PictoJeuxDragAndDrop::onTap(engine::PointerEvent&) {
 void PictoJeuxDragAndDrop::bind() {
     engine::Registry::add<PictoJeuxDragAndDrop>("PictoJeuxDragAndDrop", "PictoJeux")
         .field("id", &PictoJeuxDragAndDrop::id);
+}
+
+void PictoJeuxZoomImage::init() {
+    engine::log::info("test");
+    engine::log::info(_xmlFile);
+    archive_ = engine::AssetArchive::openFromContent("zoomimage");
+    if (!archive_) return;  // the archive library named the file
+    constexpr const char* kCanvas = "Canvas Defi Image";
+    if (!archive_->contains(kCanvas, typeid(engine::ObjectTemplate))) {
+        engine::log::error(std::string("panorama: zoomimage has no template '") + kCanvas +
+                           "': the zoom challenge is not offered");
+        return;
+    }
+    const engine::AssetRef<engine::ObjectTemplate> canvas =
+        archive_->loadAsset<engine::ObjectTemplate>(kCanvas);
+    engine::SceneObject* instance = canvas ? canvas->instantiate(nullptr) : nullptr;
+    if (instance) animator = instance->getComponent<engine::Animator>();
+    if (!animator) engine::log::info("Canvas doesn't have animator component");
+}
+
+void PictoJeuxZoomImage::onTap(engine::PointerEvent&) {
+    if (engine::Animator* a = animator.get()) a->setTrigger("Show");
+}
+
+void PictoJeuxZoomImage::bind() {
+    engine::Registry::add<PictoJeuxZoomImage>("PictoJeuxZoomImage", "PictoJeux");
 }
 
 }  // namespace Kovra

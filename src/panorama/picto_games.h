@@ -10,9 +10,16 @@
 //       <ImageZoom>...</ImageZoom>
 
 #include "panorama/picto.h"
+#include "platform/engine/ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace engine {
+class Animator;
+class AssetArchive;
+}  // namespace engine
 
 namespace Kovra {
 
@@ -56,6 +63,22 @@ public:
     void onTap(engine::PointerEvent& e) override;
 
     static void bind();
+};
+
+// The zoom-into-the-picture challenge: its canvas, the template "Canvas Defi
+// Image" of the archive "zoomimage", is made on set-up and shown on a tap.
+class PictoJeuxZoomImage : public PictoJeux {
+public:
+    // The challenge canvas's animator; none when the canvas has none.
+    engine::Ref<engine::Animator> animator;
+
+    void init() override;
+    void onTap(engine::PointerEvent& e) override;
+
+    static void bind();
+
+private:
+    std::shared_ptr<engine::AssetArchive> archive_;
 };
 
 }  // namespace Kovra

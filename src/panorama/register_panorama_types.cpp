@@ -49,6 +49,7 @@ void registerPanoramaTypes() {
     PictoJeux::bind();
     PictoJeux7erreurs::bind();
     PictoJeuxDragAndDrop::bind();
+    PictoJeuxZoomImage::bind();
 
     // View control.
     Input_Manager::bind();

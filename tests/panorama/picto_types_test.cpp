@@ -7,6 +7,7 @@
 #include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
 #include "platform/engine/log.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/pointer_events.h"
 
 #include <functional>
@@ -257,6 +258,34 @@ TEST_F(PictoTypes, AGamePictoNeverStaysOnThePanorama) {
         h().frames(2);
         EXPECT_FALSE(object) << "the picto's object is destroyed";
         EXPECT_TRUE(PictoManager::pictos.empty());
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(PictoTypes, TheZoomChallengeShowsItsCanvasOnATap) {
+    struct Case {
+        std::string name;
+        std::string canvas;  // the template's components
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"canvas with an animator", "<Canvas/><Animator/>", true},
+        {"canvas without an animator", "<Canvas/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Assets::unloadEverything();
+        const std::string t = "<prefab><object name=\"Canvas Defi Image\">" + c.canvas + "</object></prefab>";
+        ASSERT_TRUE(engine::assets::writeArchive(dir_.file("zoomimage"),
+                                                 {{"Canvas Defi Image.prefab", {t.begin(), t.end()}}}));
+        engine::log::clearCapture();
+        auto* p = make<PictoJeuxZoomImage>("<ImageZoom><image>a</image></ImageZoom>");
+        tap(*p);
+        EXPECT_EQ(bool(p->animator), c.shown);
+        if (p->animator) {
+            EXPECT_TRUE(p->animator->hasFired("Show"));
+        }
+        EXPECT_EQ(h().logged("Canvas doesn't have animator component"), !c.shown);
         EXPECT_EQ(errors(), std::vector<std::string>{});
     }
 }
