@@ -83,8 +83,8 @@ bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
     std::vector<engine::assets::ArchiveEntry> entries;
     for (int period = 1; period <= int(labels.size()); ++period)
         for (int face = 1; face <= 6; ++face) {
-            demo::FaceSpec spec{side, poi, period, face, name, labels[period - 1]};
-            auto jpeg = engine::image::encodeJpeg(demo::paintFace(spec), 88);
+            demo::FaceDesign design{side, poi, period, face, name, labels[period - 1]};
+            auto jpeg = engine::image::encodeJpeg(demo::paintFace(design), 88);
             entries.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(period) + "_" +
                                    std::to_string(face) + ".jpg",
                                std::move(jpeg)});

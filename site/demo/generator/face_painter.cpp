@@ -176,7 +176,7 @@ const char* faceName(int face) {
     return names[(face >= 1 && face <= 6) ? face : 0];
 }
 
-engine::image::Image paintFace(const FaceSpec& s) {
+engine::image::Image paintFace(const FaceDesign& s) {
     Canvas c(s.side, s.side);
     const Palette p = paletteFor(s.period);
     const std::string label = "<size=55%>POI " + std::to_string(s.poi) + " · " + s.poiName +

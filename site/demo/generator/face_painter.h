@@ -10,7 +10,7 @@
 
 namespace demo {
 
-struct FaceSpec {
+struct FaceDesign {
     int side = 2048;
     int poi = 1;
     int period = 1;  // 1 to 3
@@ -20,7 +20,7 @@ struct FaceSpec {
 };
 
 // The face as an RGBA image, bottom row first (the texture layout).
-engine::image::Image paintFace(const FaceSpec& spec);
+engine::image::Image paintFace(const FaceDesign& design);
 
 // A time-of-day face: the same POI under the light of slider value `hour` (1 to 8).
 engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);

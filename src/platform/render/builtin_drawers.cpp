@@ -194,7 +194,7 @@ text::VAlign vAlignOf(TextAlignment a) {
     }
 }
 
-struct LabelSpec {
+struct LabelStyle {
     const std::string& markup;
     float fontSize;
     TextAlignment align;
@@ -234,11 +234,11 @@ bool visibleBand(CanvasPass& pass, const Mat4& model, float& yMin, float& yMax) 
     return true;
 }
 
-void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferred) {
+void drawLabel(Graphic& g, const LabelStyle& label, GraphicDraw& d, Vec2* preferred) {
     CanvasPass& pass = d.pass();
     text::FontLibrary& fonts = pass.fonts();
     RectTransform* rt = g.object().rectTransform();
-    if (!rt || spec.markup.empty() || !fonts.ready()) return;
+    if (!rt || label.markup.empty() || !fonts.ready()) return;
     const Rect r = rt->rect();
     const Mat4& model = d.model();
     const Vec3 s = rt->lossyScale();
@@ -260,29 +260,29 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
 
     LabelCache::Entry& e = pass.labels().entries[&g];
     e.frame = pass.frame();
-    const std::string_view markup = text::cutAtCharacter(spec.markup, text::kMaxLabelBytes);
+    const std::string_view markup = text::cutAtCharacter(label.markup, text::kMaxLabelBytes);
     const Color c = g.color;
-    std::string options = std::to_string(spec.fontSize) + ',' + std::to_string(r.width) + ',' +
-                          std::to_string(static_cast<int>(hAlignOf(spec.align))) + ',' +
-                          std::to_string(spec.wrap) + std::to_string(spec.rich) + ',' +
-                          std::to_string(spec.lineSpacing) + ',' + std::to_string(pixelScale) + ',' +
+    std::string options = std::to_string(label.fontSize) + ',' + std::to_string(r.width) + ',' +
+                          std::to_string(static_cast<int>(hAlignOf(label.align))) + ',' +
+                          std::to_string(label.wrap) + std::to_string(label.rich) + ',' +
+                          std::to_string(label.lineSpacing) + ',' + std::to_string(pixelScale) + ',' +
                           std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
                           std::to_string(c.a);
     const std::uint64_t hash = std::hash<std::string_view>{}(markup);
     if (e.textHash != hash || e.textBytes != markup.size() || e.options != options) {
-        if (markup.size() < spec.markup.size() && e.cutLoggedFor != spec.markup.size()) {
-            log::warning("render: text of " + std::to_string(spec.markup.size()) + " bytes cut to " +
+        if (markup.size() < label.markup.size() && e.cutLoggedFor != label.markup.size()) {
+            log::warning("render: text of " + std::to_string(label.markup.size()) + " bytes cut to " +
                          std::to_string(markup.size()) + " bytes (" + g.object().path() + ")");
-            e.cutLoggedFor = spec.markup.size();
+            e.cutLoggedFor = label.markup.size();
         }
         text::LayoutOptions o;
         o.width = r.width;
-        o.hAlign = hAlignOf(spec.align);
-        o.wrap = spec.wrap;
-        o.lineSpacing = spec.lineSpacing;
+        o.hAlign = hAlignOf(label.align);
+        o.wrap = label.wrap;
+        o.lineSpacing = label.lineSpacing;
         o.pixelScale = pixelScale;
         e.layout = fonts.layoutLines(
-            text::parseRichText(markup, c, spec.fontSize, text::Style::Regular, spec.rich), o);
+            text::parseRichText(markup, c, label.fontSize, text::Style::Regular, label.rich), o);
         e.textHash = hash;
         e.textBytes = markup.size();
         e.options = std::move(options);
@@ -291,7 +291,7 @@ void drawLabel(Graphic& g, const LabelSpec& spec, GraphicDraw& d, Vec2* preferre
     if (preferred) *preferred = {e.layout.contentWidth, e.layout.contentHeight};
 
     // Quads only for the lines that can be seen.
-    const float top = text::LineLayout::blockTop(e.layout.contentHeight, r.height, vAlignOf(spec.align));
+    const float top = text::LineLayout::blockTop(e.layout.contentHeight, r.height, vAlignOf(label.align));
     std::size_t first = 0, last = e.layout.lines.size();
     float yMin = 0, yMax = 0;
     if (visibleBand(pass, model, yMin, yMax))
