@@ -24,6 +24,8 @@
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/renderer.h"
 
+#include "bench_window.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -34,26 +36,13 @@
 
 namespace {
 
+using bench::benchWindow;
+
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
 const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
 constexpr int kW = 1920, kH = 1080, kPoi = 2, kFaces = 12;
-
-desktop::Window* benchWindow() {
-    static desktop::Window* w = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        desktop::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        o.videoDriver = "offscreen";
-        return desktop::Window::open(o).release();
-    }();
-    return w;
-}
 
 bool allFacesShown(const Material* sky) {
     if (!sky) return false;

@@ -34,6 +34,8 @@
 #include "platform/ui/register_ui_types.h"
 #include "temp_dir.h"
 
+#include "bench_window.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -44,6 +46,9 @@
 
 namespace {
 
+using bench::benchWindow;
+using bench::gradient;
+
 using namespace engine;
 
 constexpr int kW = 1920, kH = 1080, kFace = 1024;
@@ -53,34 +58,6 @@ class StillPicto : public Kovra::Picto {
 public:
     void init() override {}
 };
-
-std::shared_ptr<Texture> gradient(const std::string& name, int size, int seed) {
-    std::vector<std::uint8_t> px(static_cast<size_t>(size) * size * 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            auto* p = &px[(static_cast<size_t>(y) * size + x) * 4];
-            p[0] = static_cast<std::uint8_t>((x + seed * 40) & 255);
-            p[1] = static_cast<std::uint8_t>((y + seed * 70) & 255);
-            p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
-            p[3] = 255;
-        }
-    return std::make_shared<Texture>(name, size, size, px);
-}
-
-desktop::Window* benchWindow() {
-    static desktop::Window* w = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        desktop::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        o.videoDriver = "offscreen";
-        return desktop::Window::open(o).release();
-    }();
-    return w;
-}
 
 // A content folder with the picto templates, a POI description naming a picto
 // list, and that list; a headless engine on it with the panorama's types.

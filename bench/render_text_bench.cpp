@@ -16,6 +16,8 @@
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
 
+#include "bench_window.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -26,6 +28,8 @@
 #include <string>
 
 namespace {
+
+using bench::benchWindow;
 
 std::atomic<long long> liveBytes{0}, peakBytes{0};
 
@@ -58,21 +62,6 @@ namespace {
 using namespace engine;
 
 constexpr int kW = 1920, kH = 1080;
-
-desktop::Window* benchWindow() {
-    static desktop::Window* w = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        desktop::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        o.videoDriver = "offscreen";
-        return desktop::Window::open(o).release();
-    }();
-    return w;
-}
 
 // Paragraphs of visitor text, about 400 bytes each, to the length asked.
 std::string longText(std::size_t bytes) {
