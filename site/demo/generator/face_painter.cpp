@@ -169,6 +169,12 @@ engine::image::Image toImage(Canvas& c) {
     return img;
 }
 
+// Where the writing sits on a face (fractions of its height from the bottom):
+// well inside the face, so that it is read whole when the view looks straight
+// at the face rather than only across a seam.
+constexpr float kTitleBand[2] = {0.77f, 0.89f};
+constexpr float kLabelBand[2] = {0.24f, 0.42f};
+
 }  // namespace
 
 const char* faceName(int face) {
@@ -195,8 +201,8 @@ engine::image::Image paintFace(const FaceDesign& s) {
         // round shows where one face ends and the next begins.
         paintBuilding(c, s.period, 0.3f + 0.13f * float(s.face - 1));
     }
-    c.text(title, 0.82f, 0.97f, 200, {1, 1, 1, 1});
-    c.text(label, 0.05f, 0.35f, 110, {1, 1, 1, 1});
+    c.text(title, kTitleBand[0], kTitleBand[1], 200, {1, 1, 1, 1});
+    c.text(label, kLabelBand[0], kLabelBand[1], 110, {1, 1, 1, 1});
     return toImage(c);
 }
 
@@ -219,9 +225,10 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face) 
         paintSky(c, p, 0.5f, 1);
         paintBuilding(c, 2, 0.3f + 0.13f * float(face - 1));
     }
-    c.text(std::string(faceName(face)) + " (" + std::to_string(face) + ")", 0.82f, 0.97f, 200, {1, 1, 1, 1});
-    c.text("POI " + std::to_string(poi) + " · time of day " + std::to_string(value), 0.05f, 0.3f, 110,
+    c.text(std::string(faceName(face)) + " (" + std::to_string(face) + ")", kTitleBand[0], kTitleBand[1], 200,
            {1, 1, 1, 1});
+    c.text("POI " + std::to_string(poi) + " · time of day " + std::to_string(value), kLabelBand[0],
+           kLabelBand[1], 110, {1, 1, 1, 1});
     return toImage(c);
 }
 
