@@ -55,6 +55,8 @@ int run(const RunOptions& options) {
     bool catchingUp = false;
     bool hadEvents = false;
     bool drew = false;
+    // The window's picture must be drawn again: never drawn, exposed, resized.
+    bool windowDirty = true;
 
     engine.pollInput = [&] {
         InputState& s = engine.input();
@@ -67,6 +69,11 @@ int run(const RunOptions& options) {
             if (e.type == SDL_WINDOWEVENT &&
                 (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 updateScreen();
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                windowDirty = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
                 fullScreen = !fullScreen;
                 window->setFullScreen(fullScreen);
@@ -77,10 +84,20 @@ int run(const RunOptions& options) {
         input.endFrame(s, engine.time().unscaledDeltaTime);
         s.reachability = network.current();
     };
+    // A caller that steps frames itself (a tour: fixed time, a hook before
+    // each frame) gets every frame it asks for.
+    const bool mayIdle = options.idle && options.fixedDeltaTime <= 0 && !options.beforeFrame;
     engine.render = [&] {
         if (catchingUp) return;
-        render::RenderTarget::bindDefault(window->pixelWidth(), window->pixelHeight());
-        renderer->render(engine, window->pixelWidth(), window->pixelHeight());
+        const int w = window->pixelWidth(), h = window->pixelHeight();
+        // A frame that runs but shows what is already on screen (a timer, a
+        // sensor update, a tap on nothing) keeps the presented picture: no
+        // draw and no swap. The window system may have lost the picture
+        // (exposed, resized), and then it is drawn again whatever the check says.
+        if (mayIdle && !windowDirty && !renderer->frameWouldChange(engine, w, h)) return;
+        windowDirty = false;
+        render::RenderTarget::bindDefault(w, h);
+        renderer->render(engine, w, h);
         if (options.afterRender) options.afterRender(engine, *renderer);
         drew = true;
     };
@@ -100,9 +117,6 @@ int run(const RunOptions& options) {
         return 1;
     }
 
-    // A caller that steps frames itself (a tour: fixed time, a hook before
-    // each frame) gets every frame it asks for.
-    const bool mayIdle = options.idle && options.fixedDeltaTime <= 0 && !options.beforeFrame;
     // Waits until an event worth a frame is queued or `seconds` pass (forever
     // when infinite); false when the time ran out.
     auto waitForEvent = [&](double seconds) {

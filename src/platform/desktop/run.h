@@ -29,6 +29,9 @@
 // needs no frame (Engine::wakeState) and no finger is down, the loop waits for
 // the next event or the earliest timer, draws nothing meanwhile, and on waking
 // runs one frame that brings the clock up to date before the one it draws.
+// A frame that runs but would show the picture already on screen (a timer
+// fired, a sensor moved nothing visible) is neither drawn nor swapped
+// (Renderer::frameWouldChange); an exposed or resized window is always drawn.
 
 #include "platform/desktop/window.h"
 

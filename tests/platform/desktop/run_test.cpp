@@ -4,6 +4,7 @@
 // (no drawing) until a timer is due, something holds frames, or input comes.
 #include "platform/desktop/run.h"
 
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -155,20 +156,51 @@ TEST(DesktopRunIdle, AStillScreenIsNotRedrawnAndTimersKeepTheirClock) {
     EXPECT_NEAR(quitAt, 0.6, 0.1);
 }
 
-TEST(DesktopRunIdle, AHoldKeepsFramesComing) {
+// Counts its frames; with `tint`, changes the camera's background every frame
+// (a picture that moves).
+struct Ticker : Behaviour {
+    int* frames = nullptr;
+    Camera* tint = nullptr;
+    void onFrame() override {
+        ++*frames;
+        if (tint) tint->backgroundColor.r = tint->backgroundColor.r > 0.5f ? 0.1f : 0.9f;
+    }
+};
+
+struct HoldCase {
+    const char* what;
+    bool pictureMoves;
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.what; }
+
+class DesktopRunHold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(DesktopRunHold, FramesComeWhileHeldAndAreDrawnOnlyWhenThePictureChanges) {
     RunOptions o = offscreen();
-    int drawn = 0;
+    int frames = 0, drawn = 0;
     std::optional<wake::Hold> video;
     o.setup = [&](Engine&) {
         SceneObject::create("Q")->addComponent<Quitter>()->after = 0.4f;
+        auto* cam = SceneObject::create("Camera")->addComponent<Camera>();
+        auto* t = SceneObject::create("T")->addComponent<Ticker>();
+        t->frames = &frames;
+        if (GetParam().pictureMoves) t->tint = cam;
         video.emplace();
         return true;
     };
     o.afterRender = [&](Engine&, render::Renderer&) { ++drawn; };
     EXPECT_EQ(run(o), 0);
     video.reset();
-    EXPECT_GE(drawn, 12);  // well over the few frames of a still screen
+    EXPECT_GE(frames, 12);  // well over the few frames of a still screen
+    if (GetParam().pictureMoves)
+        EXPECT_GE(drawn, frames - 1);
+    else
+        EXPECT_LE(drawn, 2) << "frames that show the same picture are not drawn again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DesktopRunHold,
+                         ::testing::Values(HoldCase{"Still", false}, HoldCase{"Moving", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(DesktopRunIdle, InputWakesASleepingLoop) {
     RunOptions o = offscreen();
