@@ -64,6 +64,7 @@ void MoletteManager::onCreate() {
     Data360Manager::angleStart = 180 - angleStart;
     Data360Manager::angleEnd = angleStart;
     Data360Manager::moletteAngle = 180 - angleStart;
+    lastAngle_ = Data360Manager::moletteAngle;
     float width = 0;
     if (!object().children().empty())
         if (engine::RectTransform* first = object().children().front()->rectTransform())
@@ -165,7 +166,6 @@ void MoletteManager::glideTo(float target, float dt) {
 }
 
 void MoletteManager::onFrame() {
-    const float before = Data360Manager::moletteAngle;
     const float dt = engine::Time::deltaTime();
     engine::SceneObject* selected = engine::EventSystem::currentSelected();
     EpoqueId* button = selected ? selected->getComponentInChildren<EpoqueId>() : nullptr;
@@ -176,8 +176,11 @@ void MoletteManager::onFrame() {
         glideTo(targetSnapAngle(), dt);
         updateEpoque();
     }
-    moving_ = Data360Manager::moletteAngle != before;
-    if (moving_) engine::wake::requestFrame();  // a gliding knob keeps the frames coming
+    // Since the last frame the knob was dragged, glided or snapped: it is drawn
+    // again and may go on moving. A knob at rest asks for no frames.
+    moving_ = Data360Manager::moletteAngle != lastAngle_;
+    lastAngle_ = Data360Manager::moletteAngle;
+    if (moving_) engine::wake::requestFrame();
 
     snappingRange =
         snappingRangeIncrementation + (Data360Manager::angleStart - Data360Manager::angleEnd) / 10;

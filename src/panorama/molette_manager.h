@@ -76,8 +76,8 @@ public:
     void onRelease(engine::PointerEvent& e) override;
     void onDragMove(engine::PointerEvent& e) override;
 
-    // Whether the knob glided or snapped this frame; it then asks the engine
-    // for another frame.
+    // Whether the knob moved since the previous frame (dragged, gliding or
+    // snapping); it then asks the engine for another frame.
     bool moving() const { return moving_; }
 
     static void bind();
@@ -87,4 +87,5 @@ private:
     void dragged();
     void glideTo(float target, float dt);
     bool moving_ = false;
+    float lastAngle_ = 0;  // the knob's angle at the end of the previous frame
 };

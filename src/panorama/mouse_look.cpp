@@ -92,6 +92,7 @@ void MouseLook::onFrame() {
     Input_Manager::updateForThisFrame();
     engine::Input::setGyroEnabled(true);
     const float dt = frameTime();
+    const Quat atStart = transform().rotation();
 
     if (engine::Input::touchCount() == 0) touchBeganOverUi_ = false;
     if (engine::Input::touchCount() == 1 && !IsPointerOverUIObject() && Data360Manager::moletteRelease)
@@ -113,8 +114,9 @@ void MouseLook::onFrame() {
     }
     if (!waitGyroSnap && !goToGyroOrientation && isGyroSupported) tr.setRotation(target);
     turnedByDevice_ = !(before == tr.rotation());
-    // Turned by the device, the view must be drawn again; a still device asks for nothing.
-    if (turnedByDevice_) engine::wake::requestFrame();
+    // A view that turned this frame (dragged, or by the device) is drawn again
+    // and may turn on; a view at rest asks for nothing.
+    if (!(atStart == tr.rotation())) engine::wake::requestFrame();
 }
 
 void MouseLook::bind() {

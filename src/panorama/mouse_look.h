@@ -37,7 +37,8 @@ public:
     void onFrame() override;
 
     // Whether the camera turned this frame without a touch (device tracking or
-    // the swing back); it then asks the engine for another frame.
+    // the swing back). A camera turned this frame, by the device or a drag,
+    // asks the engine for another frame.
     bool turnedByDevice() const { return turnedByDevice_; }
 
     // Whether touch 0 is not a drag of the panorama: not beginning or moving,
