@@ -119,6 +119,12 @@ void MouseLook::onFrame() {
     if (!(atStart == tr.rotation())) engine::wake::requestFrame();
 }
 
+void MouseLook::onDisable() {
+    // Nobody else follows the device here: the gyroscope may rest (a desktop
+    // then stops waiting on its sensors).
+    engine::Input::setGyroEnabled(false);
+}
+
 void MouseLook::bind() {
     engine::Registry::add<MouseLook>("MouseLook", "Behaviour").field("sensibility", &MouseLook::sensibility);
 }

@@ -35,6 +35,7 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
+    void onDisable() override;
 
     // Whether the camera turned this frame without a touch (device tracking or
     // the swing back). A camera turned this frame, by the device or a drag,

@@ -194,6 +194,17 @@ TEST_F(ViewControl, FirstFrameLoadsCardboardWithoutStereo) {
     EXPECT_TRUE(look_->isGyroSupported);
 }
 
+TEST_F(ViewControl, TheGyroscopeIsOnWhileViewControlRuns) {
+    load();
+    EXPECT_TRUE(engine::Input::gyroEnabled());
+    look_->setEnabled(false);
+    h().frames(1);
+    EXPECT_FALSE(engine::Input::gyroEnabled()) << "nobody follows the device: it may rest";
+    look_->setEnabled(true);
+    h().frames(1);
+    EXPECT_TRUE(engine::Input::gyroEnabled());
+}
+
 TEST_F(ViewControl, CameraFollowsTheDeviceUntilADrag) {
     load();
     tracker().rotation = Quat::euler(0, 30, 0);

@@ -23,23 +23,41 @@ struct InputMapper::Sensors {
     std::vector<SDL_Sensor*> open;
 };
 
-InputMapper::InputMapper() : sensors_(new Sensors) {
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+InputMapper::InputMapper() : sensors_(new Sensors) {}
+
+InputMapper::~InputMapper() {
+    listenToSensors(false);
+    delete sensors_;
+}
+
+int InputMapper::sensorsOpen() const { return static_cast<int>(sensors_->open.size()); }
+
+void InputMapper::listenToSensors(bool on) {
+    if (on == listening_) return;
+    if (on) {
+        // Tried once each time the gyroscope is switched on: a machine without
+        // the subsystem stays on the arrow keys.
+        listening_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+            sensorSubsystem_ = false;
+            return;
+        }
+        sensorSubsystem_ = true;
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             SDL_SensorType t = SDL_SensorGetDeviceType(i);
             if (t != SDL_SENSOR_GYRO && t != SDL_SENSOR_ACCEL) continue;
             if (SDL_Sensor* s = SDL_SensorOpen(i)) sensors_->open.push_back(s);
         }
+        return;
     }
-}
-
-InputMapper::~InputMapper() {
+    listening_ = false;
     for (SDL_Sensor* s : sensors_->open) SDL_SensorClose(s);
-    delete sensors_;
-    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    sensors_->open.clear();
+    // With the sensor subsystem up SDL polls for events instead of waiting for
+    // them, whether or not a sensor is open: it goes down with the last reader.
+    if (sensorSubsystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    sensorSubsystem_ = false;
 }
-
-int InputMapper::sensorsOpen() const { return static_cast<int>(sensors_->open.size()); }
 
 bool InputMapper::busy(const InputState& s) const {
     return !s.touches.empty() || mouseTouch_ || wheelPinch_ || arrows_[0] || arrows_[1] || arrows_[2] ||
@@ -74,6 +92,10 @@ int InputMapper::freeFingerId(const InputState& s, int from) const {
 }
 
 void InputMapper::beginFrame(InputState& s) {
+    // The sensors are read while someone follows the gyroscope (the
+    // panorama's head tracking); a still attitude does not turn on by itself.
+    listenToSensors(s.gyroEnabled);
+    if (!listening_) s.gyroRotationRate = {};
     s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                    [](const Touch& t) {
                                        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -7,7 +7,10 @@
 // - ctrl + left drag: two fingers mirrored about the window centre (a pinch);
 // - the mouse wheel: a short two-finger pinch around the pointer;
 // - arrow keys: turn the simulated gyroscope attitude (yaw left/right, pitch
-//   up/down) at 150°/s; real sensors replace it when the machine has them;
+//   up/down) at 150°/s; real sensors replace it when the machine has them.
+//   The sensors (gyroscope, accelerometer) are opened only while the engine's
+//   gyroscope is enabled, and SDL's sensor subsystem is down otherwise, so
+//   that waiting for events blocks instead of polling;
 // - battery level and state from SDL's power information, every few seconds.
 // Positions are framebuffer pixels, origin bottom-left.
 
@@ -39,6 +42,8 @@ public:
 
     // Number of SDL sensors opened (gyroscope, accelerometer).
     int sensorsOpen() const;
+    // Whether the sensors are listened to (the gyroscope is enabled).
+    bool listeningToSensors() const { return listening_; }
     // Whether input goes on without new events: a finger or the mouse button
     // down, touches that ended and go next frame, a wheel pinch, a held arrow key.
     bool busy(const InputState& s) const;
@@ -50,6 +55,7 @@ private:
     void press(InputState& s, int fingerId, Vec2 p, int tapCount, float pressure);
     void move(InputState& s, int fingerId, Vec2 p, float pressure);
     void release(InputState& s, int fingerId, Vec2 p);
+    void listenToSensors(bool on);
 
     int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
     std::map<std::int64_t, int> sdlFingers_;  // SDL finger id → touch finger id
@@ -69,6 +75,8 @@ private:
     bool realGyro_ = false;
     Quat sensorAttitude_{};
     float powerPoll_ = 1e9f;
+    bool listening_ = false;
+    bool sensorSubsystem_ = false;  // SDL's sensor subsystem is up for us
     struct Sensors;
     Sensors* sensors_ = nullptr;
 };

@@ -8,9 +8,11 @@
 //                  only when something may have changed, sleeps otherwise
 //  [x] touch       touch-screen fingers; the left mouse button as finger 0,
 //                  ctrl + drag and the wheel as pinches (InputMapper)
-//  [x] gyroscope   SDL's gyroscope when the machine has one; otherwise the
-//                  arrow keys turn a simulated attitude
-//  [x] acceleration  SDL's accelerometer when the machine has one
+//  [x] gyroscope   SDL's gyroscope when the machine has one, open only while
+//                  the engine's gyroscope is enabled (SDL polls while it is);
+//                  otherwise the arrow keys turn a simulated attitude
+//  [x] acceleration  SDL's accelerometer when the machine has one, read with
+//                  the gyroscope
 //  [ ] location    no provider yet: the service stays initialising
 //  [x] battery     SDL's power information, every 5 seconds
 //  [x] network     reachability from the kernel's default route and the kind

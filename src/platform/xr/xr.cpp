@@ -49,6 +49,8 @@ bool XR::loadDevice(std::string_view name) {
         record("load None");
         s.tracker.reset();
         s.device.clear();
+        // Nothing tracks the head any more: the gyroscope may rest.
+        if (Engine::exists()) Input::setGyroEnabled(false);
         return true;
     }
     if (name != kCardboard) {

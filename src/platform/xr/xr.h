@@ -65,7 +65,8 @@ public:
     static constexpr std::string_view kCardboard = "cardboard";
     static constexpr std::string_view kNone = "None";
 
-    // Loads a head-tracking device by name; "None" (or "") unloads the current one.
+    // Loads a head-tracking device by name; "None" (or "") unloads the current
+    // one and switches the gyroscope off.
     static bool loadDevice(std::string_view name);
     static const std::string& loadedDeviceName();
     static bool deviceLoaded();

@@ -157,5 +157,20 @@ TEST_F(InputMapperTest, ArrowKeysTurnTheSimulatedGyroscope) {
     EXPECT_EQ(s.gyroAttitude * Vec3::forward(), forward) << "released keys stop the turn";
 }
 
+TEST_F(InputMapperTest, SensorsAreListenedToOnlyWhileTheGyroscopeIsEnabled) {
+    // Up, SDL's sensor subsystem makes waiting for events a poll.
+    frame({});
+    EXPECT_FALSE(mapper.listeningToSensors());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_SENSOR), 0u);
+    s.gyroEnabled = true;
+    frame({});
+    EXPECT_TRUE(mapper.listeningToSensors());
+    s.gyroEnabled = false;
+    frame({});
+    EXPECT_FALSE(mapper.listeningToSensors());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_SENSOR), 0u);
+    EXPECT_EQ(mapper.sensorsOpen(), 0);
+}
+
 }  // namespace
 }  // namespace engine::desktop

@@ -133,29 +133,6 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-TEST(DesktopRunIdle, AStillScreenIsNotRedrawnAndTimersKeepTheirClock) {
-    RunOptions o = offscreen();
-    double quitAt = -1;
-    int drawn = 0;
-    o.setup = [&](Engine&) {
-        auto* q = SceneObject::create("Q")->addComponent<Quitter>();
-        q->after = 0.6f;
-        q->quitAt = &quitAt;
-        return true;
-    };
-    o.afterRender = [&](Engine&, render::Renderer&) { ++drawn; };
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(o), 0);
-    const double took = seconds(start);
-    // The first frames (the object's creation and first frame), then one
-    // frame when the timer is due; drawing every frame would be dozens.
-    EXPECT_LE(drawn, 5);
-    EXPECT_GE(took, 0.55);
-    EXPECT_LT(took, 3.0);
-    // The sleep counted as engine time: the timer fired at its own time.
-    EXPECT_NEAR(quitAt, 0.6, 0.1);
-}
-
 // Counts its frames; with `tint`, changes the camera's background every frame
 // (a picture that moves).
 struct Ticker : Behaviour {
@@ -166,6 +143,32 @@ struct Ticker : Behaviour {
         if (tint) tint->backgroundColor.r = tint->backgroundColor.r > 0.5f ? 0.1f : 0.9f;
     }
 };
+
+TEST(DesktopRunIdle, AStillScreenIsNotRedrawnAndTimersKeepTheirClock) {
+    RunOptions o = offscreen();
+    double quitAt = -1;
+    int drawn = 0, frames = 0;
+    o.setup = [&](Engine&) {
+        auto* q = SceneObject::create("Q")->addComponent<Quitter>();
+        q->after = 0.6f;
+        q->quitAt = &quitAt;
+        SceneObject::create("T")->addComponent<Ticker>()->frames = &frames;
+        return true;
+    };
+    o.afterRender = [&](Engine&, render::Renderer&) { ++drawn; };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(o), 0);
+    const double took = seconds(start);
+    // The first frames (the object's creation and first frame), then one
+    // frame when the timer is due; drawing every frame would be dozens.
+    EXPECT_LE(drawn, 5);
+    // Nor does the loop turn meanwhile: nothing polls.
+    EXPECT_LE(frames, 6);
+    EXPECT_GE(took, 0.55);
+    EXPECT_LT(took, 3.0);
+    // The sleep counted as engine time: the timer fired at its own time.
+    EXPECT_NEAR(quitAt, 0.6, 0.1);
+}
 
 struct HoldCase {
     const char* what;

@@ -48,6 +48,14 @@ TEST_F(Xr, AnUnknownDeviceIsRefusedAndTheLoadedOneStays) {
     EXPECT_FALSE(XR::headTrackingAvailable());
 }
 
+TEST_F(Xr, UnloadingTheDeviceLetsTheGyroscopeRest) {
+    ASSERT_TRUE(XR::loadDevice("cardboard"));
+    XR::centreEyeRotation();
+    ASSERT_TRUE(engine::Input::gyroEnabled());
+    EXPECT_TRUE(XR::loadDevice("None"));
+    EXPECT_FALSE(engine::Input::gyroEnabled()) << "a desktop stops listening to its sensors";
+}
+
 TEST_F(Xr, TheInstalledFactoryMakesTheTracker) {
     auto* fixed = new engine::xr::FixedHeadTracker;
     fixed->rotation = Quat::euler(0, 90, 0);
