@@ -54,7 +54,11 @@ void Switch360::onDestroy() {
 }
 
 void Switch360::UpdateBlend(float blendValue) {
-    if (engine::Material* m = m_blend.get()) m->setFloat(kBlendProperty, blendValue);
+    // The same value again changes nothing on screen: the material keeps its
+    // revision, so a resting dial that repeats it costs no redraw.
+    if (engine::Material* m = m_blend.get())
+        if (!m->hasProperty(kBlendProperty) || m->getFloat(kBlendProperty) != blendValue)
+            m->setFloat(kBlendProperty, blendValue);
 }
 
 void Switch360::updatePano(int epoque) {

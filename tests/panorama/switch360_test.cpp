@@ -112,6 +112,18 @@ TEST_F(Switch360Test, BlendIsZeroAfterTheFirstFrameAndFollowsUpdateBlend) {
     EXPECT_FLOAT_EQ(camera_->skyMaterial->getFloat(Switch360::kBlendProperty), 0.25f);
 }
 
+TEST_F(Switch360Test, TheSameBlendAgainLeavesTheMaterialAsItWas) {
+    // A dial resting on a selected period button hands the blend over every
+    // frame: the sky must not count as changed (and be drawn again) for it.
+    Switch360* s = start(2);
+    s->UpdateBlend(0.5f);
+    const auto revision = camera_->skyMaterial->revision();
+    s->UpdateBlend(0.5f);
+    EXPECT_EQ(camera_->skyMaterial->revision(), revision);
+    s->UpdateBlend(0.75f);
+    EXPECT_NE(camera_->skyMaterial->revision(), revision);
+}
+
 TEST_F(PanoramaScene, UpdateBlendBeforeTheFirstFrameDoesNothing) {
     ASSERT_TRUE(h().loadSceneText(
         R"(<scene name="Pano360"><object name="Main Camera"><Camera/><Switch360/></object></scene>)"));
