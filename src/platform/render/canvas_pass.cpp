@@ -101,11 +101,18 @@ ScissorRect CanvasPass::screenBounds(RectTransform& rt, const RectMask2D& m) con
         x1 = std::max(x1, sx);
         y1 = std::max(y1, sy);
     }
+    // Edges that land on a pixel boundary up to rounding stay on it: the matrix
+    // round trip puts 250 at 250.00002, and a plain ceil would let the content
+    // show one row of pixels past the mask.
+    auto snap = [](float v) {
+        const float r = std::round(v);
+        return std::abs(v - r) < 1e-3f ? r : v;
+    };
     ScissorRect s;
-    s.x = static_cast<int>(std::floor(x0));
-    s.y = static_cast<int>(std::floor(y0));
-    s.w = std::max(0, static_cast<int>(std::ceil(x1)) - s.x);
-    s.h = std::max(0, static_cast<int>(std::ceil(y1)) - s.y);
+    s.x = static_cast<int>(std::floor(snap(x0)));
+    s.y = static_cast<int>(std::floor(snap(y0)));
+    s.w = std::max(0, static_cast<int>(std::ceil(snap(x1))) - s.x);
+    s.h = std::max(0, static_cast<int>(std::ceil(snap(y1))) - s.y);
     return s;
 }
 

@@ -342,6 +342,34 @@ TEST_F(RendererTest, MaskClipsChildrenToItsPicture) {
     }
 }
 
+// A rectangle mask clips to exactly its pixels, at edges that the matrices
+// place a hair past a pixel boundary (250 at 250.00002) as well.
+TEST_F(RendererTest, RectMaskClipsToExactlyItsPixels) {
+    makeHarness(400, 300);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" scaleMode="constantPixelSize"/>
+        <object name="View">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="50 50" sizeDelta="300 200"/>
+          <RectMask2D/>
+          <object name="Content">
+            <RectTransform anchorMin="-0.5 -0.5" anchorMax="1.5 1.5" sizeDelta="0 0"/>
+            <Image color="1 0 0 1"/>
+          </object>
+        </object>
+      </object>
+    </scene>)");
+    auto px = draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            if (at(px, x, y).r < 128) continue;
+            (x >= 50 && x < 350 && y >= 50 && y < 250 ? inside : outside)++;
+        }
+    EXPECT_EQ(inside, 300 * 200);
+    EXPECT_EQ(outside, 0);
+}
+
 // The map picture: an image whose material cross-fades two period textures.
 TEST_F(RendererTest, MapSwitcherMaterialCrossFadesItsTwoTextures) {
     makeHarness(32, 32);
