@@ -174,6 +174,10 @@ text::HAlign hAlignOf(TextAlignment a) {
         case TextAlignment::Right:
         case TextAlignment::BottomRight:
             return text::HAlign::Right;
+        case TextAlignment::Justified:
+        case TextAlignment::MiddleJustified:
+        case TextAlignment::BottomJustified:
+            return text::HAlign::Justified;
         default:
             return text::HAlign::Left;
     }
@@ -184,10 +188,12 @@ text::VAlign vAlignOf(TextAlignment a) {
         case TextAlignment::Left:
         case TextAlignment::Center:
         case TextAlignment::Right:
+        case TextAlignment::MiddleJustified:
             return text::VAlign::Middle;
         case TextAlignment::BottomLeft:
         case TextAlignment::Bottom:
         case TextAlignment::BottomRight:
+        case TextAlignment::BottomJustified:
             return text::VAlign::Bottom;
         default:
             return text::VAlign::Top;

@@ -417,8 +417,9 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
     LineLayout::Line line;
     std::size_t lastBreak = 0;  // glyph index just after the last blank of the line
     float pen = 0;
-    auto closeLine = [&](std::size_t end) {
+    auto closeLine = [&](std::size_t end, bool wrapped) {
         line.count = static_cast<std::uint32_t>(end - line.first);
+        line.wrapped = wrapped;
         std::size_t n = end;
         while (n > line.first && (out.glyphs[n - 1].face & LineLayout::kSpace)) --n;
         line.width = n > line.first ? out.glyphs[n - 1].x + out.glyphs[n - 1].advance : 0;
@@ -449,7 +450,7 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
                 line.ascent = std::max(line.ascent, metrics.ascent);
                 line.descent = std::max(line.descent, metrics.descent);
             }
-            closeLine(out.glyphs.size());
+            closeLine(out.glyphs.size(), false);
             line.ascent = metrics.ascent;
             line.descent = metrics.descent;
             pen = 0;
@@ -485,7 +486,7 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
                 if (space) lastBreak = out.glyphs.size();
                 if (wrap && !space && pen > opt.width + 0.01f && out.glyphs.size() - line.first > 1) {
                     const std::size_t cut = lastBreak > line.first ? lastBreak : out.glyphs.size() - 1;
-                    closeLine(cut);
+                    closeLine(cut, true);
                     const float shift = out.glyphs[cut].x;
                     for (std::size_t i = cut; i < out.glyphs.size(); ++i) out.glyphs[i].x -= shift;
                     pen -= shift;
@@ -496,7 +497,7 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
         }
     }
     hb_buffer_destroy(buf);
-    closeLine(out.glyphs.size());
+    closeLine(out.glyphs.size(), false);
 
     float total = 0;
     for (LineLayout::Line& l : out.lines) {
@@ -532,9 +533,29 @@ void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size
                 x0 = (lay.width - l.width) / 2;
             else if (lay.hAlign == HAlign::Right)
                 x0 = lay.width - l.width;
-            for (std::uint32_t gi = l.first; gi < l.first + l.count; ++gi) {
+            // Justified: the room left on a wrapped line goes, in equal
+            // shares, to its blanks between the first and last word.
+            const std::uint32_t end = l.first + l.count;
+            float stretch = 0;
+            std::uint32_t wordsFrom = end, wordsTo = l.first;  // first and one past the last non-blank
+            if (lay.hAlign == HAlign::Justified && l.wrapped && lay.width > l.width) {
+                for (std::uint32_t gi = l.first; gi < end; ++gi)
+                    if (!(lay.glyphs[gi].face & LineLayout::kSpace)) {
+                        wordsFrom = std::min(wordsFrom, gi);
+                        wordsTo = gi + 1;
+                    }
+                std::uint32_t blanks = 0;
+                for (std::uint32_t gi = wordsFrom; gi < wordsTo; ++gi)
+                    blanks += (lay.glyphs[gi].face & LineLayout::kSpace) ? 1 : 0;
+                if (blanks > 0) stretch = (lay.width - l.width) / static_cast<float>(blanks);
+            }
+            float shift = 0;
+            for (std::uint32_t gi = l.first; gi < end; ++gi) {
                 const LineLayout::Glyph& it = lay.glyphs[gi];
-                if (it.face & LineLayout::kSpace) continue;
+                if (it.face & LineLayout::kSpace) {
+                    if (gi > wordsFrom && gi < wordsTo) shift += stretch;
+                    continue;
+                }
                 const LineLayout::Face& f = lay.faces[it.face];
                 const std::uint64_t key = static_cast<std::uint64_t>(it.glyph) |
                                           (static_cast<std::uint64_t>(f.px) << 32) |
@@ -556,7 +577,7 @@ void FontLibrary::placeLines(const LineLayout& lay, std::size_t first, std::size
                 }
                 if (slot && slot->w > 0 && slot->h > 0) {
                     PlacedGlyph g;
-                    g.x = x0 + it.x + it.xOffset + slot->bearingX / scale;
+                    g.x = x0 + shift + it.x + it.xOffset + slot->bearingX / scale;
                     const float gTop = baseline + it.yOffset + slot->bearingY / scale;
                     g.w = slot->w / scale;
                     g.h = slot->h / scale;

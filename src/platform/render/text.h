@@ -45,7 +45,10 @@ std::vector<Run> parseRichText(std::string_view markup, Color baseColor, float b
 // The text without markup, for tests and accessibility.
 std::string stripMarkup(std::string_view markup);
 
-enum class HAlign { Left, Center, Right };
+// Justified: lines that wrapped are stretched at their blanks to touch both
+// sides of the rectangle; the last line of a paragraph (before a line break or
+// at the end) and a line without blanks stay left aligned.
+enum class HAlign { Left, Center, Right, Justified };
 enum class VAlign { Top, Middle, Bottom };
 
 struct LayoutOptions {
@@ -85,7 +88,8 @@ struct LineLayout {
         std::uint32_t first = 0, count = 0;  // glyphs
         float top = 0;                       // distance from the block's top
         float ascent = 0, descent = 0;
-        float width = 0;  // without trailing blanks
+        float width = 0;       // without trailing blanks
+        bool wrapped = false;  // ended by wrapping (not by a break or the text's end)
     };
     struct Face {
         int style = 0;

@@ -64,11 +64,18 @@ Rect Image::drawRect() const {
 
 namespace {
 const std::vector<std::pair<std::string, TextAlignment>> kAlignments = {
-    {"TopLeft", TextAlignment::TopLeft},         {"Top", TextAlignment::Top},
-    {"TopRight", TextAlignment::TopRight},       {"Left", TextAlignment::Left},
-    {"Center", TextAlignment::Center},           {"Right", TextAlignment::Right},
-    {"BottomLeft", TextAlignment::BottomLeft},   {"Bottom", TextAlignment::Bottom},
-    {"BottomRight", TextAlignment::BottomRight}, {"Justified", TextAlignment::Justified},
+    {"TopLeft", TextAlignment::TopLeft},
+    {"Top", TextAlignment::Top},
+    {"TopRight", TextAlignment::TopRight},
+    {"Left", TextAlignment::Left},
+    {"Center", TextAlignment::Center},
+    {"Right", TextAlignment::Right},
+    {"BottomLeft", TextAlignment::BottomLeft},
+    {"Bottom", TextAlignment::Bottom},
+    {"BottomRight", TextAlignment::BottomRight},
+    {"Justified", TextAlignment::Justified},
+    {"MiddleJustified", TextAlignment::MiddleJustified},
+    {"BottomJustified", TextAlignment::BottomJustified},
 };
 }  // namespace
 

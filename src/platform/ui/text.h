@@ -20,7 +20,12 @@ enum class TextAlignment {
     BottomLeft,
     Bottom,
     BottomRight,
-    Justified,  // left aligned, lines stretched to the width (rich text)
+    // Flush with both sides: wrapped lines are stretched at their blanks to
+    // the rectangle's width, the last line of each paragraph stays left
+    // aligned. At the top, the middle or the bottom of the rectangle.
+    Justified,
+    MiddleJustified,
+    BottomJustified,
 };
 
 class Text : public Graphic {

@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 
 #include "gl_test_context.h"
+#include "scene_render_fixture.h"
 #include "platform/assets/image_codec.h"
 #include "platform/assets/material.h"
 #include "platform/assets/mesh.h"
@@ -43,52 +44,9 @@ using testing::near;
 using testing::pixelAt;
 using testing::Rgba;
 
-std::shared_ptr<Texture> solidTexture(const std::string& name, int r, int g, int b, int size = 4) {
-    std::vector<std::uint8_t> px(static_cast<size_t>(size) * size * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = static_cast<std::uint8_t>(r);
-        px[i + 1] = static_cast<std::uint8_t>(g);
-        px[i + 2] = static_cast<std::uint8_t>(b);
-        px[i + 3] = 255;
-    }
-    return std::make_shared<Texture>(name, size, size, px);
-}
+using testing::solidTexture;
 
-class RendererTest : public testing::GlTest {
-protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        if (HasFatalFailure()) return;
-        registerUiTypes();
-        registerBuiltinShaders();
-        renderer_ = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer_->valid());
-    }
-    void TearDown() override { renderer_.reset(); }
-
-    void makeHarness(int w, int h) {
-        engine::testing::Harness::Options o;
-        o.width = w;
-        o.height = h;
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-    }
-    void load(const std::string& xml) {
-        ASSERT_TRUE(harness_->loadSceneText(xml));
-        for (const auto& line : harness_->log()) EXPECT_NE(line.level, log::Level::Error) << line.text;
-        harness_->frames(1);
-    }
-    std::vector<std::uint8_t> draw() {
-        Screen& s = harness_->engine().screen();
-        target_.resize(s.width, s.height);
-        renderer_->renderOffscreen(harness_->engine(), target_);
-        return renderer_->readFrame();
-    }
-    Rgba at(const std::vector<std::uint8_t>& px, int x, int y) { return pixelAt(px, target_.width(), x, y); }
-
-    std::unique_ptr<engine::testing::Harness> harness_;
-    std::unique_ptr<Renderer> renderer_;
-    RenderTarget target_;
-};
+class RendererTest : public testing::SceneRenderTest {};
 
 // ------------------------------------------------------------------ sky
 

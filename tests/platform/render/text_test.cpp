@@ -131,6 +131,69 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheTextInItsRectangle) {
     }
 }
 
+// Justified lines: each line that wrapped reaches from the left side to the
+// right one (its words spread at the blanks), the last line of a paragraph
+// (before a break and at the end) stays as wide as its words; rich text with
+// other styles and sizes on the line justifies the same.
+TEST_F(TextLayoutTest, JustifiedWrappedLinesTouchBothSidesAndParagraphEndsStayLeft) {
+    struct LineInk {
+        float left, right;
+        bool wrapped;
+    };
+    auto inkPerLine = [&](const std::string& markup, float width, HAlign h) {
+        LayoutOptions o;
+        o.width = width;
+        o.hAlign = h;
+        const LineLayout lines = fonts().layoutLines(parseRichText(markup, Color::white(), 20), o);
+        std::vector<LineInk> out;
+        for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+            std::vector<PlacedGlyph> g;
+            fonts().placeLines(lines, i, i + 1, 1000, g);
+            if (g.empty()) continue;
+            LineInk ink{1e9f, -1e9f, lines.lines[i].wrapped};
+            for (const PlacedGlyph& p : g) {
+                ink.left = std::min(ink.left, p.x);
+                ink.right = std::max(ink.right, p.x + p.w);
+            }
+            out.push_back(ink);
+        }
+        return out;
+    };
+    const std::string paragraphs[] = {
+        "Les remparts du château furent élevés au treizième siècle par les comtes de la vallée, "
+        "puis renforcés pendant la guerre de Cent Ans.",
+        "Une <b>tour maîtresse</b> domine la cour, et <size=28>trois</size> portes <i>fortifiées</i> "
+        "gardent le passage.<br>Le chemin de ronde reste ouvert aux visiteurs en été.",
+    };
+    for (const std::string& text : paragraphs) {
+        const float width = 260;
+        const auto justified = inkPerLine(text, width, HAlign::Justified);
+        const auto left = inkPerLine(text, width, HAlign::Left);
+        ASSERT_GE(justified.size(), 4u) << text;
+        ASSERT_EQ(justified.size(), left.size()) << "justifying never moves a line break: " << text;
+        int ragged = 0;
+        for (std::size_t i = 0; i < justified.size(); ++i) {
+            const LineInk& j = justified[i];
+            EXPECT_NEAR(j.left, left[i].left, 0.01f) << "line " << i << ": " << text;
+            if (j.wrapped) {
+                // Within a glyph's side bearing of both sides.
+                EXPECT_NEAR(j.left, 0, 3) << "line " << i << ": " << text;
+                EXPECT_NEAR(j.right, width, 3) << "line " << i << ": " << text;
+                ragged += left[i].right < width - 6;
+            } else {
+                EXPECT_NEAR(j.right, left[i].right, 0.01f) << "paragraph end " << i << ": " << text;
+                EXPECT_LT(j.right, width - 6) << "paragraph end " << i << ": " << text;
+            }
+        }
+        EXPECT_GT(ragged, 0) << "left aligned, some wrapped lines end short of the side: " << text;
+    }
+    // A line that is one broken word has no blank to stretch: it stays as it is.
+    const auto word = inkPerLine("Anticonstitutionnellement", 60, HAlign::Justified);
+    const auto wordLeft = inkPerLine("Anticonstitutionnellement", 60, HAlign::Left);
+    ASSERT_EQ(word.size(), wordLeft.size());
+    for (std::size_t i = 0; i < word.size(); ++i) EXPECT_NEAR(word[i].right, wordLeft[i].right, 0.01f);
+}
+
 TEST_F(TextLayoutTest, BoldIsWiderAndLargerSizeTaller) {
     const Vec2 regular = fonts().measure(parseRichText("Château", Color::white(), 20));
     const Vec2 bold = fonts().measure(parseRichText("<b>Château</b>", Color::white(), 20));
