@@ -538,9 +538,12 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
     if (type == std::type_index(typeid(Sprite))) {
         auto tex = std::dynamic_pointer_cast<Texture>(loadEntry(entry, typeid(Texture), error));
         if (!tex) return nullptr;
-        auto sprite = std::make_shared<Sprite>(stemOf(e.path), tex,
-                                               Rect{0, 0, float(tex->width()), float(tex->height())});
-        asset = sprite;
+        // The picture's sprite settings (its border) sit beside it as `<name>.sprite`.
+        const std::string settingsPath = spriteSettingsPath(e.path);
+        std::optional<std::string> settings;
+        if (auto bytes = readEntry(settingsPath)) settings.emplace(bytes->begin(), bytes->end());
+        asset = spriteOfPicture(stemOf(e.path), tex, settings ? &*settings : nullptr,
+                                settingsPath + " in asset archive " + name());
     } else {
         const TypeInfo* info = typeInfo(type);
         if (!info || !info->decode) {

@@ -3,12 +3,15 @@
 #include "platform/engine/engine.h"
 
 #include "platform/assets/asset_types.h"
+#include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <unordered_map>
 
@@ -88,8 +91,17 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
         auto tex =
             std::dynamic_pointer_cast<Texture>(loadFromFolder("", file, typeid(Texture), origin, quiet));
         if (!tex) return nullptr;
-        asset = std::make_shared<Sprite>(stemOf(file), tex,
-                                         Rect{0, 0, float(tex->width()), float(tex->height())});
+        // The picture's sprite settings (its border) sit beside it as `<name>.sprite`.
+        const std::string settingsFile = spriteSettingsPath(file);
+        std::optional<std::string> settings;
+        if (fs::is_regular_file(settingsFile, ec)) {
+            std::ifstream in(settingsFile, std::ios::binary);
+            settings.emplace(kMaxSpriteSettingsBytes + 1, '\0');
+            in.read(settings->data(), static_cast<std::streamsize>(settings->size()));
+            settings->resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+        }
+        asset = spriteOfPicture(stemOf(file), tex, settings ? &*settings : nullptr,
+                                spriteSettingsPath(rel) + " in " + origin);
     } else {
         const TypeInfo* info = typeInfo(type);
         std::optional<std::vector<std::uint8_t>> bytes;

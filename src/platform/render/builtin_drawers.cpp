@@ -17,9 +17,11 @@
 #include <functional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 // The renderer's drawers for the UI's own graphics: images (sprites, plain
-// colours, filled shares, the map's cross-fade) and text labels.
+// colours, sliced and tiled frames, filled shares, the map's cross-fade) and
+// text labels.
 
 namespace engine::render {
 
@@ -97,6 +99,42 @@ std::vector<Vec2> fillPolygon(const Image& img) {
     return poly;
 }
 
+// Pieces of a sliced or tiled image along one axis: positions in the
+// object's local units and the texture coordinates they show.
+struct Span {
+    float p0, p1;
+    float t0, t1;
+    bool middle;  // a piece of the centre band (left out when the centre is not filled)
+};
+
+// A tiled band gives at most this many tiles along an axis; smaller tiles
+// would only cost vertices (a one-texel tile on a whole-screen panel).
+constexpr int kMaxTilesPerAxis = 128;
+
+// From `start`, `length` units with borders `lo` and `hi`: the low border shows
+// texture t0..ti0, the middle ti0..ti1 (stretched, or repeated every `tile`
+// units), the high border ti1..t1.
+void axisSpans(float start, float length, float lo, float hi, float t0, float ti0, float ti1, float t1,
+               float tile, std::vector<Span>& out) {
+    out.clear();
+    if (lo > 0) out.push_back({start, start + lo, t0, ti0, false});
+    const float m0 = start + lo, m1 = start + length - hi;
+    if (m1 > m0) {
+        if (tile > 0 && std::isfinite(tile)) {
+            tile = std::max(tile, (m1 - m0) / kMaxTilesPerAxis);
+            const int n = std::max(1, static_cast<int>(std::ceil((m1 - m0) / tile - 1e-3f)));
+            for (int i = 0; i < n; ++i) {
+                const float p = m0 + tile * static_cast<float>(i);
+                const float e = std::min(p + tile, m1);
+                out.push_back({p, e, ti0, ti0 + (ti1 - ti0) * (e - p) / tile, true});
+            }
+        } else {
+            out.push_back({m0, m1, ti0, ti1, true});
+        }
+    }
+    if (hi > 0) out.push_back({start + length - hi, start + length, ti1, t1, false});
+}
+
 void drawImage(Image& img, GraphicDraw& d) {
     RectTransform* rt = img.object().rectTransform();
     if (!rt) return;
@@ -150,7 +188,36 @@ void drawImage(Image& img, GraphicDraw& d) {
             p.x,    p.y,    p.z,   su0 + (su1 - su0) * unit.x, sv0 + (sv1 - sv0) * unit.y, col[0],
             col[1], col[2], col[3]};
     };
-    if (img.type == ImageType::Filled && img.fillAmount < 1) {
+    const bool sliced = img.type == ImageType::Sliced && sprite && t && !crossFade && sprite->hasBorder();
+    const bool tiled = img.type == ImageType::Tiled && sprite && t && !crossFade;
+    if (sliced || tiled) {
+        // Nine patches (or, tiled, nine bands of tiles): borders at the
+        // sprite's own size on the canvas, the rest stretched or repeated.
+        const Vec4 b = img.sliceBorder(r.size());
+        const Rect sr = sprite->rect();
+        const Vec4 tb = sprite->border();
+        const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+        const float ppu = img.pixelsPerUnit();
+        const float tileW = tiled ? (sr.width - tb.x - tb.z) / ppu : 0;
+        const float tileH = tiled ? (sr.height - tb.y - tb.w) / ppu : 0;
+        std::vector<Span> xs, ys;
+        axisSpans(r.x, r.width, b.x, b.z, su0, (sr.x + tb.x) / tw, (sr.x + sr.width - tb.z) / tw, su1, tileW,
+                  xs);
+        axisSpans(r.y, r.height, b.y, b.w, sv0, (sr.y + tb.y) / th, (sr.y + sr.height - tb.w) / th, sv1,
+                  tileH, ys);
+        auto corner = [&](float x, float y, float u, float v) {
+            const Vec3 p = model.transformPoint({x, y, 0});
+            return BatchVertex{p.x, p.y, p.z, u, v, col[0], col[1], col[2], col[3]};
+        };
+        for (const Span& y : ys)
+            for (const Span& x : xs) {
+                if (x.middle && y.middle && !img.fillCenter) continue;
+                const BatchVertex bl = corner(x.p0, y.p0, x.t0, y.t0), br = corner(x.p1, y.p0, x.t1, y.t0),
+                                  tr = corner(x.p1, y.p1, x.t1, y.t1), tl = corner(x.p0, y.p1, x.t0, y.t1);
+                batch.triangle(bl, br, tr);
+                batch.triangle(bl, tr, tl);
+            }
+    } else if (img.type == ImageType::Filled && img.fillAmount < 1) {
         // A fan around the polygon's first point.
         std::vector<Vec2> poly = fillPolygon(img);
         for (size_t i = 1; i + 1 < poly.size(); ++i)

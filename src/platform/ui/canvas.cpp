@@ -132,7 +132,8 @@ void Canvas::bind() {
         .field("sortOrder", &Canvas::sortOrder)
         .field("overrideSorting", &Canvas::overrideSorting)
         .field("worldCamera", &Canvas::worldCamera)
-        .field("planeDistance", &Canvas::planeDistance);
+        .field("planeDistance", &Canvas::planeDistance)
+        .field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
 }
 
 void GraphicRaycaster::bind() {

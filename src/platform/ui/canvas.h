@@ -41,6 +41,10 @@ public:
     // the camera through which pointer rays are cast (main camera when unset).
     Ref<Camera> worldCamera;
     float planeDistance = 100;
+    // Sprite texels that make one canvas unit for a sprite of 100 texels per
+    // unit: a sliced image's border of B texels is B × referencePixelsPerUnit /
+    // the sprite's pixelsPerUnit canvas units wide.
+    float referencePixelsPerUnit = 100;
 
     void onEnable() override;
     void onLateFrame() override;

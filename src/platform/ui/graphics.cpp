@@ -9,6 +9,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 Canvas* Graphic::canvas() const {
@@ -44,6 +47,8 @@ Rect Image::drawRect() const {
     if (!rt) return {};
     Rect r = rt->rect();
     const Vec2 n = nativeSize();
+    // Sliced and tiled images fill their rectangle by design.
+    if (type == ImageType::Sliced || type == ImageType::Tiled) return r;
     if (!preserveAspect || n.x <= 0 || n.y <= 0 || r.width <= 0 || r.height <= 0) return r;
     const float spriteRatio = n.x / n.y;
     const float rectRatio = r.width / r.height;
@@ -58,6 +63,39 @@ Rect Image::drawRect() const {
         r.width = w;
     }
     return r;
+}
+
+float Image::pixelsPerUnit() const {
+    float reference = 100;
+    for (SceneObject* o = &object(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
+            reference = c->referencePixelsPerUnit;
+            break;
+        }
+    const Sprite* s = sprite.get();
+    const float spritePpu = s ? s->pixelsPerUnit() : 100;
+    const float ppu = spritePpu / (reference > 0 ? reference : 100) * pixelsPerUnitMultiplier;
+    return std::isfinite(ppu) && ppu > 1e-4f ? ppu : 1e-4f;
+}
+
+Vec4 Image::sliceBorder(Vec2 size) const {
+    const Sprite* s = sprite.get();
+    if (!s || !s->hasBorder()) return {};
+    const float ppu = pixelsPerUnit();
+    const Vec4 b = s->border();
+    float l = b.x / ppu, bottom = b.y / ppu, r = b.z / ppu, t = b.w / ppu;
+    // A rectangle narrower than its two borders shares its width between them.
+    if (l + r > size.x && l + r > 0) {
+        const float k = std::max(0.0f, size.x) / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (bottom + t > size.y && bottom + t > 0) {
+        const float k = std::max(0.0f, size.y) / (bottom + t);
+        bottom *= k;
+        t *= k;
+    }
+    return {l, bottom, r, t};
 }
 
 // ---------------------------------------------------------------- registry
@@ -104,6 +142,8 @@ void Image::bind() {
         .property("fillAmount", &Image::setFillAmount)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
+        .field("fillCenter", &Image::fillCenter)
+        .field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
         .op("setNativeSize", &Image::setNativeSize);
 }
 

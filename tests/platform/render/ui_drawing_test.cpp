@@ -1,9 +1,12 @@
-// What the media panels are made of, drawn: justified lines of a label touch
-// both its sides.
+// What the media panels are made of, drawn: a sliced frame keeps its corners
+// at any size, and justified lines of a label touch both its sides.
 #include "gl_test_context.h"
 #include "scene_render_fixture.h"
 
+#include "platform/assets/sprite.h"
+#include "platform/assets/texture.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -13,7 +16,116 @@
 namespace engine::render {
 namespace {
 
+using testing::near;
+using testing::Rgba;
+
 class UiDrawingTest : public testing::SceneRenderTest {};
+
+// A 32×32 frame picture with a border of 8 texels: red corners, green edges,
+// a blue centre.
+std::shared_ptr<Sprite> frameSprite() {
+    std::vector<std::uint8_t> px(32 * 32 * 4, 255);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool edgeX = x < 8 || x >= 24, edgeY = y < 8 || y >= 24;
+            std::uint8_t* p = &px[(static_cast<size_t>(y) * 32 + x) * 4];
+            p[0] = edgeX && edgeY ? 255 : 0;
+            p[1] = edgeX != edgeY ? 255 : 0;
+            p[2] = !edgeX && !edgeY ? 255 : 0;
+        }
+    auto tex = std::make_shared<Texture>("frame", 32, 32, px);
+    tex->filterMode = FilterMode::Point;
+    const Rect all{0, 0, 32, 32};
+    return std::make_shared<Sprite>("frame", tex, all, Vec2{0.5f, 0.5f}, 100.0f, Vec4{8, 8, 8, 8});
+}
+
+// Corners keep their size in pixels whatever the panel's size; the
+// texel density of the canvas and of the image scale them; without the
+// centre, the middle shows what is behind.
+TEST_F(UiDrawingTest, SlicedFrameKeepsItsCornersAtEverySize) {
+    struct Case {
+        int w, h;
+        float referencePixelsPerUnit, multiplier;
+        bool fillCenter;
+        int corner;  // expected corner size in pixels
+    };
+    const Case cases[] = {
+        {100, 60, 100, 1, true, 8},
+        {240, 180, 100, 1, true, 8},
+        {240, 180, 200, 1, true, 16},
+        {240, 180, 100, 2, true, 4},
+        {240, 180, 100, 1, false, 8},
+        // Narrower than its two borders: they share the width.
+        {10, 60, 100, 1, true, 5},
+    };
+    for (const Case& c : cases) {
+        makeHarness(320, 240);
+        load(R"(<scene name="S">
+          <object name="Canvas">
+            <Canvas renderMode="overlay" scaleMode="constantPixelSize" referencePixelsPerUnit=")" +
+             std::to_string(c.referencePixelsPerUnit) + R"("/>
+            <object name="Panel">
+              <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="40 30"
+                             sizeDelta=")" +
+             std::to_string(c.w) + " " + std::to_string(c.h) + R"("/>
+              <Image type="sliced"/>
+            </object>
+          </object>
+        </scene>)");
+        auto* img = harness_->find("Canvas/Panel")->getComponent<Image>();
+        img->sprite = frameSprite();
+        img->pixelsPerUnitMultiplier = c.multiplier;
+        img->fillCenter = c.fillCenter;
+        auto px = draw();
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " ppu " +
+                                 std::to_string(c.referencePixelsPerUnit) + " x" +
+                                 std::to_string(c.multiplier);
+        const int x0 = 40, y0 = 30, x1 = 40 + c.w, y1 = 30 + c.h, k = c.corner;
+        // Every corner, just inside its far edge.
+        for (auto [x, y] : {std::pair{x0 + k - 1, y0 + k - 1}, std::pair{x1 - k, y0 + k - 1},
+                            std::pair{x0 + k - 1, y1 - k}, std::pair{x1 - k, y1 - k}})
+            EXPECT_TRUE(near(at(px, x, y), 255, 0, 0)) << what << " corner at " << x << "," << y;
+        if (c.w > 2 * k + 2) {
+            // Just past the corner along the bottom and top edges: the edge.
+            EXPECT_TRUE(near(at(px, x0 + k + 1, y0 + 1), 0, 255, 0)) << what;
+            EXPECT_TRUE(near(at(px, x1 - k - 2, y1 - 2), 0, 255, 0)) << what;
+            EXPECT_TRUE(near(at(px, x0 + 1, (y0 + y1) / 2), 0, 255, 0)) << what << " left edge";
+            const Rgba centre = at(px, (x0 + x1) / 2, (y0 + y1) / 2);
+            EXPECT_TRUE(c.fillCenter ? near(centre, 0, 0, 255) : near(centre, 0, 0, 0)) << what << " centre";
+        }
+        // Nothing outside the panel.
+        EXPECT_TRUE(near(at(px, x0 - 2, y0 - 2), 0, 0, 0)) << what;
+        EXPECT_TRUE(near(at(px, x1 + 1, y1 + 1), 0, 0, 0)) << what;
+    }
+}
+
+// A tiled frame repeats its centre at the picture's own size instead of
+// stretching it: two stripes of the centre tile show over twice the width.
+TEST_F(UiDrawingTest, TiledImageRepeatsItsCentreAtItsOwnSize) {
+    makeHarness(320, 240);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" scaleMode="constantPixelSize"/>
+        <object name="Panel">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="0 0" sizeDelta="64 16"/>
+          <Image type="tiled"/>
+        </object>
+      </object>
+    </scene>)");
+    // 16×16: left half white, right half black; no border.
+    std::vector<std::uint8_t> px(16 * 16 * 4, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x)
+            for (int ch = 0; ch < 3; ++ch) px[(static_cast<size_t>(y) * 16 + x) * 4 + ch] = 0;
+    auto tex = std::make_shared<Texture>("stripes", 16, 16, px);
+    tex->filterMode = FilterMode::Point;
+    harness_->find("Canvas/Panel")->getComponent<Image>()->sprite = Sprite::fromTexture(tex);
+    auto frame = draw();
+    for (int tile = 0; tile < 4; ++tile) {
+        EXPECT_TRUE(near(at(frame, tile * 16 + 4, 8), 255, 255, 255)) << "tile " << tile;
+        EXPECT_TRUE(near(at(frame, tile * 16 + 12, 8), 0, 0, 0)) << "tile " << tile;
+    }
+}
 
 // Rows of lit pixels, grouped into text lines (gaps between them), with the
 // leftmost and rightmost lit column of each.

@@ -4,6 +4,7 @@
 
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
+#include "platform/assets/sprite.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
 #include "platform/ui/animator.h"
@@ -76,6 +77,14 @@ protected:
         picture.rgba.assign(16, 200);
         const auto png = engine::image::encodePng(picture);
         vestige::testing::writeFile(content.file("ui/info.png"), std::string(png.begin(), png.end()));
+        // The frame of the panel example, with the documented sprite settings.
+        picture.width = picture.height = 64;
+        picture.rgba.assign(64 * 64 * 4, 200);
+        const auto frame = engine::image::encodePng(picture);
+        vestige::testing::writeFile(content.file("ui/panel.png"), std::string(frame.begin(), frame.end()));
+        const Example* settings = findExample(examples, "content-assets.md", "sprite");
+        ASSERT_NE(settings, nullptr);
+        vestige::testing::writeFile(content.file("ui/panel.sprite"), settings->xml);
         engine::Shaders::registerShader("Skybox/Blend6", 1000);
     }
     void TearDown() override {
@@ -105,6 +114,9 @@ TEST_F(DocumentedExamples, EveryXmlExampleIsReadWithoutAnError) {
             EXPECT_NE(engine::SceneReader::instantiateText(e.xml, nullptr, e.doc), nullptr);
         } else if (e.root == "animator") {
             EXPECT_NE(engine::AnimatorController::parse(e.xml, e.doc), nullptr);
+        } else if (e.root == "sprite") {
+            // Read with the panel example's frame (ui/panel.sprite).
+            EXPECT_TRUE(engine::readSpriteSettings(e.xml, e.doc, 64, 64).border != engine::Vec4{});
         } else if (e.root == "material") {
             std::string error;
             std::vector<std::string> warnings;
