@@ -1,5 +1,7 @@
 #include "platform/desktop/input_mapper.h"
 
+#include "platform/ui/event_system.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -219,9 +221,17 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // Touchpads give fractions of a step; older drivers whole steps only.
             const float steps = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
-            s.mouse.scroll += Vec2{e.wheel.preciseX, steps};
-            if (steps == 0 || mouseTouch_) break;
+            const float sideways = e.wheel.preciseX != 0 ? e.wheel.preciseX : static_cast<float>(e.wheel.x);
+            s.mouse.position =
+                toPixels(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+            s.mouse.present = true;
+            s.mouse.scroll += Vec2{sideways, steps};
+            // Over a scroll view the wheel scrolls it (the event system reads
+            // mouse.scroll); elsewhere it zooms as a pinch would.
+            if (steps == 0 || mouseTouch_ || EventSystem::scrollTargetAt(s.mouse.position)) break;
             if (!wheelPinch_) {
                 wheelPinch_ = true;
                 wheelJustBegan_ = true;

@@ -5,7 +5,10 @@
 // - the left mouse button: finger 0, with the click count SDL reports as the
 //   tap count and full pressure;
 // - ctrl + left drag: two fingers mirrored about the window centre (a pinch);
-// - the mouse wheel: a short two-finger pinch around the pointer;
+// - the mouse wheel and a touchpad's two-finger scroll: the frame's scroll
+//   steps (mouse.scroll, at the pointer) that the UI's scroll views take; away
+//   from them, a vertical wheel is also a short two-finger pinch around the
+//   pointer (the panorama's zoom);
 // - arrow keys: turn the simulated gyroscope attitude (yaw left/right, pitch
 //   up/down) at 150°/s; real sensors replace it when the machine has them.
 //   The sensors (gyroscope, accelerometer) are opened only while the engine's

@@ -158,6 +158,11 @@ void Harness::pinch(Vec2 center, float d0, float d1, float secs) {
     runGestureFrames();
 }
 
+void Harness::scroll(Vec2 at, Vec2 steps, float secs) {
+    input_.scroll(at, steps, std::max(1, static_cast<int>(std::lround(secs * options_.frameRate))));
+    runGestureFrames();
+}
+
 SceneObject* Harness::find(const std::string& path) const { return findPath(path); }
 
 int Harness::countLogged(std::string_view fragment) const {

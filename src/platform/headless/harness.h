@@ -7,6 +7,7 @@
 //  [~] window      none; the screen is a size (Options::width/height, 1920x1080)
 //  [x] touch       scripted taps, drags and pinches (ScriptedInput), with
 //                  proper phases, one step per frame
+//  [x] mouse wheel scripted scrolls at a screen point (ScriptedInput::scroll)
 //  [x] gyroscope   the attitude a test or a `gyro` line sets
 //  [x] location    a provider that `gps LAT LON` / `gps off` lines feed
 //                  (Tour::installHeadlessSensors)
@@ -76,6 +77,9 @@ public:
     bool tap(const std::string& objectPath);
     void drag(Vec2 from, Vec2 to, float seconds);
     void pinch(Vec2 center, float fromDistance, float toDistance, float seconds);
+    // The mouse wheel at a screen point (steps: y positive away from the
+    // visitor), in one frame or spread over `seconds`.
+    void scroll(Vec2 at, Vec2 steps, float seconds = 0);
 
     SceneObject* find(const std::string& path) const;
 

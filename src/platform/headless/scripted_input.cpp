@@ -24,6 +24,17 @@ void ScriptedInput::pinch(Vec2 center, float d0, float d1, int frames) {
     pushFrame({});
 }
 
+void ScriptedInput::scroll(Vec2 at, Vec2 steps, int frames) {
+    frames = std::max(frames, 1);
+    for (int i = 0; i < frames; ++i) {
+        Step step;
+        step.scrolls = true;
+        step.at = at;
+        step.scroll = steps / static_cast<float>(frames);
+        frames_.push_back(std::move(step));
+    }
+}
+
 void ScriptedInput::pushFrame(std::vector<Finger> fingers, int tapCount) {
     frames_.push_back(Step{std::move(fingers), tapCount});
 }
@@ -33,6 +44,15 @@ void ScriptedInput::apply(InputState& state) {
     std::erase_if(down_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
+    // A scroll lasts its frame; the wheel of a real mouse (a tour in a window)
+    // is left alone.
+    if (scrolled_) state.mouse.scroll = {};
+    scrolled_ = false;
+    if (!frames_.empty() && frames_.front().scrolls) {
+        state.mouse.position = frames_.front().at;
+        state.mouse.scroll += frames_.front().scroll;
+        scrolled_ = true;
+    }
     if (frames_.empty()) {
         for (auto& t : down_) {
             t.phase = TouchPhase::Stationary;

@@ -1,7 +1,8 @@
 #pragma once
 // Touches synthesised from scripted gestures (taps, drags, pinches), turned into
-// the engine's per-frame touch state with proper phases and movement. Used by
-// the headless backend, the tour player and the test harness.
+// the engine's per-frame touch state with proper phases and movement, and
+// mouse-wheel scrolls at a screen point. Used by the headless backend, the tour
+// player and the test harness.
 
 #include "platform/engine/input.h"
 
@@ -16,6 +17,10 @@ public:
     void tap(Vec2 at, int tapCount = 1);
     void drag(Vec2 from, Vec2 to, int frames);
     void pinch(Vec2 center, float fromDistance, float toDistance, int frames);
+    // The wheel turned by `steps` (see PointerEvent::scrollDelta: y positive
+    // away from the visitor) with the mouse at `at`, spread evenly over
+    // `frames` frames as a touchpad's scroll is; no finger is down meanwhile.
+    void scroll(Vec2 at, Vec2 steps, int frames = 1);
     // Low-level: a frame in which the given fingers are down at these places
     // (fingers absent from the frame are released).
     struct Finger {
@@ -32,9 +37,13 @@ private:
     struct Step {
         std::vector<Finger> fingers;
         int tapCount = 1;
+        bool scrolls = false;
+        Vec2 at{};
+        Vec2 scroll{};
     };
     std::deque<Step> frames_;
     std::vector<Touch> down_;  // touches active after the last frame
+    bool scrolled_ = false;    // the last frame's mouse scroll was ours (cleared next frame)
 };
 
 }  // namespace engine

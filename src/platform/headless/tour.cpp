@@ -254,6 +254,22 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         if (!c || !d0 || !d1 || !s) return bad("pinch X,Y FROM -> TO SECONDS");
         input_.pinch(*c, *d0, *d1, framesFor(*s));
         waitIdle_ = true;
+    } else if (cmd == "scroll" && (args.size() == 2 || args.size() == 3)) {
+        std::optional<Vec2> at = point(args[0]);
+        if (!at) {
+            SceneObject* o = testing::findPath(args[0]);
+            if (!o) return bad("scroll: no object at " + args[0]);
+            if (!o->activeInHierarchy()) return bad("scroll: " + args[0] + " is not active");
+            auto& fn = testing::Harness::screenPointOf();
+            at = fn ? fn(*o) : std::nullopt;
+            if (!at) return bad("scroll: " + args[0] + " is not on screen");
+        }
+        auto steps = point(args[1]);
+        auto secs = args.size() == 3 ? parseFloat(args[2]) : std::optional<float>(0.0f);
+        if (!steps || !secs || !std::isfinite(steps->x) || !std::isfinite(steps->y))
+            return bad("scroll X,Y|PATH DX,DY [SECONDS]");
+        input_.scroll(*at, *steps, *secs > 0 ? framesFor(*secs) : 1);
+        waitIdle_ = true;
     } else if (cmd == "gyro" && args.size() == 3) {
         auto x = parseFloat(args[0]), y = parseFloat(args[1]), z = parseFloat(args[2]);
         if (!x || !y || !z) return bad("gyro PITCH YAW ROLL");

@@ -7,6 +7,8 @@
 //   tap 960,540                      # or a screen point
 //   drag 960,540 -> 700,540 0.5      # screen pixels, seconds
 //   pinch 960,540 200 -> 400 0.4     # centre, finger distance from -> to, seconds
+//   scroll Canvas/Text/View 0,-3     # the wheel three steps down over an object (or X,Y),
+//                                    # optionally spread over SECONDS as a touchpad does
 //   gyro 0 30 0                      # attitude as Euler degrees
 //   gps 45.0021 3.1234               # latitude longitude; `gps off` stops the service
 //   battery 0.57 charging

@@ -277,6 +277,44 @@ void EventSystem::onFrame() {
         }
         if (m.releasedThisFrame[0]) processPointer(kMousePointerId, m.position, Phase::Up, mouseClicks_);
     }
+    // The wheel scrolls whatever is under the mouse, fingers on the screen or not.
+    if ((m.scroll.x != 0 || m.scroll.y != 0) && isActiveAndEnabled()) processScroll(m.position, m.scroll);
+}
+
+SceneObject* EventSystem::scrollTargetAt(Vec2 screen) {
+    return handlerObject<ScrollHandler>(raycast(screen).object.get());
+}
+
+SceneObject* EventSystem::processScroll(Vec2 position, Vec2 delta) {
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return nullptr;
+    PointerEvent e;
+    e.fingerId = kMousePointerId;
+    e.position = position;
+    e.pressPosition = position;
+    e.scrollDelta = delta;
+    e.currentRaycast = raycast(position);
+    ++dispatching_;
+    SceneObject* taker = nullptr;
+    // Up the parents, handler object by handler object, until one takes it.
+    for (SceneObject* o = handlerObject<ScrollHandler>(e.currentRaycast.object.get()); o;) {
+        Ref<SceneObject> here(o);
+        bool taken = false;
+        dispatch<ScrollHandler>(o, e, [&](ScrollHandler& h) {
+            if (h.onScroll(e)) {
+                taken = true;
+                e.used = true;
+            }
+        });
+        if (taken) {
+            taker = here.get();
+            break;
+        }
+        // A handler may have destroyed the object (or its parents) meanwhile.
+        o = here && !here->destroyed() ? handlerObject<ScrollHandler>(here->parent()) : nullptr;
+    }
+    --dispatching_;
+    if (endPending_ && dispatching_ == 0) endAllPointers();
+    return taker;
 }
 
 void EventSystem::processPointer(int fingerId, Vec2 position, Phase phase, int tapCount) {

@@ -1,7 +1,8 @@
 #pragma once
 // Pointer input for the UI: one EventSystem per scene turns the touches and the
-// mouse of each frame into taps, presses, releases, hover and drags sent to the
-// handler interfaces of pointer_events.h, and answers UI ray casts.
+// mouse of each frame into taps, presses, releases, hover, drags and scrolls
+// (the wheel, at the mouse position) sent to the handler interfaces of
+// pointer_events.h, and answers UI ray casts.
 //
 // A ray cast looks at every active canvas: overlay canvases directly in screen
 // pixels, camera and world canvases along the ray of their camera through the
@@ -65,6 +66,13 @@ public:
     // backends and tests that feed pointers without Input.
     enum class Phase { Down, Move, Up, Cancel };
     void processPointer(int fingerId, Vec2 position, Phase phase, int tapCount = 1);
+    // Delivers one scroll (the frame's wheel steps, see PointerEvent::scrollDelta)
+    // at a screen point, as onFrame does for the mouse wheel; returns the object
+    // whose handler took it, null when none did.
+    SceneObject* processScroll(Vec2 position, Vec2 delta);
+    // The object whose scroll handler a scroll at this point would reach first
+    // (null when none): lets a backend keep the wheel for the UI there.
+    static SceneObject* scrollTargetAt(Vec2 screenPoint);
 
 private:
     struct PointerState {

@@ -3,7 +3,8 @@
 // A component receives an event by deriving from the handler interface; the
 // event goes to the handlers of the front-most object under the pointer, or of
 // its nearest ancestor that has one (only enabled behaviours on active objects
-// take part).
+// take part). A scroll goes on up to the next ancestor with a scroll handler
+// while the handlers it reaches decline it.
 
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
@@ -43,6 +44,10 @@ struct PointerEvent {
     Ref<SceneObject> dragObject;     // the object whose drag handler follows the pointer
     RaycastResult currentRaycast;    // what is under the pointer now
     RaycastResult pressRaycast;      // what was under it when it went down
+    // Scroll events: wheel steps (notches; a touchpad gives fractions) since
+    // the last frame, y positive when the wheel turns away from the visitor
+    // (towards the top of a page), x positive to the right.
+    Vec2 scrollDelta{};
     // A handler may set this to stop the event from reaching other handlers of
     // the same object.
     bool used = false;
@@ -74,6 +79,16 @@ public:
     virtual void onDragBegin(PointerEvent&) {}
     virtual void onDragMove(PointerEvent&) {}
     virtual void onDragEnd(PointerEvent&) {}
+};
+
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    // The mouse wheel (or a touchpad's two-finger scroll) over this object or
+    // one of its children. Returns whether it took the scroll; one that did
+    // not (a list with nothing to scroll that way) lets it go on to the next
+    // scroll handler up the parents.
+    virtual bool onScroll(PointerEvent& e) = 0;
 };
 
 class HoverHandler {

@@ -190,6 +190,59 @@ void ScrollRect::onDragMove(PointerEvent& e) {
 
 void ScrollRect::onDragEnd(PointerEvent&) { dragging_ = false; }
 
+ScrollRect::WheelMove ScrollRect::wheelMove(Vec2 steps) const {
+    WheelMove m;
+    RectTransform* c = content.get();
+    if (!c || !std::isfinite(steps.x) || !std::isfinite(steps.y)) return m;
+    // A view that scrolls one way only takes the wheel's stronger axis for its
+    // own, so a plain wheel moves a carousel and a sideways swipe a list:
+    // turning down (or swiping right) goes on to what comes next.
+    if (vertical && !horizontal) {
+        if (std::fabs(steps.x) > std::fabs(steps.y)) steps.y = -steps.x;
+        steps.x = 0;
+    } else if (horizontal && !vertical) {
+        if (std::fabs(steps.y) > std::fabs(steps.x)) steps.x = -steps.y;
+        steps.y = 0;
+    } else if (!horizontal && !vertical) {
+        return m;
+    }
+    // The view moves the way the wheel turns; the content the other way.
+    Vec2 delta = steps * (-kScrollStep * scrollSensitivity);
+    if (movementType != MovementType::Unrestricted) {
+        // Held at the edges: a wheel has no finger to let go of, so nothing
+        // would pull the content back from past them.
+        const Rect cb = contentBoundsInView();
+        const Rect vb = viewBounds();
+        for (int a = 0; a < 2; ++a) {
+            float& d = axisRef(delta, a);
+            if (d == 0) continue;
+            // How far the content may still go up (its bottom edge towards the
+            // view's) and down (its top edge towards the view's).
+            const float up = std::max(0.0f, axisOf(vb.min(), a) - axisOf(cb.min(), a));
+            const float down = std::max(0.0f, axisOf(cb.max(), a) - axisOf(vb.max(), a));
+            d = std::clamp(d, -down, up);
+        }
+        const Vec2 hidden = cb.size() - vb.size();
+        m.scrollable = (steps.x != 0 && hidden.x > 0.001f) || (steps.y != 0 && hidden.y > 0.001f);
+    } else {
+        m.scrollable = steps != Vec2{};
+    }
+    m.delta = delta;
+    return m;
+}
+
+bool ScrollRect::onScroll(PointerEvent& e) {
+    RectTransform* c = content.get();
+    if (!c) return false;
+    // Held by a zoom gesture or a finger: the wheel is this view's, and waits.
+    if (blocked || dragging_) return true;
+    const WheelMove m = wheelMove(e.scrollDelta);
+    if (!m.scrollable) return false;
+    velocity = {};
+    if (m.delta != Vec2{}) setContentAnchoredPosition(c->anchoredPosition + m.delta);
+    return true;
+}
+
 void ScrollRect::onDisable() {
     dragging_ = false;
     velocity = {};

@@ -1,6 +1,10 @@
 // SDL events to engine touches: the mouse as finger 0, the emulated pinches,
-// touch screens, arrow-key gyroscope, frame-by-frame phases.
+// the wheel's scroll steps, touch screens, arrow-key gyroscope, frame-by-frame
+// phases.
 #include "platform/desktop/input_mapper.h"
+
+#include "platform/headless/harness.h"
+#include "platform/ui/register_ui_types.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,11 +40,15 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float pressure 
     return e;
 }
 
-SDL_Event wheel(float steps) {
+SDL_Event wheel(float steps, int x = 50, int y = 25, float sideways = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = static_cast<Sint32>(steps);
     e.wheel.preciseY = steps;
+    e.wheel.x = static_cast<Sint32>(sideways);
+    e.wheel.preciseX = sideways;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
     return e;
 }
 
@@ -130,6 +138,57 @@ TEST_F(InputMapperTest, WheelIsAShortPinchThatSpreadsAndEnds) {
     EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
     frame({});
     EXPECT_TRUE(s.touches.empty());
+}
+
+// The wheel's steps of a frame add up in mouse.scroll, at the pointer (the
+// event's own position: no motion needed first), and last one frame; a
+// touchpad's fractions and sideways scrolls count; the wheel events SDL makes
+// from touches are not a wheel.
+TEST_F(InputMapperTest, WheelStepsOfAFrameAddUpAtThePointer) {
+    frame({wheel(0.25f, 30, 10), wheel(0.5f, 30, 10, -0.75f)});
+    EXPECT_EQ(s.mouse.scroll, (Vec2{-0.75f, 0.75f}));
+    EXPECT_EQ(s.mouse.position, (Vec2{60, 80}));
+    EXPECT_TRUE(s.mouse.present);
+    frame({});
+    EXPECT_EQ(s.mouse.scroll, (Vec2{}));
+    SDL_Event fromTouch = wheel(1);
+    fromTouch.wheel.which = SDL_TOUCH_MOUSEID;
+    frame({fromTouch});
+    EXPECT_EQ(s.mouse.scroll, (Vec2{}));
+    // Whole steps only (an older driver): the integer fields.
+    SDL_Event whole = wheel(0);
+    whole.wheel.y = -2;
+    frame({whole});
+    EXPECT_EQ(s.mouse.scroll, (Vec2{0, -2}));
+}
+
+// Over a UI scroll view the wheel is the view's alone: no pinch fingers go
+// down, so the view does not see a two-finger drag as well.
+TEST_F(InputMapperTest, WheelOverAScrollViewScrollsItWithoutAPinch) {
+    engine::registerUiTypes();
+    engine::testing::Harness::Options o;
+    o.width = 200;
+    o.height = 100;
+    engine::testing::Harness h(o);
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S">
+      <object name="EventSystem"><EventSystem/></object>
+      <object name="Canvas"><Canvas renderMode="overlay" scaleMode="constantPixelSize"/>
+        <object name="View">
+          <RectTransform anchorMin="0 0" anchorMax="0.5 1"/>
+          <Image/>
+          <ScrollRect content="#content"/>
+          <object name="Content" id="content"><RectTransform anchorMin="0 0" anchorMax="1 3"/></object>
+        </object>
+      </object>
+    </scene>)"));
+    h.frames(1);
+    frame({wheel(-1, 25, 25)});  // pixels (50, 50): on the view
+    EXPECT_TRUE(s.touches.empty());
+    EXPECT_EQ(s.mouse.scroll, (Vec2{0, -1}));
+    frame({}, 0.5f);
+    frame({wheel(-1, 75, 25)});  // beside it: the panorama's pinch
+    EXPECT_EQ(s.touches.size(), 2u);
+    EXPECT_EQ(s.mouse.scroll, (Vec2{0, -1}));
 }
 
 TEST_F(InputMapperTest, TouchScreenFingersGetSmallIdsThatAreReused) {

@@ -1,12 +1,15 @@
 // What the media panels are made of, drawn: a sliced frame keeps its corners
-// at any size, and justified lines of a label touch both its sides.
+// at any size, the mouse wheel moves a scroll view's content while its
+// viewport clips it, and justified lines of a label touch both its sides.
 #include "gl_test_context.h"
 #include "scene_render_fixture.h"
 
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -125,6 +128,64 @@ TEST_F(UiDrawingTest, TiledImageRepeatsItsCentreAtItsOwnSize) {
         EXPECT_TRUE(near(at(frame, tile * 16 + 4, 8), 255, 255, 255)) << "tile " << tile;
         EXPECT_TRUE(near(at(frame, tile * 16 + 12, 8), 0, 0, 0)) << "tile " << tile;
     }
+}
+
+// The wheel over a scroll view moves its content (wheel towards the visitor:
+// further down the page), and the content shows only inside the viewport.
+TEST_F(UiDrawingTest, WheelScrollsTheViewAndItsViewportClipsTheContent) {
+    makeHarness(400, 300);
+    load(R"(<scene name="S">
+      <object name="EventSystem"><EventSystem/></object>
+      <object name="Canvas">
+        <Canvas renderMode="overlay" scaleMode="constantPixelSize"/>
+        <object name="View" id="view">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="50 50" sizeDelta="300 200"/>
+          <Image color="0.2 0.2 0.2 1"/>
+          <RectMask2D/>
+          <ScrollRect content="#content" horizontal="false" inertia="false"/>
+          <object name="Content" id="content">
+            <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 1000"/>
+            <object name="Red">
+              <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 100"/>
+              <Image color="1 0 0 1"/>
+            </object>
+            <object name="Green">
+              <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" anchoredPosition="0 -300" sizeDelta="0 100"/>
+              <Image color="0 1 0 1"/>
+            </object>
+          </object>
+        </object>
+      </object>
+    </scene>)");
+    auto count = [&](const std::vector<std::uint8_t>& px, int r, int g, int b, bool outsideOnly) {
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const bool inside = x >= 50 && x < 350 && y >= 50 && y < 250;
+                if ((!outsideOnly || !inside) && near(at(px, x, y), r, g, b)) ++n;
+            }
+        return n;
+    };
+    auto px = draw();
+    EXPECT_TRUE(near(at(px, 200, 230), 255, 0, 0)) << "the top of the content";
+    EXPECT_EQ(count(px, 0, 255, 0, false), 0);
+    // Five steps towards the visitor: 300 canvas units further down.
+    harness_->scroll({200, 150}, {0, -5});
+    EXPECT_FLOAT_EQ(harness_->find("Canvas/View/Content")->rectTransform()->anchoredPosition.y,
+                    5 * ScrollRect::kScrollStep);
+    px = draw();
+    EXPECT_TRUE(near(at(px, 200, 230), 0, 255, 0)) << "what was 300 units down is at the top";
+    EXPECT_EQ(count(px, 255, 0, 0, false), 0) << "the red block went up out of the view";
+    // A long scroll the other way stops at the top; nothing ever shows outside.
+    harness_->scroll({200, 150}, {0, 40});
+    EXPECT_FLOAT_EQ(harness_->find("Canvas/View/Content")->rectTransform()->anchoredPosition.y, 0);
+    // One step down: the red block's lower part is in view, its upper part is
+    // cut at the viewport's top.
+    harness_->scroll({200, 150}, {0, -1});
+    px = draw();
+    EXPECT_EQ(count(px, 255, 0, 0, true) + count(px, 0, 255, 0, true), 0) << "content drawn outside";
+    EXPECT_EQ(count(px, 255, 0, 0, false), 300 * (100 - static_cast<int>(ScrollRect::kScrollStep)))
+        << "the red block's lower part, the whole width of the view";
 }
 
 // Rows of lit pixels, grouped into text lines (gaps between them), with the

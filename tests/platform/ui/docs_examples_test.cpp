@@ -7,8 +7,12 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/animator_controller.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
 #include "temp_dir.h"
 #include "ui_fixture.h"
 
@@ -133,6 +137,32 @@ TEST_F(DocumentedExamples, EveryXmlExampleIsReadWithoutAnError) {
         }
         expectNoErrors(e);
     }
+}
+
+// The panel of the frames and scroll views example: a sliced frame with the
+// documented border, a scroll view whose wheel shows the rest of a long text.
+TEST_F(DocumentedExamples, ThePanelExampleHasItsSlicedFrameAndScrollsItsText) {
+    const Example* panel = nullptr;
+    for (const auto& e : examples)
+        if (e.doc == "content-scenes.md" && e.xml.find("ScrollRect") != std::string::npos) panel = &e;
+    ASSERT_NE(panel, nullptr);
+    load(R"(<scene name="S"><object name="EventSystem"><EventSystem/></object>
+      <object name="Canvas"><Canvas renderMode="overlay"/><RectTransform anchorMin="0 0" anchorMax="1 1"/>)" +
+         panel->xml + "</object></scene>");
+    auto* frame = get<engine::Image>("Canvas/TextPanel");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->sprite);
+    EXPECT_EQ(frame->sprite->border(), (engine::Vec4{24, 16, 24, 16}));
+    EXPECT_EQ(frame->sliceBorder({1000, 800}), (engine::Vec4{24, 16, 24, 16}));
+    // The label is far taller than its view once its text is long; the wheel
+    // moves it.
+    auto* label = get<engine::RichText>("Canvas/TextPanel/View/Content");
+    ASSERT_NE(label, nullptr);
+    label->preferredSize = {800, 5000};  // what the renderer reports for a long text
+    h.frames(2);
+    h.scroll({960, 540}, {0, -2});
+    EXPECT_FLOAT_EQ(get<engine::ScrollRect>("Canvas/TextPanel/View")->content->anchoredPosition.y,
+                    2 * engine::ScrollRect::kScrollStep);
 }
 
 TEST_F(DocumentedExamples, TheSceneExampleTapsThroughItsEventSystem) {
