@@ -113,14 +113,17 @@ constexpr int kMaxTilesPerAxis = 128;
 
 // From `start`, `length` units with borders `lo` and `hi`: the low border shows
 // texture t0..ti0, the middle ti0..ti1 (stretched, or repeated every `tile`
-// units), the high border ti1..t1.
+// units), the high border ti1..t1. With `wraps` (a whole texture that repeats
+// by itself) the repeated middle is one piece whose coordinates run past 1.
 void axisSpans(float start, float length, float lo, float hi, float t0, float ti0, float ti1, float t1,
-               float tile, std::vector<Span>& out) {
+               float tile, bool wraps, std::vector<Span>& out) {
     out.clear();
     if (lo > 0) out.push_back({start, start + lo, t0, ti0, false});
     const float m0 = start + lo, m1 = start + length - hi;
     if (m1 > m0) {
-        if (tile > 0 && std::isfinite(tile)) {
+        if (tile > 0 && std::isfinite(tile) && wraps) {
+            out.push_back({m0, m1, ti0, ti0 + (ti1 - ti0) * (m1 - m0) / tile, true});
+        } else if (tile > 0 && std::isfinite(tile)) {
             tile = std::max(tile, (m1 - m0) / kMaxTilesPerAxis);
             const int n = std::max(1, static_cast<int>(std::ceil((m1 - m0) / tile - 1e-3f)));
             for (int i = 0; i < n; ++i) {
@@ -200,11 +203,15 @@ void drawImage(Image& img, GraphicDraw& d) {
         const float ppu = img.pixelsPerUnit();
         const float tileW = tiled ? (sr.width - tb.x - tb.z) / ppu : 0;
         const float tileH = tiled ? (sr.height - tb.y - tb.w) / ppu : 0;
+        // A pattern that is a whole repeating texture without a border is one
+        // quad, however many times it repeats.
+        const bool wraps =
+            tiled && !sprite->hasBorder() && t->wrapMode == WrapMode::Repeat && sr == Rect{0, 0, tw, th};
         std::vector<Span> xs, ys;
         axisSpans(r.x, r.width, b.x, b.z, su0, (sr.x + tb.x) / tw, (sr.x + sr.width - tb.z) / tw, su1, tileW,
-                  xs);
+                  wraps, xs);
         axisSpans(r.y, r.height, b.y, b.w, sv0, (sr.y + tb.y) / th, (sr.y + sr.height - tb.w) / th, sv1,
-                  tileH, ys);
+                  tileH, wraps, ys);
         auto corner = [&](float x, float y, float u, float v) {
             const Vec3 p = model.transformPoint({x, y, 0});
             return BatchVertex{p.x, p.y, p.z, u, v, col[0], col[1], col[2], col[3]};

@@ -103,10 +103,12 @@ TEST_F(UiDrawingTest, SlicedFrameKeepsItsCornersAtEverySize) {
 }
 
 // A tiled frame repeats its centre at the picture's own size instead of
-// stretching it: two stripes of the centre tile show over twice the width.
+// stretching it: four tiles of two stripes over four times the width, as
+// separate tiles or, for a texture that repeats by itself, as one quad.
 TEST_F(UiDrawingTest, TiledImageRepeatsItsCentreAtItsOwnSize) {
-    makeHarness(320, 240);
-    load(R"(<scene name="S">
+    for (WrapMode wrap : {WrapMode::Clamp, WrapMode::Repeat}) {
+        makeHarness(320, 240);
+        load(R"(<scene name="S">
       <object name="Canvas">
         <Canvas renderMode="overlay" scaleMode="constantPixelSize"/>
         <object name="Panel">
@@ -115,18 +117,21 @@ TEST_F(UiDrawingTest, TiledImageRepeatsItsCentreAtItsOwnSize) {
         </object>
       </object>
     </scene>)");
-    // 16×16: left half white, right half black; no border.
-    std::vector<std::uint8_t> px(16 * 16 * 4, 255);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 8; x < 16; ++x)
-            for (int ch = 0; ch < 3; ++ch) px[(static_cast<size_t>(y) * 16 + x) * 4 + ch] = 0;
-    auto tex = std::make_shared<Texture>("stripes", 16, 16, px);
-    tex->filterMode = FilterMode::Point;
-    harness_->find("Canvas/Panel")->getComponent<Image>()->sprite = Sprite::fromTexture(tex);
-    auto frame = draw();
-    for (int tile = 0; tile < 4; ++tile) {
-        EXPECT_TRUE(near(at(frame, tile * 16 + 4, 8), 255, 255, 255)) << "tile " << tile;
-        EXPECT_TRUE(near(at(frame, tile * 16 + 12, 8), 0, 0, 0)) << "tile " << tile;
+        // 16×16: left half white, right half black; no border.
+        std::vector<std::uint8_t> px(16 * 16 * 4, 255);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 8; x < 16; ++x)
+                for (int ch = 0; ch < 3; ++ch) px[(static_cast<size_t>(y) * 16 + x) * 4 + ch] = 0;
+        auto tex = std::make_shared<Texture>("stripes", 16, 16, px);
+        tex->filterMode = FilterMode::Point;
+        tex->wrapMode = wrap;
+        harness_->find("Canvas/Panel")->getComponent<Image>()->sprite = Sprite::fromTexture(tex);
+        auto frame = draw();
+        for (int tile = 0; tile < 4; ++tile) {
+            EXPECT_TRUE(near(at(frame, tile * 16 + 4, 8), 255, 255, 255)) << "tile " << tile;
+            EXPECT_TRUE(near(at(frame, tile * 16 + 12, 8), 0, 0, 0)) << "tile " << tile;
+        }
+        EXPECT_TRUE(near(at(frame, 70, 8), 0, 0, 0)) << "nothing past the panel";
     }
 }
 
