@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 
@@ -41,6 +43,7 @@ void VideoPlayer::bind() {
         .field("onFinished", &VideoPlayer::onFinished)
         .op("open", &VideoPlayer::openAndPlay)
         .op("setSubtitles", &VideoPlayer::subtitlesOp)
+        .op("setSubtitleLanguage", &VideoPlayer::subtitleLanguageOp)
         .op("play", &VideoPlayer::play)
         .op("pause", &VideoPlayer::pause)
         .op("stop", &VideoPlayer::stop)
@@ -66,6 +69,10 @@ bool VideoPlayer::prepareOpen() {
     VideoBackend& b = backend();
     if (b.isOpen()) b.close();
     opened_.clear();
+    openedClip_ = false;
+    subtitles_.reset();
+    subtitlePath_.clear();
+    subtitleLanguage_.clear();
     pending_.clear();  // nothing of the previous video arrives after this one opens
     stopped_ = false;
     return true;
@@ -102,21 +109,70 @@ bool VideoPlayer::open(const AssetRef<VideoClip>& clip, bool playWhenReady) {
     int code = kVideoFileMissing;
     const std::string shown = clip.shared() ? "clip " + clip.shared()->name() : "no clip";
     const bool ok = clip && clip->size() > 0 && backend().openBytes(clip->bytes(), clip->name(), &why, &code);
-    return opened(ok, shown, why, code, playWhenReady);
+    const bool result = opened(ok, shown, why, code, playWhenReady);
+    openedClip_ = result;
+    return result;
 }
 
 bool VideoPlayer::setSubtitles(const std::string& contentPath) {
     VideoBackend& b = backend();
+    subtitles_.reset();
+    subtitlePath_.clear();
+    subtitleLanguage_.clear();
     if (contentPath.empty()) return b.setSubtitles("", nullptr);
     const auto rel = insideFolder(contentPath, contentPath, "the content folder");  // logs a refusal
-    if (!rel) return false;
-    std::string why;
-    if (!b.setSubtitles(inContent(*rel), &why)) {
+    if (!rel) {
+        b.setSubtitles("", nullptr);
+        return false;
+    }
+    const std::string file = inContent(*rel);
+    auto refuse = [&](const std::string& why) {
+        b.setSubtitles("", nullptr);
         log::warning("video: no subtitles from " + contentPath + " (" + why +
                      "); the video plays without them");
         return false;
-    }
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return refuse("no such file");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return refuse("it cannot be read");
+    if (size > Subtitles::kMaxBytes) return refuse("not a SubRip file: larger than 4 MiB");
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return refuse("it cannot be read");
+    std::string why;
+    auto parsed = Subtitles::parse(text, &why);
+    if (!parsed) return refuse("not a SubRip file: " + why);
+    if (!b.setSubtitles(file, &why)) return refuse(why);
+    subtitles_ = std::move(parsed);
+    subtitlePath_ = contentPath;
     return true;
+}
+
+std::string VideoPlayer::subtitlePathFor(const std::string& videoPath, const std::string& language) {
+    std::string stem = videoPath;
+    const std::size_t slash = stem.find_last_of("/\\");
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.resize(dot);
+    const std::string suffix = "_" + language;
+    const bool named =
+        stem.size() >= suffix.size() && stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return (named ? stem : stem + suffix) + ".srt";
+}
+
+bool VideoPlayer::setSubtitleLanguage(const std::string& language) {
+    if (language.empty() || opened_.empty() || openedClip_) {
+        setSubtitles("");
+        return language.empty();
+    }
+    const bool ok = setSubtitles(subtitlePathFor(opened_, language));
+    if (ok) subtitleLanguage_ = language;
+    return ok;
+}
+
+std::string VideoPlayer::subtitleText() const {
+    if (!subtitles_ || !isOpen() || stopped_) return {};
+    return subtitles_->textAt(timeMs());
 }
 
 void VideoPlayer::play() {

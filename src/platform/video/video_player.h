@@ -5,13 +5,15 @@
 // file, raises an event when playback finishes, and keeps the current picture
 // as an RGBA image that the UI draws. What decodes the file is a VideoBackend,
 // one per player, made by the installed factory:
-// - headless (tests, tours, and until a backend installs another), a
+// - by default (unit tests, and until a backend installs another), a
 //   RecordingVideoBackend: it opens only files that exist, keeps every call in
 //   order, and plays a black picture whose time advances with the engine's
 //   frame clock (unscaled) up to a duration set per file (10 s otherwise);
-// - on the desktop, MpvVideoBackend (platform/video/mpv_video_backend.h,
-//   library vestige_video_mpv): libmpv decodes and plays in real time, with
-//   its sound and subtitles; the app installs it with setBackendFactory.
+// - MpvVideoBackend (platform/video/mpv_video_backend.h, library
+//   vestige_video_mpv): libmpv decodes the file. Headless tours and playback
+//   tests install it on the frame clock with null outputs; the desktop
+//   installs it in real time with sound, its pictures drawn through OpenGL
+//   into a texture that a VideoImage (platform/video/video_image.h) shows.
 // Events reach listeners on the main thread only, in the player's onFrame:
 // a backend that decodes on threads of its own hands them over in update().
 // A short clip can also come as an asset (VideoClip, platform/video/
@@ -24,12 +26,14 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/video/subtitles.h"
 #include "platform/video/video_clip.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,11 +55,14 @@ enum VideoError : int {
     kVideoCannotDecode = 3,  // the file is there but no video can be read from it
 };
 
-// One picture, top row first, 4 bytes a pixel.
+// One picture: in main memory, top row first, 4 bytes a pixel; or, from a
+// backend that draws on the GPU, in a GL texture of the current context,
+// bottom row first (rgba then empty).
 struct VideoFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    unsigned texture = 0;      // GL texture name; 0: none
     std::uint64_t serial = 0;  // changes with every new picture; 0: none yet
 };
 
@@ -85,6 +92,8 @@ public:
     // backend takes in what its threads produced, or advances its own clock,
     // and appends the events since the last call (event, error code).
     virtual void update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) = 0;
+    // Pictures the backend had to drop since the file opened (it fell behind).
+    virtual std::int64_t droppedFrames() const { return 0; }
 };
 
 class VideoPlayer : public Behaviour {
@@ -114,9 +123,23 @@ public:
     bool open(const AssetRef<VideoClip>& clip, bool playWhenReady = true);
     const AssetRef<VideoClip>& clip() const { return clip_; }
     void setClip(AssetRef<VideoClip> clip) { clip_ = std::move(clip); }
-    // Subtitles from a SubRip file in the content folder; a missing file is
-    // logged and the video plays without them.
+    // Subtitles from a SubRip file in the content folder, read by the engine
+    // (platform/video/subtitles.h) and shown by the backend. A missing file, or
+    // one that is not SubRip, is one log line; the video plays without
+    // subtitles. "" hides them.
     bool setSubtitles(const std::string& contentPath);
+    // The subtitles of a language for the video opened last: the SubRip file
+    // next to it (subtitlePathFor). "" hides them.
+    bool setSubtitleLanguage(const std::string& language);
+    // "video/intro.mp4" and "DE" give "video/intro_DE.srt"; a video named for
+    // its language ("video/intro_DE.mp4") has the same file.
+    static std::string subtitlePathFor(const std::string& videoPath, const std::string& language);
+    // The file of the subtitles shown, "" when none.
+    const std::string& subtitlePath() const { return subtitlePath_; }
+    // Their language when setSubtitleLanguage chose them, else "".
+    const std::string& subtitleLanguage() const { return subtitleLanguage_; }
+    // The subtitle shown at the current time, "" between cues or without any.
+    std::string subtitleText() const;
     void play();
     void pause();
     // Ends playback: paused at the start, no picture.
@@ -151,6 +174,7 @@ private:
     void seekFloat(float ms) { seek(ms); }
     bool openAndPlay(const std::string& p) { return open(p, true); }
     bool subtitlesOp(const std::string& p) { return setSubtitles(p); }
+    bool subtitleLanguageOp(const std::string& l) { return setSubtitleLanguage(l); }
 
     bool prepareOpen();
     bool opened(bool ok, const std::string& shown, const std::string& why, int code, bool playWhenReady);
@@ -158,6 +182,10 @@ private:
     std::unique_ptr<VideoBackend> backend_;
     AssetRef<VideoClip> clip_;
     std::string opened_;
+    bool openedClip_ = false;  // opened_ names a clip, not a file
+    std::optional<Subtitles> subtitles_;
+    std::string subtitlePath_;
+    std::string subtitleLanguage_;
     bool loop_ = false;
     bool stopped_ = false;  // stop() hides the picture until playback resumes
     std::vector<std::pair<VideoEvent, int>> pending_;

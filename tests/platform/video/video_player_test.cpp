@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using engine::AssetRef;
@@ -33,9 +34,15 @@ protected:
         VideoPlayer::setBackendFactory(nullptr);
         std::filesystem::create_directories(root() + "/video");
         std::filesystem::create_directories(dir.path() + "/outside");
-        for (const char* f : {"content/video/intro.mp4", "content/video/intro_DE.mp4",
-                              "content/video/intro_DE.srt", "outside/x.mp4"})
+        for (const char* f : {"content/video/intro.mp4", "content/video/intro_DE.mp4", "outside/x.mp4"})
             vestige::testing::writeFile(dir.file(f), "not really a video");
+        vestige::testing::writeFile(dir.file("content/video/intro_DE.srt"),
+                                    "1\n00:00:00,500 --> 00:00:01,500\nGuten Tag\n\n"
+                                    "2\n00:00:02,000 --> 00:00:03,000\nAuf Wiedersehen\n");
+        vestige::testing::writeFile(dir.file("content/video/intro_FR.srt"),
+                                    "1\n00:00:00,500 --> 00:00:01,500\nBonjour\n");
+        vestige::testing::writeFile(dir.file("content/video/intro_EN.vtt"),
+                                    "WEBVTT\n\n00:00.500 --> 00:01.500\nHello\n");
     }
     void TearDown() override {
         RecordingVideoBackend::setDuration("intro.mp4", 0);
@@ -207,10 +214,62 @@ TEST_F(VideoPlayerTest, SceneFieldsOperationsAndDisabling) {
     ASSERT_NE(type, nullptr);
     type->findOperation("seek")->call(p, nullptr, engine::Value(2500.0f));
     EXPECT_DOUBLE_EQ(p->timeMs(), 2500);
-    for (const char* op : {"open", "setSubtitles", "play", "pause", "stop", "rewind"})
+    for (const char* op : {"open", "setSubtitles", "setSubtitleLanguage", "play", "pause", "stop", "rewind"})
         EXPECT_NE(type->findOperation(op), nullptr) << op;
     p->setEnabled(false);
     EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, SubtitlesOfALanguageAreTheFileNextToTheVideoAndFollowItsTime) {
+    auto* p = player();
+    ASSERT_TRUE(p->open("video/intro.mp4"));
+    ASSERT_TRUE(p->setSubtitleLanguage("DE"));
+    EXPECT_EQ(p->subtitlePath(), "video/intro_DE.srt");
+    EXPECT_EQ(p->subtitleLanguage(), "DE");
+    EXPECT_EQ(p->subtitleText(), "");
+    h.frames(45);  // 0.75 s
+    EXPECT_EQ(p->subtitleText(), "Guten Tag");
+    p->seek(2500);
+    EXPECT_EQ(p->subtitleText(), "Auf Wiedersehen");
+    ASSERT_TRUE(p->setSubtitleLanguage("FR"));
+    p->seek(1000);
+    EXPECT_EQ(p->subtitleText(), "Bonjour");
+    EXPECT_TRUE(p->open("video/intro_DE.mp4"));  // a new video shows none until asked
+    EXPECT_EQ(p->subtitlePath(), "");
+    ASSERT_TRUE(p->setSubtitleLanguage("DE"));
+    EXPECT_EQ(p->subtitlePath(), "video/intro_DE.srt");
+    EXPECT_EQ(calls(p).back(), "subtitles video/intro_DE.srt");
+}
+
+TEST_F(VideoPlayerTest, SubtitlePathsForALanguage) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"video/intro.mp4", "DE", "video/intro_DE.srt"},
+        {"video/intro_DE.mp4", "DE", "video/intro_DE.srt"},
+        {"video/intro_DE.mp4", "FR", "video/intro_DE_FR.srt"},
+        {"video.v2/intro", "EN", "video.v2/intro_EN.srt"},
+        {"video\\intro.mp4", "EN", "video\\intro_EN.srt"},
+    };
+    for (const auto& [video, language, srt] : cases)
+        EXPECT_EQ(VideoPlayer::subtitlePathFor(video, language), srt) << video << " " << language;
+}
+
+TEST_F(VideoPlayerTest, AFileThatIsNotSubRipIsOneLineAndTheVideoPlaysWithout) {
+    auto* p = player();
+    ASSERT_TRUE(p->open("video/intro.mp4"));
+    ASSERT_TRUE(p->setSubtitles("video/intro_DE.srt"));
+    h.clearLog();
+    EXPECT_FALSE(p->setSubtitles("video/intro_EN.vtt"));
+    EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.vtt (not a SubRip file: line 1: "
+                            "\"WEBVTT\" is not a SubRip time line"),
+              1);
+    EXPECT_EQ(h.log().size(), 1u);
+    EXPECT_EQ(calls(p).back(), "subtitles off");  // the earlier ones go too
+    EXPECT_EQ(p->subtitlePath(), "");
+    h.frames(45);
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_EQ(p->subtitleText(), "");
+    EXPECT_FALSE(p->setSubtitleLanguage("EN"));  // no video/intro_EN.srt
+    EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.srt (no such file)"), 1);
 }
 
 TEST_F(VideoPlayerTest, AnInstalledFactoryMakesTheBackends) {

@@ -1,0 +1,175 @@
+#include "platform/video/subtitles.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// Reads up to `most` digits (at least one) into `value`.
+bool digits(std::string_view& s, int most, std::int64_t& value) {
+    int n = 0;
+    value = 0;
+    while (n < most && !s.empty() && isDigit(s.front())) {
+        value = value * 10 + (s.front() - '0');
+        s.remove_prefix(1);
+        ++n;
+    }
+    return n > 0;
+}
+
+bool take(std::string_view& s, char c) {
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+// "HH:MM:SS,mmm" (hours of any length up to 6 digits, "." or "," before the
+// milliseconds).
+bool timestamp(std::string_view& s, double& ms) {
+    std::int64_t h = 0, m = 0, sec = 0, frac = 0;
+    if (!digits(s, 6, h) || !take(s, ':') || !digits(s, 2, m) || !take(s, ':') || !digits(s, 2, sec))
+        return false;
+    if (m > 59 || sec > 59) return false;
+    if (s.empty() || (s.front() != ',' && s.front() != '.')) return false;
+    s.remove_prefix(1);
+    const std::size_t before = s.size();
+    if (!digits(s, 3, frac)) return false;
+    const std::size_t n = before - s.size();
+    for (std::size_t i = n; i < 3; ++i) frac *= 10;
+    ms = static_cast<double>(((h * 60 + m) * 60 + sec) * 1000 + frac);
+    return true;
+}
+
+bool timeLine(std::string_view line, double& start, double& end) {
+    std::string_view s = trimmed(line);
+    if (!timestamp(s, start)) return false;
+    s = trimmed(s);
+    if (s.substr(0, 3) != "-->") return false;
+    s.remove_prefix(3);
+    s = trimmed(s);
+    if (!timestamp(s, end)) return false;
+    return s.empty() || s.front() == ' ' || s.front() == '\t';
+}
+
+bool cueNumber(std::string_view line) {
+    line = trimmed(line);
+    return !line.empty() && line.size() <= 9 && std::all_of(line.begin(), line.end(), isDigit);
+}
+
+std::string shown(std::string_view line) {
+    line = trimmed(line);
+    std::string out;
+    for (char c : line.substr(0, 40)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    if (line.size() > 40) out += "...";
+    return out;
+}
+
+bool fail(std::string* why, std::size_t line, const std::string& text) {
+    if (why) *why = "line " + std::to_string(line) + ": " + text;
+    return false;
+}
+
+}  // namespace
+
+std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* why) {
+    if (text.size() > kMaxBytes) {
+        if (why) *why = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.find('\0') != std::string_view::npos) {
+        if (why) *why = "it holds binary data";
+        return std::nullopt;
+    }
+    // The file as lines, without their ends.
+    std::vector<std::string_view> lines;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t stop = nl == std::string_view::npos ? text.size() : nl;
+        std::string_view l = text.substr(pos, stop - pos);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+    Subtitles out;
+    std::size_t i = 0;
+    auto blank = [&](std::size_t k) { return trimmed(lines[k]).empty(); };
+    while (i < lines.size()) {
+        if (blank(i)) {
+            ++i;
+            continue;
+        }
+        // A block: [number] time line, text lines up to a blank line.
+        std::size_t timing = i;
+        if (cueNumber(lines[i])) {
+            timing = i + 1;
+            if (timing >= lines.size() || blank(timing)) {
+                fail(why, i + 1, "a cue number without its time line");
+                return std::nullopt;
+            }
+        }
+        Cue cue;
+        if (!timeLine(lines[timing], cue.startMs, cue.endMs)) {
+            fail(
+                why, timing + 1,
+                "\"" + shown(lines[timing]) + "\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)");
+            return std::nullopt;
+        }
+        if (cue.endMs < cue.startMs) {
+            fail(why, timing + 1, "the cue ends before it starts");
+            return std::nullopt;
+        }
+        i = timing + 1;
+        while (i < lines.size() && !blank(i)) {
+            // A time line right after text without a blank line between starts
+            // the next cue (a common slip of hand-made files).
+            double a = 0, b = 0;
+            if (timeLine(lines[i], a, b)) break;
+            if (cueNumber(lines[i]) && i + 1 < lines.size() && timeLine(lines[i + 1], a, b)) break;
+            if (!cue.text.empty()) cue.text += '\n';
+            cue.text += lines[i];
+            ++i;
+        }
+        out.longestMs_ = std::max(out.longestMs_, cue.endMs - cue.startMs);
+        out.cues_.push_back(std::move(cue));
+    }
+    if (out.cues_.empty()) {
+        if (why) *why = "no subtitles in it";
+        return std::nullopt;
+    }
+    std::stable_sort(out.cues_.begin(), out.cues_.end(),
+                     [](const Cue& a, const Cue& b) { return a.startMs < b.startMs; });
+    return out;
+}
+
+std::string Subtitles::textAt(double ms) const {
+    // Cues starting after `ms` cannot show; of those before, only the ones that
+    // started within the longest cue's span may still be up.
+    auto it = std::upper_bound(cues_.begin(), cues_.end(), ms,
+                               [](double t, const Cue& c) { return t < c.startMs; });
+    std::vector<const Cue*> up;
+    while (it != cues_.begin()) {
+        --it;
+        if (it->startMs < ms - longestMs_) break;
+        if (ms < it->endMs) up.push_back(&*it);
+    }
+    std::string text;
+    for (auto c = up.rbegin(); c != up.rend(); ++c) {
+        if (!text.empty()) text += '\n';
+        text += (*c)->text;
+    }
+    return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+// The SubRip reader: what it takes as SubRip, what it refuses (and the line it
+// names), and the cue shown at a time.
+#include "platform/video/subtitles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using engine::Subtitles;
+using namespace std::string_literals;
+
+namespace {
+
+TEST(Subtitles, ReadsCuesInTheirUsualForms) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t cues;
+        double firstStart, firstEnd;
+        std::string firstText;
+    };
+    const Case cases[] = {
+        {"plain",
+         "1\n00:00:01,000 --> 00:00:02,500\nBonjour\n\n2\n00:00:03,000 --> 00:00:04,000\nAu revoir\n", 2,
+         1000, 2500, "Bonjour"},
+        {"byte-order mark and CR LF",
+         "\xEF\xBB\xBF"
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\nHallo\r\n",
+         1, 1000, 2000, "Hallo"},
+        {"two lines and markup", "1\n00:01:00,250 --> 00:01:01,000\n<i>Ligne un</i>\nLigne deux\n", 1, 60250,
+         61000, "<i>Ligne un</i>\nLigne deux"},
+        {"dot, short milliseconds, long hours", "7\n100:00:00.5 --> 100:00:01.25\nx", 1, 360000500, 360001250,
+         "x"},
+        {"no cue numbers, position marks", "00:00:01,000 --> 00:00:02,000 X1:10 X2:20\nA\n\n\n\n", 1, 1000,
+         2000, "A"},
+        {"no blank line between cues",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:02,000 --> 00:00:03,000\nB\n", 2, 1000, 2000, "A"},
+        {"an empty cue", "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n", 2, 1000,
+         2000, ""},
+        {"out of order", "2\n00:00:05,000 --> 00:00:06,000\nB\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n", 2,
+         1000, 2000, "A"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto s = Subtitles::parse(c.text, &why);
+        ASSERT_TRUE(s) << c.name << ": " << why;
+        ASSERT_EQ(s->cues().size(), c.cues) << c.name;
+        EXPECT_DOUBLE_EQ(s->cues()[0].startMs, c.firstStart) << c.name;
+        EXPECT_DOUBLE_EQ(s->cues()[0].endMs, c.firstEnd) << c.name;
+        EXPECT_EQ(s->cues()[0].text, c.firstText) << c.name;
+    }
+}
+
+TEST(Subtitles, RefusesWhatIsNotSubRipNamingTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "no subtitles in it"},
+        {"\n\n  \n", "no subtitles in it"},
+        {"WEBVTT\n\n00:00.500 --> 00:01.500\nHello\n", "line 1: \"WEBVTT\" is not a SubRip time line"},
+        {"[Script Info]\nTitle: x\n", "line 1: \"[Script Info]\" is not a SubRip time line"},
+        {"1\n00:00:01,000 -> 00:00:02,000\nA\n", "line 2: \"00:00:01,000 -> 00:00:02,000\" is not"},
+        {"1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n", "line 5: a cue number without its time line"},
+        {"1\n00:00:03,000 --> 00:00:02,000\nA\n", "line 2: the cue ends before it starts"},
+        {"1\n00:61:00,000 --> 00:62:00,000\nA\n", "line 2:"},
+        {"1\n00:00:01,000 --> 00:00:02,000\nA\0B\n"s, "it holds binary data"},
+        {"\x89PNG\r\n\x1a\n", "line 1:"},
+        {std::string(Subtitles::kMaxBytes + 1, '\n'), "larger than 4 MiB"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::string why;
+        EXPECT_FALSE(Subtitles::parse(text, &why)) << reason;
+        EXPECT_EQ(why.rfind(reason, 0), 0u) << "got: " << why;
+    }
+}
+
+TEST(Subtitles, TheTextAtATimeIsEveryCueUpThen) {
+    const auto s = Subtitles::parse(
+        "1\n00:00:01,000 --> 00:00:02,000\nA\n\n"
+        "2\n00:00:01,500 --> 00:00:10,000\nLong\n\n"
+        "3\n00:00:03,000 --> 00:00:04,000\nB\n");
+    ASSERT_TRUE(s);
+    const std::pair<double, std::string> at[] = {
+        {0, ""}, {999, ""}, {1000, "A"}, {1600, "A\nLong"}, {2000, "Long"}, {3500, "Long\nB"}, {10000, ""},
+    };
+    for (const auto& [ms, text] : at) EXPECT_EQ(s->textAt(ms), text) << ms;
+}
+
+}  // namespace
