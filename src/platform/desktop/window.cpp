@@ -126,6 +126,8 @@ float Window::dpi() const {
     return 160;
 }
 
+void* Window::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
 std::string Window::glDescription() const {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

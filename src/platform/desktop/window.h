@@ -47,6 +47,9 @@ public:
     float dpi() const;
 
     SDL_Window* sdl() const { return window_; }
+    // An OpenGL function of the current context by name, for libraries that
+    // load their own (libmpv's renderer).
+    static void* glProcAddress(const char* name);
     // "llvmpipe (LLVM ...) | 4.5 (Core Profile) Mesa ..." for logs.
     std::string glDescription() const;
 
