@@ -11,6 +11,7 @@
 #include "platform/headless/tour.h"
 #include "platform/render/renderer.h"
 #include "platform/video/mpv_video_backend.h"
+#include "platform/video/video_image_drawer.h"
 #include "platform/video/video_player.h"
 
 #include <cstdlib>
@@ -44,11 +45,16 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     const std::string first = firstScene(options);
     run.setup = [first](engine::Engine& e) {
         // The devices of this machine: sound through SDL (silent when there is no
-        // sound card), videos through libmpv, battery, volume and brightness from
-        // Linux. Tours keep the scripted and recording ones.
+        // sound card), videos through libmpv in real time with their sound and
+        // pictures drawn with OpenGL, battery, volume and brightness from Linux.
+        // Tours keep the scripted ones.
         engine::device::Device::useLinux();
         engine::audio::Audio::setOutput(engine::audio::SdlAudioOutput::open());
-        engine::VideoPlayer::setBackendFactory([] { return engine::MpvVideoBackend::create(); });
+        engine::render::registerVideoImageDrawer();
+        engine::VideoPlayer::setBackendFactory([] {
+            return engine::MpvVideoBackend::create(
+                engine::MpvVideoBackend::desktop(&engine::desktop::Window::glProcAddress));
+        });
         openFirstScene(e, first);  // or the error screen: the window stays for the staff
         return true;
     };
@@ -84,6 +90,14 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
     run.fixedDeltaTime = 1.0f / engine::Tour::kFrameRate;
     const std::string first = firstScene(options);
     run.setup = [&](engine::Engine& e) {
+        // Videos on the tour's clock, silent, their pictures in the window.
+        engine::render::registerVideoImageDrawer();
+        engine::VideoPlayer::setBackendFactory([] {
+            auto o = engine::MpvVideoBackend::headless();
+            o.picture = engine::MpvVideoBackend::Picture::OpenGL;
+            o.glProcAddress = &engine::desktop::Window::glProcAddress;
+            return engine::MpvVideoBackend::create(o);
+        });
         // Scripted touches replace the window's own after it has been read.
         auto windowInput = e.pollInput;
         e.pollInput = [windowInput, &input, &e] {
@@ -106,6 +120,7 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
         player.pendingScreenshot.clear();
     };
     const int code = engine::desktop::run(run);
+    engine::VideoPlayer::setBackendFactory(nullptr);
     if (code == engine::desktop::kExitNoDisplay) {
         engine::log::error("No window could be opened for the tour (is there a display?)");
         return 2;

@@ -6,6 +6,8 @@
 #include "platform/engine/scenes.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/headless/tour.h"
+#include "platform/video/mpv_video_backend.h"
+#include "platform/video/video_player.h"
 
 #include <iostream>
 
@@ -16,6 +18,9 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();
+    // Videos are decoded as on the desktop, on the tour's clock, without sound or pictures.
+    engine::VideoPlayer::setBackendFactory(
+        [] { return engine::MpvVideoBackend::create(engine::MpvVideoBackend::headless()); });
     engine::Engine eng;
     engine::ScriptedInput input;
     eng.pollInput = [&] { input.apply(eng.input()); };
@@ -27,6 +32,7 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     std::string text;
     bool ok = engine::Tour::readFile(script, text) && engine::Tour::runText(text, script, input);
     eng.quit();
+    engine::VideoPlayer::setBackendFactory(nullptr);
     // The quit steps (the last statistics save) may log errors of their own.
     ok = ok && engine::Tour::checkErrors(text, script);
     if (ok) engine::log::info("Tour finished: " + script);

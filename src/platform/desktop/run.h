@@ -18,10 +18,11 @@
 //  [x] network     reachability from the kernel's default route and the kind
 //                  of its interface (platform/net/reachability.h), read at
 //                  most once a second
-//  [~] audio out   the SDL output device (AudioDevice), which platform/audio's
-//                  mixer plays through (SdlAudioOutput); the app does not open it yet
-//  [~] video       platform/video's libmpv backend; the app does not install it
-//                  yet. A playing video keeps frames coming (wake.h)
+//  [x] audio out   the SDL output device (AudioDevice), which platform/audio's
+//                  mixer plays through (SdlAudioOutput)
+//  [x] video       platform/video's libmpv backend in real time, its pictures
+//                  drawn with OpenGL into textures that VideoImage shows; a
+//                  playing video keeps frames coming (wake.h)
 //  [x] screenshots Renderer::screenshot of the frame just drawn (afterRender)
 //
 // The frame loop: opens the window, creates the engine and the renderer, then
