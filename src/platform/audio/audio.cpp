@@ -34,6 +34,8 @@ State& state() {
 ClockedSink::ClockedSink(Mixer& mixer, int sampleRate, int channels)
     : mixer_(mixer), rate_(std::max(1, sampleRate)), channels_(std::max(1, channels)) {}
 
+int ClockedSink::bufferFrames() const { return static_cast<int>(kBlockFrames); }
+
 void ClockedSink::advance(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
     const double want = seconds * rate_ + carry_;

@@ -23,6 +23,9 @@ public:
     virtual ~Output() = default;
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
+    // Frames the output takes at a time: a clip started now is heard within
+    // one such block.
+    virtual int bufferFrames() const = 0;
     // Once per engine frame, on the main thread, with the frame's unscaled time.
     // Outputs with a clock of their own ignore it.
     virtual void advance(double seconds) { (void)seconds; }
@@ -36,6 +39,7 @@ public:
 
     int sampleRate() const override { return rate_; }
     int channels() const override { return channels_; }
+    int bufferFrames() const override;
     void advance(double seconds) override;
     // Consumes exactly `frames` frames.
     void consume(std::int64_t frames);

@@ -21,6 +21,7 @@ public:
 
     int sampleRate() const override { return device_->sampleRate(); }
     int channels() const override { return device_->channels(); }
+    int bufferFrames() const override { return device_->bufferFrames(); }
 
 private:
     explicit SdlAudioOutput(std::unique_ptr<desktop::AudioDevice> device) : device_(std::move(device)) {}

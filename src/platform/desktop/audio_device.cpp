@@ -32,6 +32,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Fill fill, int sampleRate, int ch
     }
     d->rate_ = have.freq;
     d->channels_ = have.channels;
+    d->bufferFrames_ = have.samples;
     SDL_PauseAudioDevice(d->device_, 0);
     return d;
 }

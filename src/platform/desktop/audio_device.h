@@ -26,6 +26,8 @@ public:
     // The format SDL granted (it may differ from the one asked for).
     int sampleRate() const { return rate_; }
     int channels() const { return channels_; }
+    // Frames SDL asks for in each callback: the device's buffer.
+    int bufferFrames() const { return bufferFrames_; }
     // Holds the callback (the device plays silence) or lets it run again.
     void pause(bool paused);
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
@@ -36,7 +38,7 @@ private:
     static void callback(void* self, unsigned char* stream, int len);
     Fill fill_;
     unsigned device_ = 0;
-    int rate_ = 0, channels_ = 0;
+    int rate_ = 0, channels_ = 0, bufferFrames_ = 0;
 };
 
 }  // namespace engine::desktop
