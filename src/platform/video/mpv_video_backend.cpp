@@ -128,7 +128,8 @@ std::unique_ptr<MpvVideoBackend> MpvVideoBackend::create(Options options) {
             {"cscale", "bilinear"},        {"dither-depth", "no"},
             {"correct-downscaling", "no"}, {"linear-downscaling", "no"},
             {"sigmoid-upscaling", "no"},   {"deband", "no"},
-            {"hdr-compute-peak", "no"},
+            {"hdr-compute-peak", "no"},    {"gpu-hwdec-interop", "no"},
+            {"gpu-dumb-mode", "yes"},
         };
         for (const auto& [k, v] : gl) mpv_set_option_string(b->mpv_, k, v);
     }
@@ -518,10 +519,12 @@ void MpvVideoBackend::drawSoftware(int width, int height) {
         frame_.rgba.assign(stride * static_cast<std::size_t>(height), 0);
     }
     char format[] = "rgb0";
+    int block = 0;  // the frame loop paces itself
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
                                  {MPV_RENDER_PARAM_SW_FORMAT, format},
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, frame_.rgba.data()},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_render(render_, params) < 0) return;
     // The fourth byte of "rgb0" is undefined: the picture is opaque.
@@ -573,10 +576,19 @@ void MpvVideoBackend::drawOpenGl(int width, int height) {
         // Rows go bottom first, as every texture of the renderer.
         mpv_opengl_fbo fbo{static_cast<int>(glFramebuffer_), width, height, GL_RGBA8};
         int flip = 1;
+        // The frame loop paces itself: mpv must not hold it until the
+        // picture's display time.
+        int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_render(render_, params) >= 0) ++frame_.serial;
+        if (mpv_render_context_render(render_, params) >= 0) {
+            ++frame_.serial;
+            // The picture reaches the screen with this frame: mpv times the
+            // next ones from it.
+            mpv_render_context_report_swap(render_);
+        }
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
