@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes to the SubRip reader and asks for the text at times
+// around every cue it finds. Nothing here may crash or hang whatever the
+// bytes are, and a file that reads must give cues in order of their starts.
+#include "platform/video/subtitles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string why;
+    const auto subtitles = engine::Subtitles::parse(text, &why);
+    if (!subtitles) {
+        if (why.empty()) std::abort();  // a refusal always says why
+        return 0;
+    }
+    double last = -1;
+    for (const auto& cue : subtitles->cues()) {
+        if (cue.startMs < last || cue.endMs < cue.startMs) std::abort();
+        last = cue.startMs;
+        (void)subtitles->textAt(cue.startMs);
+        (void)subtitles->textAt(cue.endMs - 1);
+        (void)subtitles->textAt(cue.endMs);
+    }
+    (void)subtitles->textAt(-1);
+    return 0;
+}
