@@ -254,7 +254,7 @@ void MpvVideoBackend::load(const std::string& uri) {
     early_.clear();
     time_ = duration_ = clock_ = 0;
     width_ = height_ = 0;
-    stepStuck_ = false;
+    stepStuck_ = hasVideo_ = false;
     if (!frameClock()) return;
     // The frame clock starts with the video: wait until it is read (or refused).
     const auto started = std::chrono::steady_clock::now();
@@ -371,9 +371,16 @@ std::string MpvVideoBackend::subtitleFile() const {
 
 void MpvVideoBackend::handle(const mpv_event& e, std::vector<std::pair<VideoEvent, int>>& events) {
     switch (e.event_id) {
-        case MPV_EVENT_FILE_LOADED:
+        case MPV_EVENT_FILE_LOADED: {
             if (!open_) break;
             loaded_ = true;
+            // Known now, not when their change notes arrive: the frame clock
+            // needs the end and whether there are pictures to step.
+            double d = 0;
+            if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &d) >= 0 && d > 0) duration_ = d;
+            char* video = mpv_get_property_string(mpv_, "current-tracks/video/id");
+            hasVideo_ = video != nullptr;
+            mpv_free(video);
             if (!subtitlesWhenLoaded_.empty()) {
                 const char* argv[] = {"sub-add", subtitlesWhenLoaded_.c_str(), "select", nullptr};
                 if (mpv_command(mpv_, argv) < 0)
@@ -394,6 +401,7 @@ void MpvVideoBackend::handle(const mpv_event& e, std::vector<std::pair<VideoEven
                 }
             }
             break;
+        }
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(e.data);
             if (open_ && end && end->reason == MPV_END_FILE_REASON_ERROR) {
@@ -463,7 +471,7 @@ void MpvVideoBackend::stepToClock(std::vector<std::pair<VideoEvent, int>>& event
     // One frame-step shows the next picture; step while the picture is behind
     // the clock. A file without pictures follows the clock alone.
     const auto started = std::chrono::steady_clock::now();
-    while (!stepStuck_ && open_ && loaded_ && !eof_ && (width_ > 0 || height_ > 0) && time_ + 1e-3 < clock_) {
+    while (!stepStuck_ && open_ && loaded_ && hasVideo_ && !eof_ && time_ + 1e-3 < clock_) {
         if (secondsSince(started) > kStepWaitSeconds) {
             // A decoder that cannot keep up must not hold every frame: the
             // clock goes on alone for this file.

@@ -130,6 +130,7 @@ private:
     bool playing_ = false;
     double clock_ = 0;
     bool stepStuck_ = false;  // stepping timed out: the clock goes on alone
+    bool hasVideo_ = false;   // the file has pictures to step
     // Events found outside update() (while an open waits for the file).
     std::vector<std::pair<VideoEvent, int>> early_;
     std::int64_t width_ = 0, height_ = 0;
