@@ -1,18 +1,21 @@
 // A 1080p H.264 video drawn into the UI as the desktop draws it: libmpv in real
 // time, its pictures rendered with OpenGL into a texture that a VideoImage
-// shows in a video panel over a full UI canvas, at 1920x1080 on Mesa's software
-// rasteriser with two threads, the process held to the two least busy CPUs. The video (10 s,
-// 25 pictures a second) is made with ffmpeg into a temporary folder, removed
-// afterwards.
+// shows in a video panel over a full UI canvas, at 1920x1080 on Mesa's
+// software rasteriser with two threads, the process held to the two least
+// busy CPUs. The video (10 s, 25 pictures a second) is made with ffmpeg into
+// a temporary folder, removed afterwards.
 //
 //   ./video_frame_bench
 //
 // The loop runs as the desktop's does at 60 Hz: engine frame, render, and the
-// rest of the 16.7 ms asleep. Counters: "dropped" is what libmpv dropped
-// (decoder and output), "shown" the distinct pictures drawn, "expected" the
-// video's pictures; "frame_ms_ui" the frame without the video panel (median),
-// "frame_ms_video" with it (median), "ratio" the second over the first,
-// "late_frames" frames over 16.7 ms while the video played.
+// rest of the 16.7 ms asleep. Counters: "shown" the distinct pictures drawn
+// into the UI against "expected", the video's pictures; "dropped" what libmpv
+// counted as dropped (decoder and output) and "first_drop_s" when the first
+// one was counted (-1: none), which tells a start-up drop from one in the
+// middle; "frame_ms_ui" the frame without the video panel (median),
+// "frame_ms_video" with it while the video plays, split into the frames that
+// take a new picture and those that show the same one; "ratio" the video
+// frame over the UI frame; "late_frames" frames over 16.7 ms while playing.
 #include "platform/desktop/window.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
@@ -195,6 +198,7 @@ void BM_Video1080pDrawnIntoTheUi(benchmark::State& state) {
         const Connection c = player->onFinished.addListener([&] { ++finished; });
         std::uint64_t lastSerial = 0;
         int shown = 0, late = 0;
+        double firstDrop = -1;
         const auto start = Clock::now();
         while (finished == 0 && Clock::now() - start < std::chrono::seconds(kSeconds + 5)) {
             const double t = frame();
@@ -208,11 +212,14 @@ void BM_Video1080pDrawnIntoTheUi(benchmark::State& state) {
                 lastSerial = player->frame().serial;
                 ++shown;
             }
+            if (firstDrop < 0 && player->backend().droppedFrames() > 0)
+                firstDrop = std::chrono::duration<double>(Clock::now() - start).count();
             paced(t);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["dropped"] = static_cast<double>(player->backend().droppedFrames());
         state.counters["shown"] = shown;
+        state.counters["first_drop_s"] = firstDrop;
         state.counters["expected"] = kSeconds * kRate;
         state.counters["finished"] = finished;
         state.counters["late_frames"] = late;
