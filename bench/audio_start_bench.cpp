@@ -5,7 +5,7 @@
 //
 //   ./audio_start_bench
 //
-// "ratio_mean" and "ratio_max" are the start delay over the block's duration
+// "ratio_mean", "ratio_p95" and "ratio_max" are the start delay over the block's duration
 // (SdlAudioOutput::bufferFrames() / sampleRate()); "Time" is the delay itself.
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,8 +43,7 @@ void BM_AudioStartWithinOneBuffer(benchmark::State& state) {
     auto* source = SceneObject::create("Speaker")->addComponent<AudioSource>();
     source->setClip(AssetRef<AudioClip>(std::make_shared<AudioClip>(
         "tone", std::vector<float>(static_cast<std::size_t>(rate) * 4, 0.25f), 1, rate)));
-    double sum = 0, most = 0;
-    int n = 0;
+    std::vector<double> ratios;
     unsigned phase = 1;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -54,16 +54,22 @@ void BM_AudioStartWithinOneBuffer(benchmark::State& state) {
         const double delay = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(delay);
         source->stop();
-        sum += delay / block;
-        most = std::max(most, delay / block);
-        ++n;
+        ratios.push_back(delay / block);
         // Start the next one somewhere else in the device's cycle.
         phase = phase * 1103515245u + 12345u;
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + (phase >> 8) % 20000));
     }
     state.counters["buffer_ms"] = block * 1000;
-    state.counters["ratio_mean"] = n ? sum / n : 0;
-    state.counters["ratio_max"] = most;
+    std::sort(ratios.begin(), ratios.end());
+    double sum = 0;
+    for (double r : ratios) sum += r;
+    const auto at = [&](double q) {
+        return ratios.empty() ? 0.0
+                              : ratios[static_cast<std::size_t>(q * static_cast<double>(ratios.size() - 1))];
+    };
+    state.counters["ratio_mean"] = ratios.empty() ? 0 : sum / static_cast<double>(ratios.size());
+    state.counters["ratio_p95"] = at(0.95);
+    state.counters["ratio_max"] = at(1.0);
     destroyNow(&source->object());
     audio::Audio::setOutput(nullptr);
 }
