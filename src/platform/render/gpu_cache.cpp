@@ -37,6 +37,14 @@ void GpuCache::freeMesh(MeshBuffers& e) {
     e.vao = e.vbo = e.ibo = 0;
 }
 
+GLuint GpuCache::external(GLuint texture, std::uint64_t revision) {
+    if (signature_) {
+        signature_->add(texture);
+        signature_->add(revision);
+    }
+    return texture;
+}
+
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t || !t->alive()) return 0;
     if (signature_) {

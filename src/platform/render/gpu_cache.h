@@ -37,6 +37,9 @@ public:
     GLuint texture(const std::shared_ptr<Texture>& t);
     // The buffers of a mesh; null for an empty mesh.
     const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);
+    // A texture the cache does not own (a video picture its library draws into):
+    // handed back as it is, its name and revision going into the signature.
+    GLuint external(GLuint texture, std::uint64_t revision);
     // The atlas as a one-channel texture, uploaded again when its pixels change.
     GLuint glyphAtlas(const text::GlyphAtlas& atlas);
 

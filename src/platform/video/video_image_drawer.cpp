@@ -12,7 +12,9 @@ void registerVideoImageDrawer() {
         VideoPlayer* player = image.source();
         if (!player) return;
         const VideoFrame& f = player->frame();
-        GLuint texture = f.texture;
+        // A new picture in the same texture must change the frame's signature,
+        // or a loop that keeps unchanged frames would keep the old picture.
+        GLuint texture = f.texture ? d.gpu().external(f.texture, f.serial) : 0;
         // GL textures hold their rows bottom first, main-memory pictures top first.
         Vec4 uv{0, 0, 1, 1};
         if (!texture) {

@@ -1,6 +1,7 @@
 // A video drawn into the UI: a VideoImage shows its player's picture upright
 // in its rectangle, from libmpv's OpenGL renderer (the desktop's path) and from
-// a picture in main memory alike, with the video's proportions kept.
+// a picture in main memory alike, with the video's proportions kept; a new
+// picture changes the frame, so a loop that keeps unchanged frames shows it.
 #include "ffmpeg_clip.h"
 #include "gl_test_context.h"
 #include "platform/desktop/window.h"
@@ -96,6 +97,17 @@ TEST_F(VideoImageTest, ThePictureIsDrawnUprightInItsRectangleWithItsProportions)
         EXPECT_TRUE(near(pixelAt(px, 64, 32, 24), 0, 0, 0, 24)) << gl << ": bottom half black";
         EXPECT_TRUE(near(pixelAt(px, 64, 32, 56), 0, 0, 0, 4)) << gl << ": nothing above the picture";
         EXPECT_TRUE(near(pixelAt(px, 64, 32, 4), 0, 0, 0, 4)) << gl << ": nothing below it";
+        // The same picture again: nothing to draw. A new one: the frame changes.
+        EXPECT_FALSE(renderer->frameWouldChange(h.engine(), 64, 64)) << gl;
+        const auto serial = player->frame().serial;
+        player->seek(500);
+        const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (player->frame().serial == serial && std::chrono::steady_clock::now() < again) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            h.frames(1);
+        }
+        ASSERT_NE(player->frame().serial, serial) << gl;
+        EXPECT_TRUE(renderer->frameWouldChange(h.engine(), 64, 64)) << gl << ": a new picture is a new frame";
         auto* image = h.find("Canvas/Screen")->getComponent<VideoImage>();
         image->preserveAspect = false;  // stretched over the whole rectangle
         renderer->renderOffscreen(h.engine(), target);
