@@ -12,6 +12,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/wake.h"
 #include "platform/net/download.h"
 
 #include <zip.h>
@@ -252,8 +253,11 @@ std::shared_ptr<ArchiveRequest> startRequest(ArchiveRequest::Callback cb,
     // outlives the thread.
     state->worker = std::jthread([raw, work = std::move(work)] {
         work(*raw);
-        std::lock_guard lock(raw->mutex);
-        raw->workDone = true;
+        {
+            std::lock_guard lock(raw->mutex);
+            raw->workDone = true;
+        }
+        wake::poke();  // a sleeping loop comes to finish it
     });
     return std::make_shared<ArchiveRequest>(state);
 }
@@ -676,6 +680,7 @@ std::vector<std::shared_ptr<Asset>> AssetArchive::loadAllAssets(std::type_index 
 
 void AssetArchive::close(bool unloadAssets) {
     if (!zip_) return;
+    cancelBackgroundLoadsOf(this);
     loaded_.clear();
     releaseOwned(this, unloadAssets);
     std::lock_guard lock(zipMutex_);

@@ -13,6 +13,7 @@
 // AssetArchive is itself an Asset, so AssetRef<AssetArchive> reads null once the
 // archive was unloaded.
 
+#include "platform/assets/background_load.h"
 #include "platform/engine/asset.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ private:
     std::shared_ptr<ArchiveRequestState> state_;
 };
 
-class AssetArchive : public Asset {
+class AssetArchive : public Asset, public std::enable_shared_from_this<AssetArchive> {
 public:
     // Download limits: a connection must be made within kConnectTimeout seconds,
     // data must keep coming (at least 1 byte/s over kStallTimeout seconds), and the
@@ -118,6 +119,20 @@ public:
     std::shared_ptr<Asset> loadAsset(std::string_view name, std::type_index type);
     std::vector<std::shared_ptr<Asset>> loadAllAssets(std::type_index type);
 
+    // Every asset of type T, loaded while frames go on: read and decoded on up to
+    // Assets::decodeThreads() worker threads in the order `priority` gives (null:
+    // archive order), and handed to `onAsset` on the main thread in that order,
+    // then `onDone` (background_load.h). Assets loaded already are handed over
+    // without decoding them again. Entries that fail are logged once, on the main
+    // thread, and handed over as null.
+    template <class T>
+    BackgroundLoad loadAllInBackground(BackgroundLoad::Priority priority, BackgroundLoad::OnAsset onAsset,
+                                       BackgroundLoad::OnDone onDone = {}) {
+        return loadAllInBackground(typeid(T), std::move(priority), std::move(onAsset), std::move(onDone));
+    }
+    BackgroundLoad loadAllInBackground(std::type_index type, BackgroundLoad::Priority priority,
+                                       BackgroundLoad::OnAsset onAsset, BackgroundLoad::OnDone onDone = {});
+
     // Closes the archive. With true, every asset loaded from it is unloaded too.
     void unload(bool unloadAllLoadedObjects);
 
@@ -139,6 +154,7 @@ protected:
 
 private:
     friend struct ArchiveRequestState;
+    friend struct BackgroundLoadState;
     static std::shared_ptr<AssetArchive> adopt(std::string key, std::unique_ptr<Index> index);
 
     std::optional<std::size_t> find(std::string_view name, std::type_index type) const;

@@ -143,7 +143,10 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
 
 }  // namespace assets_detail
 
-void Assets::poll() { pollArchiveRequests(); }
+void Assets::poll() {
+    pollArchiveRequests();
+    pollBackgroundLoads();
+}
 
 std::shared_ptr<Asset> Assets::loadFile(std::string_view path, std::type_index type) {
     auto rel = insideFolder(path, path, "the content folder");
@@ -152,6 +155,7 @@ std::shared_ptr<Asset> Assets::loadFile(std::string_view path, std::type_index t
 }
 
 void Assets::unloadEverything() {
+    cancelBackgroundLoads();
     AssetArchive::unloadAll(true);
     // Whatever is left (files, resources, assets of archives unloaded without
     // them) goes too, referenced or not.

@@ -4,11 +4,13 @@
 //
 // Threads: call everything from the main thread. The library runs its own worker
 // threads inside some calls (decoding all textures of an archive) and behind the
-// background requests, whose completions are delivered on the main thread by
-// Assets::poll().
+// background requests and loads (AssetArchive::openInBackground,
+// loadAllInBackground), whose results are delivered on the main thread by
+// Assets::poll(); a worker that finishes wakes a sleeping frame loop.
 
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/audio_clip.h"
+#include "platform/assets/background_load.h"
 #include "platform/assets/material.h"
 #include "platform/assets/mesh.h"
 #include "platform/assets/object_template.h"
@@ -31,8 +33,15 @@ namespace engine {
 class Assets {
 public:
     // Finishes background archive requests whose work is done and runs their
-    // callbacks. The frame loop calls it once per frame.
+    // callbacks, and hands over what background loads have decoded. The frame
+    // loop calls it once per frame.
     static void poll();
+
+    // With true, poll() first waits for the decodes of every background load, so
+    // that a run stepped frame by frame at its own pace (tests, tours) sees the
+    // assets in the first frame after the load began, however fast the machine.
+    // Downloads and archive opens are not waited for. Off by default.
+    static void setWaitForDecodes(bool wait);
 
     // Unloads every loaded asset that nothing but the library references any more
     // (from open archives, unloaded archives, files and resources alike). Returns

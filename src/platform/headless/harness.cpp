@@ -1,5 +1,6 @@
 #include "platform/headless/harness.h"
 
+#include "platform/assets/assets.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
@@ -39,6 +40,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
         log::clearCapture();
     }
     registerEngineTypes();
+    Assets::setWaitForDecodes(options_.waitForDecodes);
     if (!screenPointOf()) screenPointOf() = [](SceneObject& o) { return ui::screenCenterOf(o); };
     if (!options_.contentDir.empty()) Settings::set("content_dir", options_.contentDir);
     if (options_.dataDir.empty()) {
@@ -60,6 +62,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
 
 Harness::~Harness() {
     engine_.reset();
+    Assets::setWaitForDecodes(false);
     Scenes::clearSources();
     Scenes::loaded().removeAllListeners();
     Scenes::setFolder("");

@@ -50,6 +50,10 @@ public:
         std::string contentDir;  // empty: leave the setting as it is
         std::string dataDir;     // empty: a fresh temporary folder
         bool captureLog = true;
+        // Each frame first waits for the decodes of background asset loads, so
+        // that what a load brings is there in the next frame, however fast the
+        // machine (Assets::setWaitForDecodes). Off for tests of the timing itself.
+        bool waitForDecodes = true;
     };
 
     Harness();

@@ -1,5 +1,6 @@
 #include "platform/headless/tour.h"
 
+#include "platform/assets/assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -153,6 +154,9 @@ bool Tour::checkErrors(const std::string& text, const std::string& source) {
 
 TourPlayer::TourPlayer(const std::string& text, std::string source, ScriptedInput& input)
     : source_(std::move(source)), input_(input), expected_(Tour::expectedLogs(text)) {
+    // A script's frames are its clock: what a background load decodes is there
+    // in the next frame, in a window as headless.
+    Assets::setWaitForDecodes(true);
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) lines_.push_back(line);
