@@ -1,7 +1,9 @@
 #pragma once
 // A 2D texture decoded to RGBA8 pixels in main memory. The renderer uploads the
 // pixels itself: it caches its device copy by (id(), revision()) and frees it from
-// the asset's onUnload hook, so this class stays free of GPU code.
+// the asset's onUnload hook, so this class stays free of GPU code. Once uploaded,
+// the main-memory pixels are dropped unless `keepPixels` is set: a picture costs
+// its bytes once. Where nothing uploads (the headless backend) they stay.
 //
 // Rows are stored bottom row first (OpenGL's order), so pixel (x, y) with y = 0 is
 // the bottom-left texel, the same origin as screen coordinates.
@@ -51,10 +53,15 @@ public:
     // Sample at normalised (u, v), bilinear, wrap mode applied.
     Color getPixelBilinear(float u, float v) const;
 
-    // Readable textures keep their pixels for getPixel; a renderer may call
-    // makeNonReadable() after uploading to drop the main-memory copy.
+    // Readable textures keep their pixels for getPixel; a renderer calls
+    // makeNonReadable() after uploading to drop the main-memory copy, unless
+    // `keepPixels` says a rule reads them back. setPixels makes it readable again.
     bool isReadable() const { return readable_ && !pixels_.empty(); }
     void makeNonReadable();
+
+    // Keep the pixels in main memory after upload (a hit mask read by getPixel,
+    // a texture changed texel by texel).
+    bool keepPixels = false;
 
     WrapMode wrapMode = WrapMode::Clamp;
     FilterMode filterMode = FilterMode::Bilinear;

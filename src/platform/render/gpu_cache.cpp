@@ -84,6 +84,9 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     it->second.revision = t->revision();
+    // The device copy is the one that counts now: the main-memory pixels go,
+    // unless a rule reads them back.
+    if (!t->keepPixels) t->makeNonReadable();
     return it->second.gl;
 }
 

@@ -2,7 +2,9 @@
 // Device copies of what the frame draws: textures and meshes by asset, and the
 // glyph atlas of the text. A copy is made on first use, refreshed when a
 // texture's revision changes, and freed when the asset is unloaded (its
-// onUnload hook) or no longer exists anywhere (sweep()).
+// onUnload hook) or no longer exists anywhere (sweep()). A texture's
+// main-memory pixels are dropped once uploaded, unless it keeps them
+// (Texture::keepPixels): after releaseAll() such textures are gone for good.
 
 #include "platform/render/gl.h"
 #include "platform/render/quad_batch.h"
@@ -34,6 +36,7 @@ public:
     GpuCache& operator=(const GpuCache&) = delete;
 
     // The device texture of an asset (0 when it has no pixels and never had).
+    // Uploading drops the texture's main-memory pixels unless it keeps them.
     GLuint texture(const std::shared_ptr<Texture>& t);
     // The buffers of a mesh; null for an empty mesh.
     const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);

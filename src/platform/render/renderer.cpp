@@ -26,33 +26,25 @@ Mat4 withoutTranslation(Mat4 m) {
     return m;
 }
 
-std::uint64_t contentKey(const Texture& t) {
-    // Never 0 (0 means "no face" to the sky).
-    return (t.id() << 20) ^ t.revision() ^ (1ull << 63);
-}
-
-// The camera's sky material onto the cube: the faces that changed are
-// uploaded, then the cube drawn behind everything.
-void drawSky(SkyRenderer& sky, const Mat4& cameraView, const Mat4& proj, Material& m, bool drawing) {
+// The camera's sky material onto the cube: each slot's texture through its
+// device copy (uploaded on first use), then the cube drawn behind everything.
+// Every slot's texture, or its absence, goes into the frame's signature.
+void drawSky(SkyRenderer& sky, GpuCache& gpu, DrawSignature& signature, const Mat4& cameraView,
+             const Mat4& proj, Material& m, bool drawing) {
     const bool twoSets =
         materialShader(&m).blendSky || m.hasTexture("_FrontTex1") || m.hasTexture("_FrontTex2");
+    SkyRenderer::Faces faces{};
     for (int set = 0; set < (twoSets ? 2 : 1); ++set)
         for (int f = 0; f < 6; ++f) {
             std::string prop = kFaceNames[f];
             if (twoSets) prop += std::to_string(set + 1);
-            Texture* t = m.getTexture(prop).get();
-            if (!t) {
-                sky.clearFace(set, f);
-                continue;
-            }
-            const std::uint64_t key = contentKey(*t);
-            if (sky.faceKey(set, f) == key) continue;
-            if (t->pixels().empty()) continue;  // already uploaded pixels were dropped: keep them
-            sky.setFace(set, f, t->width(), t->height(), t->pixels(), key);
+            const AssetRef<Texture> t = m.getTexture(prop);
+            signature.add(t ? t->id() : 0);
+            faces[set][f] = t ? gpu.texture(t.shared()) : 0;
         }
     const float blend = twoSets ? m.getFloat("_Blend") : 0.0f;
     Mat4 view = withoutTranslation(cameraView);
-    if (drawing) sky.draw(view.m, proj.m, blend);
+    if (drawing) sky.draw(view.m, proj.m, blend, faces);
 }
 
 }  // namespace
@@ -85,7 +77,6 @@ text::FontLibrary& Renderer::fonts() { return text::FontLibrary::shared(); }
 void Renderer::releaseAll() {
     gpu_.releaseAll();
     canvases_->releaseAll();
-    sky_->releaseStorage();
 }
 
 // ====================================================================== frame
@@ -186,12 +177,10 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
                             : cam->projectionMatrix();
             signature_.add(vx);
             if (Material* sky = cam->skyMaterial.get()) {
-                drawSky(*sky_, view, proj, *sky, drawing);
+                drawSky(*sky_, gpu_, signature_, view, proj, *sky, drawing);
                 signature_.add(view.m);
                 signature_.add(proj.m);
                 signature_.add(sky->revision());
-                for (int set = 0; set < SkyRenderer::kSets; ++set)
-                    for (int f = 0; f < SkyRenderer::kFaces; ++f) signature_.add(sky_->faceKey(set, f));
                 stats_.drawCalls++;
             }
             meshes_->draw(*cam, view, proj);

@@ -86,7 +86,8 @@ public:
     SkyRenderer& sky() { return *sky_; }
     text::FontLibrary& fonts();
 
-    // Frees every device copy (textures, meshes, sky faces).
+    // Frees every device copy (textures, meshes). Textures that dropped their
+    // main-memory pixels after upload cannot be uploaded again.
     void releaseAll();
 
 private:

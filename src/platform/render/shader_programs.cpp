@@ -14,7 +14,7 @@ constexpr std::span<const char* const> slots(const std::array<const char*, N>& n
     return names;
 }
 
-constexpr std::array<const char*, 5> kSkyUniforms = {"uView", "uProj", "uBlend", "uSet1", "uSet2"};
+constexpr std::array<const char*, 5> kSkyUniforms = {"uView", "uProj", "uBlend", "uFace1", "uFace2"};
 constexpr std::array<const char*, 8> kMeshUniforms = {"uMvp",   "uModel", "uTex1", "uTex2",
                                                       "uBlend", "uColor", "uLit",  "uLightDir"};
 constexpr std::array<const char*, 4> kUiUniforms = {"uMvp", "uTex", "uTex2", "uBlend2"};

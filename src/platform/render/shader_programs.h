@@ -9,7 +9,7 @@
 
 namespace engine::render {
 
-enum class SkyUniform { View, Proj, Blend, Set1, Set2, Count };
+enum class SkyUniform { View, Proj, Blend, Face1, Face2, Count };
 enum class MeshUniform { Mvp, Model, Tex1, Tex2, Blend, Color, Lit, LightDir, Count };
 // Shared by the UI programs; a program that has no use for a slot reads -1.
 enum class UiUniform { Mvp, Tex, Tex2, Blend2, Count };

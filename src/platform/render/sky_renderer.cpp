@@ -3,8 +3,6 @@
 #include "platform/engine/log.h"
 #include "platform/render/shader_programs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace engine::render {
@@ -42,38 +40,13 @@ std::vector<float> cubeVertices() {
     return out;
 }
 
-// Bilinear resample of an RGBA8 image to size x size.
-std::vector<std::uint8_t> resample(int w, int h, std::span<const std::uint8_t> src, int size) {
-    std::vector<std::uint8_t> out(static_cast<size_t>(size) * size * 4);
-    for (int y = 0; y < size; ++y) {
-        float fy = std::clamp((y + 0.5f) * h / size - 0.5f, 0.0f, static_cast<float>(h - 1));
-        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
-        float ty = fy - y0;
-        for (int x = 0; x < size; ++x) {
-            float fx = std::clamp((x + 0.5f) * w / size - 0.5f, 0.0f, static_cast<float>(w - 1));
-            int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, w - 1);
-            float tx = fx - x0;
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int xx, int yy) {
-                    return static_cast<float>(src[(static_cast<size_t>(yy) * w + xx) * 4 + c]);
-                };
-                float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-                float bot = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-                out[(static_cast<size_t>(y) * size + x) * 4 + c] =
-                    static_cast<std::uint8_t>(std::lround(top + (bot - top) * ty));
-            }
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 SkyRenderer::SkyRenderer() {
     if (!program_.build(skyProgram())) return;
     program_.use();
-    glUniform1i(program_.location(SkyUniform::Set1), 0);
-    glUniform1i(program_.location(SkyUniform::Set2), 1);
+    glUniform1i(program_.location(SkyUniform::Face1), 0);
+    glUniform1i(program_.location(SkyUniform::Face2), 1);
     std::vector<float> verts = cubeVertices();
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -87,110 +60,57 @@ SkyRenderer::SkyRenderer() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    glGenTextures(1, &black_);
+    glBindTexture(GL_TEXTURE_2D, black_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Whatever a face texture's own settings, the sky samples it bilinear and
+    // clamped, so a face edge never samples the opposite edge.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 SkyRenderer::~SkyRenderer() {
-    releaseStorage();
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (black_) glDeleteTextures(1, &black_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-void SkyRenderer::releaseStorage() {
-    for (GLuint& a : arrays_)
-        if (a) {
-            glDeleteTextures(1, &a);
-            a = 0;
-        }
-    size_ = 0;
-    for (auto& set : keys_) set.fill(0);
-}
-
-void SkyRenderer::allocate(int size) {
-    releaseStorage();
-    size_ = size;
-    ++allocations_;
-    // Black until filled, so an empty slot never shows driver garbage.
-    std::vector<std::uint8_t> black(static_cast<size_t>(size) * size * 4 * kFaces, 0);
-    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
-    glGenTextures(kSets, arrays_);
-    for (GLuint a : arrays_) {
-        glBindTexture(GL_TEXTURE_2D_ARRAY, a);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kFaces, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     black.data());
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Clamped so a face edge never samples the opposite edge.
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-}
-
-void SkyRenderer::setFace(int set, int face, int width, int height, std::span<const std::uint8_t> rgba,
-                          std::uint64_t key) {
-    if (set < 0 || set >= kSets || face < 0 || face >= kFaces) return;
-    if (width <= 0 || height <= 0 ||
-        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log::warning("render: sky face without pixels ignored");
-        return;
-    }
-    if (key != 0 && keys_[set][face] == key && arrays_[set]) return;
-    // Storage that holds no face yet takes the size of the first one, so a new
-    // panorama with larger faces is not squeezed into the previous size.
-    bool empty = true;
-    for (auto& ks : keys_)
-        for (auto k : ks) empty = empty && k == 0;
-    int wanted = std::max(width, height);
-    if (!arrays_[0] || (empty && size_ != wanted)) allocate(wanted);
-    std::vector<std::uint8_t> scaled;
-    std::span<const std::uint8_t> data = rgba;
-    if (width != size_ || height != size_) {
-        scaled = resample(width, height, rgba, size_);
-        data = scaled;
-    }
-    glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[set]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    data.data());
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    keys_[set][face] = key;
-}
-
-void SkyRenderer::clearFace(int set, int face) {
-    if (set < 0 || set >= kSets || face < 0 || face >= kFaces || !arrays_[set]) return;
-    if (keys_[set][face] == 0) return;
-    std::vector<std::uint8_t> black(static_cast<size_t>(size_) * size_ * 4, 0);
-    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
-    glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[set]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, face, size_, size_, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    black.data());
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    keys_[set][face] = 0;
-}
-
-void SkyRenderer::draw(const float viewRotation[16], const float projection[16], float blend) {
+void SkyRenderer::draw(const float viewRotation[16], const float projection[16], float blend,
+                       const Faces& faces) {
     if (!program_.valid()) return;
-    if (!arrays_[0]) allocate(1);
     program_.use();
     glUniformMatrix4fv(program_.location(SkyUniform::View), 1, GL_FALSE, viewRotation);
     glUniformMatrix4fv(program_.location(SkyUniform::Proj), 1, GL_FALSE, projection);
     glUniform1f(program_.location(SkyUniform::Blend), blend);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[0]);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, arrays_[1]);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    for (GLuint unit = 0; unit < kSets; ++unit) glBindSampler(unit, sampler_);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 36);
+    // One draw per face, with its texture of each slot set.
+    for (int f = 0; f < kFaces; ++f) {
+        for (int set = 0; set < kSets; ++set) {
+            glActiveTexture(GL_TEXTURE0 + set);
+            glBindTexture(GL_TEXTURE_2D, faces[set][f] ? faces[set][f] : black_);
+        }
+        glDrawArrays(GL_TRIANGLES, f * 6, 6);
+    }
     glBindVertexArray(0);
+    for (GLuint unit = 0; unit < kSets; ++unit) glBindSampler(unit, 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
 }
 

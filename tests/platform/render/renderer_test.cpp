@@ -75,18 +75,52 @@ TEST_F(RendererTest, SkyMaterialShowsFirstPeriodAtBlendZeroSecondAtOneAndTheMixA
     }
 }
 
-TEST_F(RendererTest, ChangingAFaceTextureShowsTheNewOneWithoutNewStorage) {
+TEST_F(RendererTest, ChangingAFaceTextureShowsTheNewOneAndGoingBackUploadsNothing) {
     makeHarness(32, 32);
     load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
     auto sky = std::make_shared<Material>("blend", Shaders::find(kSkyBlendShader));
-    sky->setTexture("_FrontTex1", solidTexture("a", 250, 250, 0, 16));
+    auto a = solidTexture("a", 250, 250, 0, 16);
+    auto b = solidTexture("b", 0, 250, 250, 16);
+    sky->setTexture("_FrontTex1", a);
     harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
     draw();
-    const int allocations = renderer_->sky().allocations();
-    sky->setTexture("_FrontTex1", solidTexture("b", 0, 250, 250, 16));
+    sky->setTexture("_FrontTex1", b);
     auto px = draw();
     EXPECT_TRUE(near(at(px, 16, 16), 0, 250, 250));
-    EXPECT_EQ(renderer_->sky().allocations(), allocations);
+    // Both faces have their device copy; the first shows again from it.
+    EXPECT_EQ(renderer_->stats().textures, 2);
+    sky->setTexture("_FrontTex1", a);
+    px = draw();
+    EXPECT_TRUE(near(at(px, 16, 16), 250, 250, 0));
+    EXPECT_EQ(renderer_->stats().textures, 2);
+}
+
+// Once a texture is on the device its pixels leave main memory, and it still
+// draws frame after frame; one that keeps its pixels for a rule that reads
+// them back keeps them.
+TEST_F(RendererTest, UploadedTexturesDropTheirPixelsUnlessTheyKeepThem) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
+    auto sky = std::make_shared<Material>("blend", Shaders::find(kSkyBlendShader));
+    auto face = solidTexture("face", 250, 0, 0, 16);
+    auto mask = solidTexture("mask", 0, 0, 250, 16);
+    mask->keepPixels = true;
+    sky->setTexture("_FrontTex1", face);
+    sky->setTexture("_FrontTex2", mask);
+    harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
+    draw();
+    EXPECT_FALSE(face->isReadable());
+    EXPECT_TRUE(face->pixels().empty());
+    EXPECT_TRUE(mask->isReadable());
+    EXPECT_FLOAT_EQ(mask->getPixel(3, 3).b, 250 / 255.0f);
+    for (int frame = 0; frame < 2; ++frame) EXPECT_TRUE(near(at(draw(), 16, 16), 250, 0, 0)) << frame;
+    // New pixels make it readable until they are uploaded.
+    std::vector<std::uint8_t> green(16 * 16 * 4, 0);
+    for (std::size_t i = 1; i < green.size(); i += 4) green[i] = 250;
+    face->setPixels(green);
+    EXPECT_TRUE(face->isReadable());
+    EXPECT_TRUE(near(at(draw(), 16, 16), 0, 250, 0));
+    EXPECT_FALSE(face->isReadable());
 }
 
 // ------------------------------------------------------------------ hotspots

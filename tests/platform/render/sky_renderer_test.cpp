@@ -1,5 +1,5 @@
-// The two-period sky: which slot set shows at which blend value, and which face
-// a viewer sees in each direction.
+// The two-period sky: which slot set shows at which blend value, which face a
+// viewer sees in each direction, and faces of their own sizes side by side.
 #include "platform/render/sky_renderer.h"
 
 #include "gl_test_context.h"
@@ -41,24 +41,47 @@ protected:
         sky_ = std::make_unique<SkyRenderer>();
         ASSERT_TRUE(sky_->valid());
         for (int f = 0; f < 6; ++f) {
-            auto a = solid(8, kSet1[f][0], kSet1[f][1], kSet1[f][2]);
-            auto b = solid(8, kSet2[f][0], kSet2[f][1], kSet2[f][2]);
-            sky_->setFace(0, f, 8, 8, a, 100 + f);
-            sky_->setFace(1, f, 8, 8, b, 200 + f);
+            faces_[0][f] = upload(8, solid(8, kSet1[f][0], kSet1[f][1], kSet1[f][2]));
+            faces_[1][f] = upload(8, solid(8, kSet2[f][0], kSet2[f][1], kSet2[f][2]));
         }
     }
-    testing::Rgba centre(Quat look, float blend) {
+    void TearDown() override {
+        if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        sky_.reset();
+    }
+    // A device texture of a square RGBA8 picture, with settings the sky must
+    // override (repeat, no filtering).
+    GLuint upload(int size, const std::vector<std::uint8_t>& px) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        textures_.push_back(t);
+        return t;
+    }
+    void drawLooking(Quat look, float blend, float fov = 60) {
         target_.bind();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Mat4 view = Mat4::trs({}, look.inverse(), Vec3::one());
-        Mat4 proj = Mat4::perspective(60, 1, 0.3f, 1000);
-        sky_->draw(view.m, proj.m, blend);
+        Mat4 proj = Mat4::perspective(fov, 1, 0.3f, 1000);
+        sky_->draw(view.m, proj.m, blend, faces_);
+    }
+    testing::Rgba centre(Quat look, float blend) {
+        drawLooking(look, blend);
         auto px = readPixels(0, 0, 64, 64);
         return pixelAt(px, 64, 32, 32);
     }
     RenderTarget target_;
     std::unique_ptr<SkyRenderer> sky_;
+    SkyRenderer::Faces faces_{};
+    std::vector<GLuint> textures_;
 };
 
 TEST_F(SkyTest, BlendShowsFirstSetAtZeroSecondAtOneAndTheMixBetween) {
@@ -105,14 +128,10 @@ TEST_F(SkyTest, FacesAreUprightAndNotMirrored) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) px[(static_cast<size_t>(y) * 16 + x) * 4] = 255;  // bottom-left red
     for (int f : {0, 1, 2, 3}) {
-        sky_->setFace(0, f, 16, 16, px, 900 + f);
+        faces_[0][f] = upload(16, px);
         const float yaw[] = {0, -90, 180, 90};
-        target_.bind();
-        glClear(GL_COLOR_BUFFER_BIT);
         // 90° field of view: the face fills the view exactly.
-        Mat4 view = Mat4::trs({}, Quat::euler(0, yaw[f], 0).inverse(), Vec3::one());
-        Mat4 proj = Mat4::perspective(90, 1, 0.3f, 1000);
-        sky_->draw(view.m, proj.m, 0);
+        drawLooking(Quat::euler(0, yaw[f], 0), 0, 90);
         auto img = readPixels(0, 0, 64, 64);
         EXPECT_GT(pixelAt(img, 64, 10, 10).r, 200) << "face " << f << " bottom-left";
         EXPECT_LT(pixelAt(img, 64, 54, 10).r, 50) << "face " << f << " bottom-right";
@@ -120,41 +139,36 @@ TEST_F(SkyTest, FacesAreUprightAndNotMirrored) {
     }
 }
 
-TEST_F(SkyTest, ReplacingFacesReusesTheStorage) {
-    const int before = sky_->allocations();
-    for (int round = 0; round < 3; ++round)
-        for (int f = 0; f < 6; ++f) {
-            auto px = solid(8, round * 50, 0, 0);
-            sky_->setFace(round % 2, f, 8, 8, px, 1000 + round * 10 + f);
-        }
-    // A face of another size is resampled into the same storage.
-    auto big = solid(32, 10, 250, 10);
-    sky_->setFace(0, 0, 32, 32, big, 5000);
-    EXPECT_EQ(sky_->allocations(), before);
-    auto p = centre(Quat::identity(), 0);
-    EXPECT_TRUE(near(p, 10, 250, 10));
-    EXPECT_EQ(sky_->faceKey(0, 0), 5000u);
+// Each face is drawn from its own texture at its own size: a larger face in
+// one slot and the small ones elsewhere show side by side, and a period moved
+// from one slot set to the other is only another binding.
+TEST_F(SkyTest, FacesOfAnySizeShowFromTheirOwnTextures) {
+    faces_[0][0] = upload(32, solid(32, 10, 250, 10));
+    EXPECT_TRUE(near(centre(Quat::identity(), 0), 10, 250, 10));
+    EXPECT_TRUE(near(centre(Quat::euler(0, 90, 0), 0), kSet1[3][0], kSet1[3][1], kSet1[3][2]));
+    faces_[1] = faces_[0];
+    EXPECT_TRUE(near(centre(Quat::identity(), 1), 10, 250, 10));
 }
 
-TEST_F(SkyTest, EmptiedStorageTakesTheNextPanoramasFaceSize) {
-    for (int s = 0; s < 2; ++s)
-        for (int f = 0; f < 6; ++f) sky_->clearFace(s, f);
-    auto big = solid(32, 0, 0, 250);
-    sky_->setFace(0, 0, 32, 32, big, 7000);
-    EXPECT_EQ(sky_->faceSize(), 32);
-    // A cleared slot shows black rather than the previous period.
-    auto p = centre(Quat::identity(), 1);
-    EXPECT_TRUE(near(p, 0, 0, 0));
+// A slot without a texture shows black rather than a previous period.
+TEST_F(SkyTest, AnEmptySlotShowsBlack) {
+    faces_[1][0] = 0;
+    EXPECT_TRUE(near(centre(Quat::identity(), 1), 0, 0, 0));
+    auto p = centre(Quat::identity(), 0.5f);
+    EXPECT_TRUE(near(p, kSet1[0][0] / 2, kSet1[0][1] / 2, kSet1[0][2] / 2))
+        << p.r << "," << p.g << "," << p.b;
 }
 
-TEST_F(SkyTest, FaceWithoutEnoughPixelsIsIgnored) {
-    std::vector<std::uint8_t> tooShort(10, 255);
-    sky_->setFace(0, 0, 8, 8, tooShort, 42);
-    EXPECT_EQ(sky_->faceKey(0, 0), 100u);
-    sky_->setFace(2, 0, 8, 8, solid(8, 1, 1, 1), 43);  // no such slot set
-    sky_->setFace(0, 6, 8, 8, solid(8, 1, 1, 1), 44);  // no such face
-    auto p = centre(Quat::identity(), 0);
-    EXPECT_TRUE(near(p, 200, 0, 0));
+// A face texture set to repeat is still sampled clamped: its edge texels do
+// not bleed in from the opposite edge.
+TEST_F(SkyTest, FaceEdgesAreClampedWhateverTheTextureSays) {
+    std::vector<std::uint8_t> px = solid(16, 0, 0, 0);
+    for (int y = 0; y < 16; ++y) px[(static_cast<size_t>(y) * 16 + 15) * 4 + 1] = 255;  // right column green
+    faces_[0][0] = upload(16, px);
+    drawLooking(Quat::identity(), 0, 90);
+    auto img = readPixels(0, 0, 64, 64);
+    EXPECT_LT(pixelAt(img, 64, 0, 32).g, 40) << "the left edge does not sample the right column";
+    EXPECT_GT(pixelAt(img, 64, 63, 32).g, 200);
 }
 
 }  // namespace
