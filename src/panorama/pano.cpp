@@ -119,24 +119,61 @@ void Pano::loadSkybox(std::int32_t n) {
     if (!archive) return;  // the archive library named the file
     Switch360* blender = Switch360::instance.get();
     if (!blender) engine::log::warning("panorama: no Switch360 in the scene shows the faces of " + name);
-    // Every face is decoded here, on the asset library's threads, before the
-    // first period is shown.
-    for (auto& texture : archive->loadAllAssets<engine::Texture>()) {
-        if (!Switch360::isFaceName(texture->name()))
-            engine::log::warning("panorama: " + name + ": the face '" + texture->name() +
-                                 "' is not named <period digit>_<face 1 to 6>; it is left out");
-        if (blender) blender->cubemaps.push_back(texture);
-    }
-    if (blender) {
-        blender->updatePano(1);
-        int periods = 0;
-        for (const auto& t : blender->cubemaps)
-            if (t) periods = std::max(periods, Switch360::periodOf(t->name()));
-        engine::log::info("panorama: " + name + ": " + std::to_string(blender->cubemaps.size()) +
-                          " faces of " + std::to_string(periods) + (periods == 1 ? " period" : " periods") +
-                          ", period 1 showing");
-    }
     Data360Manager::AssetToUnload.emplace_back(archive);
+    facesArchive_ = name;
+    arrived_.clear();
+    // The faces decode on the asset library's worker threads while frames go
+    // on: period 1 first, so that it shows as soon as its faces are in, then
+    // the others in period order, and names outside the pattern last. Until a
+    // period is in, the blender lends its slots the other period of the pair.
+    if (blender)
+        for (const std::string& entry : archive->entryNames()) {
+            if (!archive->contains(entry, typeid(engine::Texture))) continue;
+            std::string stem = entry.substr(entry.rfind('/') + 1);
+            stem = stem.substr(0, stem.rfind('.'));
+            if (const int p = Switch360::periodOf(stem); p >= 0) blender->loadingPeriods.insert(p);
+        }
+    faces_ = archive->loadAllInBackground<engine::Texture>(
+        [](std::string_view face) {
+            const int p = Switch360::periodOf(face);
+            return p == 1 ? 0 : p >= 0 ? p + 1 : 100;
+        },
+        [this](const engine::LoadedAsset& face) { faceArrived(face); }, [this] { facesDone(); });
+}
+
+void Pano::faceArrived(const engine::LoadedAsset& face) {
+    // A face that could not be decoded was named by the archive library.
+    if (auto texture = std::dynamic_pointer_cast<engine::Texture>(face.asset)) {
+        if (!Switch360::isFaceName(texture->name()))
+            engine::log::warning("panorama: " + facesArchive_ + ": the face '" + texture->name() +
+                                 "' is not named <period digit>_<face 1 to 6>; it is left out");
+        arrived_.emplace_back(std::move(texture));
+    }
+    if (!face.lastOfItsPriority) return;
+    // The period is complete (as far as its faces could be read): into the
+    // blender, and into the slots if the dial's pair shows it.
+    Switch360* blender = Switch360::instance.get();
+    if (!blender) {
+        arrived_.clear();
+        return;
+    }
+    const int period = Switch360::periodOf(face.name);
+    blender->cubemaps.insert(blender->cubemaps.end(), arrived_.begin(), arrived_.end());
+    arrived_.clear();
+    if (period >= 0) blender->loadingPeriods.erase(period);
+    blender->updatePano(blender->pair());
+}
+
+void Pano::facesDone() {
+    Switch360* blender = Switch360::instance.get();
+    if (!blender) return;
+    blender->loadingPeriods.clear();
+    int periods = 0;
+    for (const auto& t : blender->cubemaps)
+        if (t) periods = std::max(periods, Switch360::periodOf(t->name()));
+    engine::log::info("panorama: " + facesArchive_ + ": " + std::to_string(blender->cubemaps.size()) +
+                      " faces of " + std::to_string(periods) + (periods == 1 ? " period" : " periods") +
+                      ", period 1 showing");
 }
 
 void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {

@@ -17,6 +17,8 @@
 // match of each single element counts.
 
 #include "core/xml_object.h"
+#include "platform/assets/background_load.h"
+#include "platform/assets/texture.h"
 #include "platform/engine/ref.h"
 
 #include <cstdint>
@@ -41,9 +43,13 @@ public:
     void Refresh() override;
     void init() {}
 
-    // Opens the face archive "poi_" + n, hands every face to the blender and
-    // shows period 1.
+    // Opens the face archive "poi_" + n and decodes its faces while frames go
+    // on, period 1 first: each period goes to the blender as soon as all its
+    // faces are in, and period 1 shows as soon as it is there. Leaving the
+    // scene first cancels the decoding.
     void loadSkybox(std::int32_t n);
+    // Whether faces of the archive are still being decoded.
+    bool facesLoading() const { return faces_.running(); }
 
     // Initialises the period dial and places its buttons with `labels` (null:
     // the dial is not touched), and gives view control its north when read.
@@ -55,7 +61,14 @@ public:
     static void bind();
 
 private:
+    // One decoded face handed over; a period's last one hands the period over.
+    void faceArrived(const engine::LoadedAsset& face);
+    void facesDone();
+
     std::string source_;
+    std::string facesArchive_;  // "poi_2", for log lines
+    engine::BackgroundLoad faces_;
+    std::vector<engine::AssetRef<engine::Texture>> arrived_;  // of the period being decoded
 };
 
 }  // namespace Kovra

@@ -62,12 +62,25 @@ void Switch360::UpdateBlend(float blendValue) {
 }
 
 void Switch360::updatePano(int epoque) {
+    pair_ = epoque;
     for (const auto& texture : cubemaps) {
         const engine::Texture* t = texture.get();
         if (!t) continue;  // unloaded with its archive
         const int p = periodOf(t->name());
         if (p != epoque && p != epoque + 1) continue;
         setFace(faceOf(t->name()), p - epoque + 1, m_blend.get(), texture);
+    }
+    // A period still decoding borrows the faces of the other one of the pair:
+    // the dial turned towards it shows what is there, not a black sky.
+    for (int set = 1; set <= 2; ++set) {
+        const int missing = epoque + set - 1;
+        const int other = set == 1 ? epoque + 1 : epoque;
+        if (!loadingPeriods.count(missing) || loadingPeriods.count(other)) continue;
+        for (const auto& texture : cubemaps) {
+            const engine::Texture* t = texture.get();
+            if (t && periodOf(t->name()) == other && isFaceName(t->name()))
+                setFace(faceOf(t->name()), set, m_blend.get(), texture);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/engine/ref.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ public:
 
     // Every face texture of the current POI, all periods.
     std::vector<engine::AssetRef<engine::Texture>> cubemaps;
+    // Periods whose faces are still being decoded (the panorama fills it). While
+    // one of them belongs in a slot set, that set shows the other period of the
+    // pair instead of black or a former POI, until its faces are in and
+    // updatePano is called again.
+    std::set<int> loadingPeriods;
     // The blend material: the main camera's sky material on the first frame.
     engine::AssetRef<engine::Material> m_blend;
 
@@ -51,6 +57,8 @@ public:
     // Period `epoque` into slot set 1 and `epoque` + 1 into set 2. Slots for which
     // neither period has a texture keep what they held.
     void updatePano(int epoque);
+    // The period of slot set 1 since the last updatePano (1 before any).
+    int pair() const { return pair_; }
     // Texture `t` into the property of face `face` of set `epoque` of `m`.
     void setFace(int face, int epoque, engine::Material* m, const engine::AssetRef<engine::Texture>& t);
     // Takes the sky material off the main camera; resetPanoSkybox puts the blend back.
@@ -69,6 +77,7 @@ public:
 
 private:
     float angleToBlend = 0;
+    int pair_ = 1;
 };
 
 }  // namespace Kovra

@@ -90,6 +90,24 @@ std::vector<std::shared_ptr<BackgroundLoadState>>& loads() {
 
 std::atomic<bool> waitForDecodesSetting{false};
 
+struct DecodeHook {
+    std::mutex mutex;
+    std::function<void(std::string_view)> fn;
+};
+DecodeHook& decodeHook() {
+    static DecodeHook h;
+    return h;
+}
+
+void beforeDecode(std::string_view name) {
+    std::function<void(std::string_view)> fn;
+    {
+        std::lock_guard lock(decodeHook().mutex);
+        fn = decodeHook().fn;
+    }
+    if (fn) fn(name);
+}
+
 }  // namespace
 
 // ---- workers ------------------------------------------------------------------
@@ -110,6 +128,8 @@ void BackgroundLoadState::work() {
         std::string error;
         std::shared_ptr<Asset> decoded;
         const AssetArchive& a = *archive;  // entries and readIndex are safe off the main thread
+        beforeDecode(stemOf(a.entries_[item.entry].path));
+        if (cancelled.load()) break;
         if (auto bytes = a.readIndex(item.entry, &error, own, info)) {
             LoadContext ctx;
             ctx.name = stemOf(a.entries_[item.entry].path);
@@ -250,6 +270,11 @@ void assets_detail::cancelBackgroundLoadsOf(const void* archive) {
 }
 
 std::size_t assets_detail::backgroundLoadsInFlight() { return loads().size(); }
+
+void assets_detail::setBeforeBackgroundDecode(std::function<void(std::string_view)> hook) {
+    std::lock_guard lock(decodeHook().mutex);
+    decodeHook().fn = std::move(hook);
+}
 
 void Assets::setWaitForDecodes(bool wait) { waitForDecodesSetting = wait; }
 

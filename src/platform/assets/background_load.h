@@ -77,6 +77,9 @@ void cancelBackgroundLoads();
 void cancelBackgroundLoadsOf(const void* archive);
 // Loads that still have workers running or assets to hand over (tests).
 std::size_t backgroundLoadsInFlight();
+// Tests: runs on a worker before it reads an entry (by asset name) of a
+// background load; it may block to hold that entry back. Null: nothing.
+void setBeforeBackgroundDecode(std::function<void(std::string_view name)> hook);
 }  // namespace assets_detail
 
 }  // namespace engine
