@@ -1,15 +1,22 @@
 // Entering a POI: from CustomSceneManager.loadScene(n) to the end of the first
 // frame that shows all twelve faces (two periods of 2048-pixel JPEG faces, the
-// demo's POI 2) in the blend sky, drawn by the desktop renderer (decode and
-// upload), beside libjpeg-turbo decoding the same twelve JPEG files from memory
-// on the same number of threads. Goal: entry within 1.6x of the plain decode,
-// on 2 and on 4 threads.
+// demo's POI 2, period 1 in slot set 1 and period 2 in set 2) in the blend sky,
+// drawn by the desktop renderer (decode and upload), beside libjpeg-turbo
+// decoding the same twelve JPEG files from memory on the same number of threads.
+// Goal: entry within 1.6x of the plain decode, on 2 and on 4 threads.
 //
 //   LP_NUM_THREADS=2 ./panorama_entry_bench
 //
-// "longest_frame_ms" is the longest single frame of the entry: the faces are
-// decoded inside one frame (the panorama's first), so that frame holds the
-// loop for the whole decode.
+// The faces decode on worker threads while frames go on (the loop here draws
+// frame after frame, as a visitor's would while anything changes). Counters:
+//   first_sight_ms    loadScene to the end of the first frame showing period 1,
+//                     beside BM_TurboJpegDecodeSix (period 1's six faces alone)
+//   longest_frame_ms  the longest single frame of the entry
+//   frames            frames drawn during the entry
+// BM_PoiResidentMemory reports the growth of the resident set from the map to
+// the POI with all faces shown, against the bytes of its decoded faces (goal
+// 1.25x at most); on Mesa's software rasteriser the device copies are in the
+// process too, so they count.
 #include "app/app.h"
 #include "core/custom_scene_manager.h"
 #include "core/data360_manager.h"
@@ -18,6 +25,7 @@
 #include "platform/assets/assets.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/headless/harness.h"
@@ -32,7 +40,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -44,12 +54,21 @@ using Clock = std::chrono::steady_clock;
 const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
 constexpr int kW = 1920, kH = 1080, kPoi = 2, kFaces = 12;
 
-bool allFacesShown(const Material* sky) {
+// Every face of slot sets 1 .. `sets` shows its own period (set s: period s).
+bool facesShown(const Material* sky, int sets = 2) {
     if (!sky) return false;
-    for (int set = 1; set <= 2; ++set)
-        for (int f = 1; f <= 6; ++f)
-            if (!sky->getTexture(Kovra::Switch360::faceProperty(f, set))) return false;
+    for (int set = 1; set <= sets; ++set)
+        for (int f = 1; f <= 6; ++f) {
+            const Texture* t = sky->getTexture(Kovra::Switch360::faceProperty(f, set)).get();
+            if (!t || Kovra::Switch360::periodOf(t->name()) != set) return false;
+        }
     return true;
+}
+
+double residentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // The blend sky of the panorama scene's camera, once that scene is shown.
@@ -59,64 +78,152 @@ Material* sky() {
     return c ? c->skyMaterial.get() : nullptr;
 }
 
-void BM_PoiEntry(benchmark::State& state) {
+// The demo's managers, the panorama scene's flow and a renderer on the bench
+// window, as `vestige run` has them.
+struct Entry {
+    testing::Harness h;
+    CustomSceneManager* flow = nullptr;
+    render::Renderer renderer;
+    render::RenderTarget target{kW, kH};
+
+    static testing::Harness::Options options() {
+        testing::Harness::Options o;
+        o.width = kW;
+        o.height = kH;
+        o.captureLog = false;
+        o.contentDir = kContent;
+        o.waitForDecodes = false;  // the real thing: frames do not wait for the faces
+        return o;
+    }
+    Entry() : h(options()) {
+        Scenes::setFolder(kContent + "/scenes");
+        SceneObject* managers = SceneObject::create("Managers");
+        managers->addComponent<Kovra::TagManager>();
+        managers->addComponent<Data360Manager>();
+        flow = managers->addComponent<CustomSceneManager>();
+        keepAcrossLoads(managers);
+    }
+    ~Entry() {
+        Kovra::TagManager::instance.reset();
+        Assets::unloadEverything();
+        Data360Manager::resetStatics();
+    }
+    double frame() {
+        const auto start = Clock::now();
+        h.frames(1);
+        renderer.renderOffscreen(h.engine(), target);
+        glFinish();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    struct Figures {
+        double total = 0, firstSight = 0, longest = 0;
+        int frames = 0;
+        bool shown = false;
+    };
+    // loadScene(kPoi) to the end of the first frame showing all twelve faces.
+    Figures enter() {
+        Figures f;
+        const auto start = Clock::now();
+        flow->loadScene(kPoi);
+        for (; f.frames < 2000; ++f.frames) {
+            f.longest = std::max(f.longest, frame());
+            const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (f.firstSight == 0 && facesShown(sky(), 1)) f.firstSight = now;
+            if (facesShown(sky())) {
+                f.shown = true;
+                f.total = now;
+                ++f.frames;
+                break;
+            }
+        }
+        return f;
+    }
+    void leave() {
+        flow->loadScene(-1);
+        for (int i = 0; i < 3; ++i) frame();
+    }
+};
+
+bool setUp(benchmark::State& state) {
     desktop::Window* w = benchWindow();
     if (!w) {
         state.SkipWithError("no GL context");
-        return;
+        return false;
     }
     w->makeCurrent();
+    log::setConsole(false);  // the panorama's lines, once per entry, would bury the table
     vestige::registerAllTypes();
     render::registerBuiltinShaders();
     assets::install();
     Data360Manager::resetStatics();
-    testing::Harness::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.captureLog = false;
-    o.contentDir = kContent;
-    testing::Harness h(o);
-    Scenes::setFolder(kContent + "/scenes");
-    SceneObject* managers = SceneObject::create("Managers");
-    managers->addComponent<Kovra::TagManager>();
-    managers->addComponent<Data360Manager>();
-    auto* flow = managers->addComponent<CustomSceneManager>();
-    keepAcrossLoads(managers);
+    return true;
+}
+
+void BM_PoiEntry(benchmark::State& state) {
+    if (!setUp(state)) return;
     Assets::setDecodeThreads(static_cast<int>(state.range(0)));
-    render::Renderer renderer;
-    render::RenderTarget target(kW, kH);
-    double longest = 0;
+    Entry entry;
+    double longest = 0, firstSight = 0, frames = 0;
+    int runs = 0;
     for (auto _ : state) {
-        flow->loadScene(kPoi);
-        for (int frames = 0; frames < 60; ++frames) {
-            const auto start = Clock::now();
-            h.frames(1);
-            renderer.renderOffscreen(h.engine(), target);
-            glFinish();
-            longest =
-                std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            if (allFacesShown(sky())) break;
-        }
-        if (!allFacesShown(sky())) {
+        const Entry::Figures f = entry.enter();
+        if (!f.shown) {
             state.SkipWithError("the faces never showed");
             break;
         }
-        state.PauseTiming();
+        state.SetIterationTime(f.total / 1000);
+        longest = std::max(longest, f.longest);
+        firstSight += f.firstSight;
+        frames += f.frames;
+        ++runs;
         // Back to the map: the panorama's archives and textures are released.
-        flow->loadScene(-1);
-        h.frames(3);
-        state.ResumeTiming();
+        entry.leave();
     }
     Assets::setDecodeThreads(0);
     state.counters["threads"] = static_cast<double>(state.range(0));
     state.counters["longest_frame_ms"] = longest;
-    Kovra::TagManager::instance.reset();
-    Data360Manager::resetStatics();
+    state.counters["first_sight_ms"] = runs ? firstSight / runs : 0;
+    state.counters["frames"] = runs ? frames / runs : 0;
 }
 
-// libjpeg-turbo alone on the same twelve JPEG files, the same RGBA output, a
-// fresh buffer per face.
-void BM_TurboJpegDecode(benchmark::State& state) {
+// The resident set of the process in the POI with all faces shown (and ten
+// frames after, when the decoded pixels have left main memory), against the
+// bytes of the decoded faces: from the panorama scene's first frame (the scene
+// built, no face decoded yet) and from the map before any visit (with the
+// scene's own cost: shaders, fonts, pictos). Measured on the first visit only:
+// later ones start from memory the first left mapped.
+void BM_PoiResidentMemory(benchmark::State& state) {
+    if (!setUp(state)) return;
+    Assets::setDecodeThreads(static_cast<int>(state.range(0)));
+    Entry entry;
+    entry.flow->loadScene(-1);
+    for (int i = 0; i < 5; ++i) entry.frame();
+    double fromMap = 0, fromScene = 0, faces = 0;
+    for (auto _ : state) {
+        const double map = residentBytes();
+        entry.flow->loadScene(kPoi);
+        entry.frame();  // the scene loads
+        entry.frame();  // the panorama's first frame: the faces start decoding
+        const double scene = residentBytes();
+        for (int i = 0; i < 2000 && !facesShown(sky()); ++i) entry.frame();
+        for (int i = 0; i < 10; ++i) entry.frame();
+        fromMap = residentBytes() - map;
+        fromScene = residentBytes() - scene;
+        faces = 0;
+        for (const auto& t : Kovra::Switch360::instance->cubemaps)
+            if (t) faces += double(t->width()) * t->height() * 4;
+    }
+    Assets::setDecodeThreads(0);
+    state.counters["face_mb"] = faces / (1 << 20);
+    state.counters["rss_from_scene_mb"] = fromScene / (1 << 20);
+    state.counters["rss_from_map_mb"] = fromMap / (1 << 20);
+    state.counters["from_scene_vs_faces"] = fromScene / faces;
+    state.counters["from_map_vs_faces"] = fromMap / faces;
+}
+
+// libjpeg-turbo alone on the same twelve JPEG files (or period 1's six), the
+// same RGBA output, a fresh buffer per face.
+void turboJpegDecode(benchmark::State& state, int faces) {
     std::vector<std::vector<std::uint8_t>> jpegs;
     {
         auto archive = AssetArchive::open(kContent + "/poi_" + std::to_string(kPoi));
@@ -128,6 +235,7 @@ void BM_TurboJpegDecode(benchmark::State& state) {
         archive->unload(true);
     }
     if (jpegs.size() != kFaces) state.SkipWithError("the demo POI does not have twelve faces");
+    jpegs.resize(std::min<std::size_t>(jpegs.size(), static_cast<std::size_t>(faces)));
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<std::vector<std::uint8_t>> out(jpegs.size());
@@ -152,8 +260,13 @@ void BM_TurboJpegDecode(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 
+void BM_TurboJpegDecode(benchmark::State& state) { turboJpegDecode(state, kFaces); }
+void BM_TurboJpegDecodeSix(benchmark::State& state) { turboJpegDecode(state, 6); }
+
 BENCHMARK(BM_TurboJpegDecode)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_PoiEntry)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_TurboJpegDecodeSix)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PoiEntry)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_PoiResidentMemory)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -201,6 +201,8 @@ void BackgroundLoadState::deliver() {
                 if (!existing || !existing->alive()) {
                     slot = decoded;
                     track(decoded, archive.get());
+                    // Asked for in the background: it is wanted on screen soon.
+                    if (auto t = std::dynamic_pointer_cast<Texture>(decoded)) Texture::queueUpload(t);
                 }
             }
             asset = archive->loadEntry(item.entry, item.want, &error);

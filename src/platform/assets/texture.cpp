@@ -6,11 +6,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 
 namespace engine {
 namespace {
 
 std::atomic<std::uint64_t> nextTextureId{1};
+
+std::deque<std::weak_ptr<Texture>>& uploadQueue() {
+    static std::deque<std::weak_ptr<Texture>> q;
+    return q;
+}
+// Enough for a few POIs' faces; a backend without a renderer never takes them.
+constexpr std::size_t kMaxQueuedUploads = 64;
 
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -106,6 +114,36 @@ void Texture::makeNonReadable() {
     readable_ = false;
     pixels_.clear();
     pixels_.shrink_to_fit();
+}
+
+void Texture::queueUpload(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    auto& q = uploadQueue();
+    std::erase_if(q, [](const auto& w) { return w.expired(); });
+    if (q.size() >= kMaxQueuedUploads) q.pop_front();
+    q.push_back(texture);
+}
+
+std::vector<std::shared_ptr<Texture>> Texture::takeQueuedUploads(std::size_t maxBytes) {
+    std::vector<std::shared_ptr<Texture>> out;
+    std::size_t bytes = 0;
+    auto& q = uploadQueue();
+    while (!q.empty()) {
+        auto t = q.front().lock();
+        if (t && t->alive() && !t->pixels().empty()) {
+            if (!out.empty() && bytes + t->pixels().size() > maxBytes) break;
+            bytes += t->pixels().size();
+            out.push_back(std::move(t));
+        }
+        q.pop_front();
+    }
+    return out;
+}
+
+bool Texture::uploadsQueued() {
+    auto& q = uploadQueue();
+    std::erase_if(q, [](const auto& w) { return w.expired(); });
+    return !q.empty();
 }
 
 void Texture::releaseData() {

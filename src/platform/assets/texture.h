@@ -63,6 +63,16 @@ public:
     // a texture changed texel by texel).
     bool keepPixels = false;
 
+    // Textures that will be drawn soon (handed over by a background load): a
+    // renderer uploads them ahead of their first use, a few per frame, so the
+    // frame that first shows them does not pay for all of them at once. Main
+    // thread; without a renderer the oldest are forgotten past a few dozen.
+    static void queueUpload(const std::shared_ptr<Texture>& texture);
+    // The queued textures still alive, oldest first, at most `maxBytes` of
+    // pixels (at least one); they leave the queue.
+    static std::vector<std::shared_ptr<Texture>> takeQueuedUploads(std::size_t maxBytes);
+    static bool uploadsQueued();
+
     WrapMode wrapMode = WrapMode::Clamp;
     FilterMode filterMode = FilterMode::Bilinear;
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/mesh.h"
 #include "platform/assets/texture.h"
+#include "platform/engine/log.h"
 #include "platform/render/text.h"
 
 #include <vector>
@@ -54,7 +55,14 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     auto& map = *textures_;
     auto it = map.find(t->id());
     if (it != map.end() && it->second.revision == t->revision()) return it->second.gl;
-    if (t->pixels().empty()) return it != map.end() ? it->second.gl : 0;
+    if (t->pixels().empty()) {
+        if (it != map.end()) return it->second.gl;
+        // Its pixels went to another renderer's device and left main memory.
+        if (t->width() > 0 && t->height() > 0 && warnedEmpty_.insert(t->id()).second)
+            log::warning("render: texture " + t->name() +
+                         " has no pixels left to upload (another renderer holds them); it draws nothing");
+        return 0;
+    }
     if (it == map.end()) {
         TexEntry e;
         e.asset = t;
@@ -84,10 +92,36 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     it->second.revision = t->revision();
-    // The device copy is the one that counts now: the main-memory pixels go,
-    // unless a rule reads them back.
-    if (!t->keepPixels) t->makeNonReadable();
+    // The device copy is the one that counts now: the main-memory pixels go
+    // (a frame or two later: freeing a large picture costs a few milliseconds,
+    // which the frame that first shows it should not pay), unless a rule reads
+    // them back.
+    if (!t->keepPixels) toDrop_.push_back(t);
     return it->second.gl;
+}
+
+bool GpuCache::dropUploadedPixels(std::size_t count) {
+    std::size_t n = 0;
+    while (!toDrop_.empty() && n < count) {
+        auto t = toDrop_.front().lock();
+        toDrop_.pop_front();
+        if (!t || !t->alive() || t->keepPixels) continue;
+        // Pixels changed since the upload stay for the next one.
+        auto it = textures_->find(t->id());
+        if (it != textures_->end() && it->second.revision == t->revision()) {
+            t->makeNonReadable();
+            ++n;
+        }
+    }
+    return !toDrop_.empty();
+}
+
+bool GpuCache::uploadQueued(std::size_t maxBytes) {
+    DrawSignature* signature = signature_;
+    signature_ = nullptr;  // ahead of use: not part of what a frame draws
+    for (const auto& t : Texture::takeQueuedUploads(maxBytes)) texture(t);
+    signature_ = signature;
+    return Texture::uploadsQueued();
 }
 
 const GpuCache::MeshBuffers* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
@@ -192,6 +226,7 @@ void GpuCache::releaseAll() {
     if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
     atlasTexture_ = 0;
     atlasRevision_ = 0;
+    toDrop_.clear();  // without a device copy, the pixels stay
 }
 
 }  // namespace engine::render

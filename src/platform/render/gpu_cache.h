@@ -10,8 +10,10 @@
 #include "platform/render/quad_batch.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 class Mesh;
@@ -46,6 +48,14 @@ public:
     // The atlas as a one-channel texture, uploaded again when its pixels change.
     GLuint glyphAtlas(const text::GlyphAtlas& atlas);
 
+    // Drops the main-memory pixels of up to `count` textures uploaded earlier
+    // (and not changed since); the renderer calls it once per frame. True when
+    // more are waiting.
+    bool dropUploadedPixels(std::size_t count);
+    // Uploads textures queued for upload (Texture::queueUpload), up to about
+    // `maxBytes` of pixels; true when more are waiting.
+    bool uploadQueued(std::size_t maxBytes);
+
     // Frees copies of assets that no longer exist.
     void sweep();
     // Frees every copy.
@@ -72,6 +82,8 @@ private:
     GLuint atlasTexture_ = 0;
     std::uint64_t atlasRevision_ = 0;
     DrawSignature* signature_ = nullptr;
+    std::unordered_set<std::uint64_t> warnedEmpty_;  // textures reported without pixels
+    std::deque<std::weak_ptr<Texture>> toDrop_;      // uploaded, pixels still in main memory
 };
 
 }  // namespace engine::render

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
@@ -18,6 +19,11 @@
 namespace engine::render {
 
 namespace {
+
+// Two 2048-texel faces uploaded ahead of use, and two uploaded pictures' pixels
+// freed, per frame.
+constexpr std::size_t kUploadBytesPerFrame = std::size_t(32) << 20;
+constexpr std::size_t kPixelDropsPerFrame = 2;
 
 const char* kFaceNames[6] = {"_FrontTex", "_LeftTex", "_BackTex", "_RightTex", "_UpTex", "_DownTex"};
 
@@ -99,6 +105,11 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         gpu_.sweep();
         canvases_->sweep();
     }
+    // Pictures decoded in the background go to the device as they come, a
+    // couple of large faces per frame, rather than all in the frame that first
+    // shows them; the loop comes back for the rest.
+    if (gpu_.uploadQueued(kUploadBytesPerFrame)) wake::requestFrame();
+    if (gpu_.dropUploadedPixels(kPixelDropsPerFrame)) wake::requestFrame();
     runFrame(pixelWidth, pixelHeight, true);
 }
 

@@ -95,9 +95,9 @@ TEST_F(RendererTest, ChangingAFaceTextureShowsTheNewOneAndGoingBackUploadsNothin
     EXPECT_EQ(renderer_->stats().textures, 2);
 }
 
-// Once a texture is on the device its pixels leave main memory, and it still
-// draws frame after frame; one that keeps its pixels for a rule that reads
-// them back keeps them.
+// Once a texture is on the device its pixels leave main memory (a frame
+// later), and it still draws frame after frame; one that keeps its pixels for
+// a rule that reads them back keeps them.
 TEST_F(RendererTest, UploadedTexturesDropTheirPixelsUnlessTheyKeepThem) {
     makeHarness(32, 32);
     load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
@@ -108,6 +108,7 @@ TEST_F(RendererTest, UploadedTexturesDropTheirPixelsUnlessTheyKeepThem) {
     sky->setTexture("_FrontTex1", face);
     sky->setTexture("_FrontTex2", mask);
     harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
+    draw();
     draw();
     EXPECT_FALSE(face->isReadable());
     EXPECT_TRUE(face->pixels().empty());
@@ -120,7 +121,29 @@ TEST_F(RendererTest, UploadedTexturesDropTheirPixelsUnlessTheyKeepThem) {
     face->setPixels(green);
     EXPECT_TRUE(face->isReadable());
     EXPECT_TRUE(near(at(draw(), 16, 16), 0, 250, 0));
+    draw();
     EXPECT_FALSE(face->isReadable());
+}
+
+// Textures queued for upload (a background load's pictures) reach the device
+// in the next frame, before anything draws them, without changing what that
+// frame is said to draw; and then draw from their device copy.
+TEST_F(RendererTest, QueuedTexturesAreUploadedAheadOfTheirFirstUse) {
+    makeHarness(32, 32);
+    load(R"(<scene name="S"><object name="Cam"><Camera/></object></scene>)");
+    draw();
+    const std::uint64_t before = renderer_->drawListSignature();
+    auto early = solidTexture("early", 0, 200, 0, 16);
+    Texture::queueUpload(early);
+    draw();
+    EXPECT_EQ(renderer_->stats().textures, 1);
+    EXPECT_EQ(renderer_->drawListSignature(), before);
+    draw();
+    EXPECT_TRUE(early->pixels().empty());
+    auto sky = std::make_shared<Material>("blend", Shaders::find(kSkyBlendShader));
+    sky->setTexture("_FrontTex1", early);
+    harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
+    EXPECT_TRUE(near(at(draw(), 16, 16), 0, 200, 0));
 }
 
 // ------------------------------------------------------------------ hotspots
