@@ -7,8 +7,11 @@
 //
 //   LP_NUM_THREADS=2 ./panorama_entry_bench
 //
-// The faces decode on worker threads while frames go on (the loop here draws
-// frame after frame, as a visitor's would while anything changes). Counters:
+// The faces decode on worker threads while frames go on. BM_PoiEntry runs the
+// frames as `vestige run` does: a frame, then, when nothing asks for another,
+// sleep until finished work wakes the loop (wake::poke) or a timer is due.
+// BM_PoiEntryWhileTurning draws frame after frame, as while the visitor turns
+// the view. Counters:
 //   first_sight_ms    loadScene to the end of the first frame showing period 1,
 //                     beside BM_TurboJpegDecodeSix (period 1's six faces alone)
 //   longest_frame_ms  the longest single frame of the entry
@@ -28,6 +31,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
+#include "platform/engine/wake.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/renderer.h"
@@ -39,6 +43,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -95,7 +101,20 @@ struct Entry {
         o.waitForDecodes = false;  // the real thing: frames do not wait for the faces
         return o;
     }
+    // A sleeping loop's waker, as the desktop backend installs one.
+    std::mutex wakeMutex;
+    std::condition_variable woken;
+    bool poked = false;
+    bool idle = false;  // sleep between frames when nothing moves
+
     Entry() : h(options()) {
+        wake::setWaker([this] {
+            {
+                std::lock_guard lock(wakeMutex);
+                poked = true;
+            }
+            woken.notify_all();
+        });
         Scenes::setFolder(kContent + "/scenes");
         SceneObject* managers = SceneObject::create("Managers");
         managers->addComponent<Kovra::TagManager>();
@@ -104,6 +123,7 @@ struct Entry {
         keepAcrossLoads(managers);
     }
     ~Entry() {
+        wake::setWaker(nullptr);
         Kovra::TagManager::instance.reset();
         Assets::unloadEverything();
         Data360Manager::resetStatics();
@@ -113,7 +133,15 @@ struct Entry {
         h.frames(1);
         renderer.renderOffscreen(h.engine(), target);
         glFinish();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const WakeState next = h.engine().wakeState();
+        if (idle && !next.frameSoon) {
+            std::unique_lock lock(wakeMutex);
+            const double wait = std::min(next.secondsToNextWake, 1.0);
+            woken.wait_for(lock, std::chrono::duration<double>(wait), [this] { return poked; });
+        }
+        poked = false;
+        return ms;
     }
     struct Figures {
         double total = 0, firstSight = 0, longest = 0;
@@ -159,10 +187,11 @@ bool setUp(benchmark::State& state) {
     return true;
 }
 
-void BM_PoiEntry(benchmark::State& state) {
+void poiEntry(benchmark::State& state, bool idle) {
     if (!setUp(state)) return;
     Assets::setDecodeThreads(static_cast<int>(state.range(0)));
     Entry entry;
+    entry.idle = idle;
     double longest = 0, firstSight = 0, frames = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -185,6 +214,9 @@ void BM_PoiEntry(benchmark::State& state) {
     state.counters["first_sight_ms"] = runs ? firstSight / runs : 0;
     state.counters["frames"] = runs ? frames / runs : 0;
 }
+
+void BM_PoiEntry(benchmark::State& state) { poiEntry(state, true); }
+void BM_PoiEntryWhileTurning(benchmark::State& state) { poiEntry(state, false); }
 
 // The resident set of the process in the POI with all faces shown (and ten
 // frames after, when the decoded pixels have left main memory), against the
@@ -263,10 +295,17 @@ void turboJpegDecode(benchmark::State& state, int faces) {
 void BM_TurboJpegDecode(benchmark::State& state) { turboJpegDecode(state, kFaces); }
 void BM_TurboJpegDecodeSix(benchmark::State& state) { turboJpegDecode(state, 6); }
 
+// First, in a fresh process: later entries reuse memory the earlier left mapped.
+BENCHMARK(BM_PoiResidentMemory)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboJpegDecode)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_TurboJpegDecodeSix)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PoiEntry)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
-BENCHMARK(BM_PoiResidentMemory)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoiEntryWhileTurning)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(3);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // "Time" is wall-clock per frame; "CPU" is the CPU time of the whole process
 // (the rasteriser threads included), which a busy machine disturbs less.
 #include "app/app.h"
+#include "platform/assets/assets.h"
 #include "platform/assets/material.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
@@ -163,6 +164,9 @@ void homeScreen(benchmark::State& state, bool signatureOnly) {
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["labels"] = renderer.stats().labels;
+    // The home screen's pictures left main memory for this renderer's device
+    // copies: the next run loads them again for its own renderer.
+    Assets::unloadEverything();
 }
 
 void BM_DemoHomeScreen(benchmark::State& state) { homeScreen(state, false); }

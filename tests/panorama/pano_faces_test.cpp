@@ -46,7 +46,7 @@ protected:
         std::lock_guard lock(mutex_);
         held_ = std::move(periods);
     }
-    void release(std::set<int> periods) {
+    void release(const std::set<int>& periods) {
         {
             std::lock_guard lock(mutex_);
             for (int p : periods) held_.erase(p);

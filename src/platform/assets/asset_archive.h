@@ -126,11 +126,11 @@ public:
     // without decoding them again. Entries that fail are logged once, on the main
     // thread, and handed over as null.
     template <class T>
-    BackgroundLoad loadAllInBackground(BackgroundLoad::Priority priority, BackgroundLoad::OnAsset onAsset,
-                                       BackgroundLoad::OnDone onDone = {}) {
-        return loadAllInBackground(typeid(T), std::move(priority), std::move(onAsset), std::move(onDone));
+    BackgroundLoad loadAllInBackground(const BackgroundLoad::Priority& priority,
+                                       BackgroundLoad::OnAsset onAsset, BackgroundLoad::OnDone onDone = {}) {
+        return loadAllInBackground(typeid(T), priority, std::move(onAsset), std::move(onDone));
     }
-    BackgroundLoad loadAllInBackground(std::type_index type, BackgroundLoad::Priority priority,
+    BackgroundLoad loadAllInBackground(std::type_index type, const BackgroundLoad::Priority& priority,
                                        BackgroundLoad::OnAsset onAsset, BackgroundLoad::OnDone onDone = {});
 
     // Closes the archive. With true, every asset loaded from it is unloaded too.

@@ -282,7 +282,8 @@ void Assets::setWaitForDecodes(bool wait) { waitForDecodesSetting = wait; }
 
 // ---- starting -----------------------------------------------------------------
 
-BackgroundLoad AssetArchive::loadAllInBackground(std::type_index type, BackgroundLoad::Priority priority,
+BackgroundLoad AssetArchive::loadAllInBackground(std::type_index type,
+                                                 const BackgroundLoad::Priority& priority,
                                                  BackgroundLoad::OnAsset onAsset,
                                                  BackgroundLoad::OnDone onDone) {
     auto s = std::make_shared<BackgroundLoadState>();
