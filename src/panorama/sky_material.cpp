@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "panorama/switch360.h"
 #include "platform/assets/shader.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -76,8 +77,14 @@ void LoadCameraSkybox::onFirstFrame() {
 }
 
 void LoadCameraSkybox::playOnMainAudioSource() {
-    // The engine has no audio source component yet; the clip waits here.
-    engine::log::info("LoadCameraSkybox: no audio source plays " + clip->name() + " yet");
+    engine::Camera* cam = mainCamera();
+    engine::AudioSource* source = cam ? cam->object().getComponent<engine::AudioSource>() : nullptr;
+    if (!source) {
+        engine::log::warning("panorama: no audio source on the main camera plays " + clip->name());
+        return;
+    }
+    source->setClip(clip);
+    source->play();
 }
 
 void LoadCameraSkybox::bind() { engine::Registry::add<LoadCameraSkybox>("LoadCameraSkybox", "Behaviour"); }

@@ -53,7 +53,8 @@ public:
     engine::AssetRef<engine::AudioClip> clip;
 
     void onFirstFrame() override;
-    // Hands the clip to the audio source of the main camera and starts it.
+    // Hands the clip to the audio source of the main camera and starts it (one
+    // line when the camera has none).
     void playOnMainAudioSource();
 
     static void bind();
