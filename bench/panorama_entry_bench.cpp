@@ -131,7 +131,9 @@ struct Entry {
     double frame() {
         const auto start = Clock::now();
         h.frames(1);
-        renderer.renderOffscreen(h.engine(), target);
+        // As the desktop loop: a frame that would show what is on screen is not drawn.
+        if (!idle || renderer.frameWouldChange(h.engine(), kW, kH))
+            renderer.renderOffscreen(h.engine(), target);
         glFinish();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         const WakeState next = h.engine().wakeState();

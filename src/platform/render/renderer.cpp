@@ -105,16 +105,25 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         gpu_.sweep();
         canvases_->sweep();
     }
+    deviceUpkeep();
+    runFrame(pixelWidth, pixelHeight, true);
+}
+
+void Renderer::deviceUpkeep() {
     // Pictures decoded in the background go to the device as they come, a
     // couple of large faces per frame, rather than all in the frame that first
-    // shows them; the loop comes back for the rest.
+    // shows them, and uploaded pixels leave main memory; the loop comes back
+    // for the rest, drawn or not.
     if (gpu_.uploadQueued(kUploadBytesPerFrame)) wake::requestFrame();
     if (gpu_.dropUploadedPixels(kPixelDropsPerFrame)) wake::requestFrame();
-    runFrame(pixelWidth, pixelHeight, true);
 }
 
 std::uint64_t Renderer::pendingSignature(Engine& engine, int pixelWidth, int pixelHeight) {
     (void)engine;
+    // A loop that finds nothing changed draws nothing: the uploads ahead of
+    // use and the freeing of uploaded pixels still happen (neither changes
+    // what a frame draws).
+    deviceUpkeep();
     const FrameStats stats = stats_;
     const DrawSignature drawn = signature_;
     setDrawing(false);

@@ -93,6 +93,8 @@ public:
 private:
     // One frame: drawn, or only hashed (drawing false).
     void runFrame(int pixelWidth, int pixelHeight, bool drawing);
+    // Uploads queued textures and frees uploaded pixels, a few per call.
+    void deviceUpkeep();
     void setDrawing(bool drawing);
 
     std::unique_ptr<SkyRenderer> sky_;

@@ -144,6 +144,14 @@ TEST_F(RendererTest, QueuedTexturesAreUploadedAheadOfTheirFirstUse) {
     sky->setTexture("_FrontTex1", early);
     harness_->find("Cam")->getComponent<Camera>()->skyMaterial = sky;
     EXPECT_TRUE(near(at(draw(), 16, 16), 0, 200, 0));
+
+    // A loop that draws only what changes still uploads, and frees pixels.
+    auto later = solidTexture("later", 0, 0, 200, 16);
+    Texture::queueUpload(later);
+    EXPECT_FALSE(renderer_->frameWouldChange(harness_->engine(), 32, 32));
+    EXPECT_TRUE(later->pixels().empty());
+    sky->setTexture("_FrontTex1", later);
+    EXPECT_TRUE(near(at(draw(), 16, 16), 0, 0, 200));
 }
 
 // ------------------------------------------------------------------ hotspots
