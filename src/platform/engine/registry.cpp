@@ -174,6 +174,8 @@ public:
     }
     std::size_t itemCount() override { return 0; }
     void forEachItem(const std::function<void(std::string_view, FieldContext&)>&) override {}
+    void forEachNamed(
+        const std::function<void(std::string_view, std::string_view, bool, FieldContext&)>&) override {}
 };
 
 }  // namespace

@@ -10,6 +10,16 @@
 //       .field("duration", &TagEvent::duration)
 //       .field("onEvent", &TagEvent::onEvent)
 //       .op("on", &TagEvent::on);
+//
+// A plain record that a component holds (not a component itself) has a field
+// table of its own, RecordFields<R>; files write the record as an element whose
+// attributes and child elements are its fields, and a list of records as items:
+//
+//   <PictoManagerOld PictoType="AUDIO">
+//     <pictoMedia audioName="commentaire" audioTitle="La porte">
+//       <quizz><item quizzType="PHOTO" correctAnswer="2"/></quizz>
+//     </pictoMedia>
+//   </PictoManagerOld>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
@@ -53,6 +63,10 @@ public:
     // The items of a list field, in order, each with its own place.
     virtual std::size_t itemCount() = 0;
     virtual void forEachItem(const std::function<void(std::string_view text, FieldContext& item)>& fn) = 0;
+    // The fields of a record written here, in file order: first the attributes
+    // (`isElement` false), then the child elements with their text and place.
+    virtual void forEachNamed(const std::function<void(std::string_view name, std::string_view text,
+                                                       bool isElement, FieldContext& place)>& fn) = 0;
 
 protected:
     ~FieldContext() = default;
@@ -191,7 +205,174 @@ bool assignText(M& target, std::string_view text, FieldContext& ctx, const std::
         return true;
     }
 }
+// An enum written by name (or, as editors often store it, by number).
+template <class E>
+bool assignEnum(E& target, std::string_view text, FieldContext& ctx, const std::string& field,
+                const std::vector<std::pair<std::string, E>>& names) {
+    for (auto& [n, v] : names)
+        if (n == text) {
+            target = v;
+            return true;
+        }
+    int i = 0;
+    if (fields::parse(text, i)) {
+        target = static_cast<E>(i);
+        return true;
+    }
+    ctx.error("unknown value '" + std::string(text) + "' for field " + field);
+    return false;
+}
+
+// A list of plain values: <item> elements, or "a;b;c" in an attribute for text.
+template <class M>
+bool assignItems(M& list, FieldContext& ctx, const std::string& field) {
+    list.clear();
+    bool ok = true;
+    // Reserve first: references resolved later keep pointers to the items.
+    list.reserve(ctx.itemCount());
+    ctx.forEachItem([&](std::string_view text, FieldContext& item) {
+        list.emplace_back();
+        ok = assignText(list.back(), text, item, field) && ok;
+    });
+    return ok;
+}
+
+template <class M>
+bool assignSplit(M& list, std::string_view text, FieldContext& ctx, const std::string& field) {
+    if constexpr (std::is_same_v<typename IsVector<M>::Item, std::string>) {
+        list.clear();
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            auto end = text.find(';', start);
+            if (end == std::string_view::npos) end = text.size();
+            list.emplace_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return true;
+    } else {
+        (void)list, (void)text;
+        ctx.error("list field " + field + " must be given as <item> elements");
+        return false;
+    }
+}
+
+template <class M>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 }  // namespace detail
+
+// The field table of a plain record R: its fields by name, as a component's are.
+// A field is a plain value, an enum by name, a list of plain values, or a
+// record of its own (held by value or by shared pointer) or a list of them.
+template <class R>
+class RecordFields {
+public:
+    struct Entry {
+        std::string name;
+        // A value written as text, in an attribute or as an element's text.
+        std::function<bool(R&, std::string_view, FieldContext&)> setText;
+        // A value written as an element: a list, a record (null otherwise).
+        std::function<bool(R&, FieldContext&)> setElement;
+    };
+
+    template <class M>
+    RecordFields& field(std::string name, M R::*member) {
+        Entry e;
+        e.name = name;
+        if constexpr (IsVector<M>::value) {
+            e.setElement = [member, name](R& r, FieldContext& ctx) {
+                return detail::assignItems(r.*member, ctx, name);
+            };
+            e.setText = [member, name](R& r, std::string_view text, FieldContext& ctx) {
+                return detail::assignSplit(r.*member, text, ctx, name);
+            };
+        } else {
+            e.setText = [member, name](R& r, std::string_view text, FieldContext& ctx) {
+                return detail::assignText(r.*member, text, ctx, name);
+            };
+        }
+        entries_.push_back(std::move(e));
+        return *this;
+    }
+
+    template <class E>
+    requires std::is_enum_v<E> RecordFields& field(std::string name, E R::*member,
+                                                   std::vector<std::pair<std::string, E>> names) {
+        Entry e;
+        e.name = name;
+        e.setText = [member, name, names = std::move(names)](R& r, std::string_view text, FieldContext& ctx) {
+            return detail::assignEnum(r.*member, text, ctx, name, names);
+        };
+        entries_.push_back(std::move(e));
+        return *this;
+    }
+
+    // A record inside the record: by value, by shared pointer (made when
+    // null) or a list of them (one <item> each).
+    template <class M, class S>
+    RecordFields& record(const std::string& name, M R::*member, RecordFields<S> fields) {
+        Entry e;
+        e.name = name;
+        e.setElement = [member, fields = std::move(fields)](R& r, FieldContext& ctx) {
+            return fields.fill(r.*member, ctx);
+        };
+        entries_.push_back(std::move(e));
+        return *this;
+    }
+
+    const Entry* find(std::string_view name) const {
+        for (const Entry& e : entries_)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+
+    // Sets the fields written at `place` on `r`. A name the table does not know
+    // is an error at its place; the other fields are still set.
+    bool apply(R& r, FieldContext& place) const {
+        bool ok = true;
+        place.forEachNamed(
+            [&](std::string_view name, std::string_view text, bool isElement, FieldContext& at) {
+                const Entry* e = find(name);
+                if (!e) {
+                    at.error("unknown field '" + std::string(name) + "'");
+                    ok = false;
+                } else if (isElement && e->setElement) {
+                    ok = e->setElement(r, at) && ok;
+                } else if (e->setText) {
+                    ok = e->setText(r, text, at) && ok;
+                } else {
+                    at.error("field '" + std::string(name) + "' must be written as a child element");
+                    ok = false;
+                }
+            });
+        return ok;
+    }
+
+    // `target` is R, std::shared_ptr<R> or a list of R: fills it from `place`.
+    template <class M>
+    bool fill(M& target, FieldContext& place) const {
+        if constexpr (std::is_same_v<M, R>) {
+            return apply(target, place);
+        } else if constexpr (detail::IsSharedPtr<M>::value) {
+            if (!target) target = std::make_shared<R>();
+            return apply(*target, place);
+        } else {
+            static_assert(std::is_same_v<typename IsVector<M>::Item, R>, "a record, its pointer or a list");
+            target.clear();
+            target.reserve(place.itemCount());
+            bool ok = true;
+            place.forEachItem([&](std::string_view, FieldContext& item) {
+                target.emplace_back();
+                ok = apply(target.back(), item) && ok;
+            });
+            return ok;
+        }
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 template <class T>
 class Registry::Builder {
@@ -205,43 +386,31 @@ public:
         if constexpr (std::is_base_of_v<EventBase, M>) {
             f.event = [member](Component& c) -> EventBase* { return &(static_cast<T&>(c).*member); };
         } else if constexpr (IsVector<M>::value && !std::is_same_v<M, std::string>) {
-            using Item = typename IsVector<M>::Item;
             f.setList = [member, name](Component& c, FieldContext& ctx) {
-                M& list = static_cast<T&>(c).*member;
-                list.clear();
-                bool ok = true;
-                // Reserve first: references resolved later keep pointers to the items.
-                list.reserve(ctx.itemCount());
-                ctx.forEachItem([&](std::string_view text, FieldContext& item) {
-                    list.emplace_back();
-                    ok = detail::assignText(list.back(), text, item, name) && ok;
-                });
-                return ok;
+                return detail::assignItems(static_cast<T&>(c).*member, ctx, name);
             };
             // A list also accepts "a;b;c" in an attribute for short lists of text.
             f.setText = [member, name](Component& c, std::string_view text, FieldContext& ctx) {
-                (void)member, (void)c;
-                if constexpr (std::is_same_v<Item, std::string>) {
-                    M& list = static_cast<T&>(c).*member;
-                    list.clear();
-                    std::size_t start = 0;
-                    while (start <= text.size()) {
-                        auto end = text.find(';', start);
-                        if (end == std::string_view::npos) end = text.size();
-                        list.emplace_back(text.substr(start, end - start));
-                        start = end + 1;
-                    }
-                    return true;
-                } else {
-                    ctx.error("list field " + name + " must be given as <item> elements");
-                    return false;
-                }
+                return detail::assignSplit(static_cast<T&>(c).*member, text, ctx, name);
             };
         } else {
             f.setText = [member, name](Component& c, std::string_view text, FieldContext& ctx) {
                 return detail::assignText(static_cast<T&>(c).*member, text, ctx, name);
             };
         }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A plain record (R, std::shared_ptr<R> or a list of R) with its field
+    // table, written as a child element (a list as <item> elements).
+    template <class C, class M, class R>
+    requires std::is_base_of_v<C, T> Builder& record(std::string name, M C::*member, RecordFields<R> fields) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.setList = [member, fields = std::move(fields)](Component& c, FieldContext& ctx) {
+            return fields.fill(static_cast<T&>(c).*member, ctx);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -254,19 +423,7 @@ public:
         f.name = name;
         f.setText = [member, name = std::move(name), names = std::move(names)](
                         Component& c, std::string_view text, FieldContext& ctx) {
-            for (auto& [n, v] : names)
-                if (n == text) {
-                    static_cast<T&>(c).*member = v;
-                    return true;
-                }
-            // Numbers are accepted too, as editors often store enums that way.
-            int i = 0;
-            if (fields::parse(text, i)) {
-                static_cast<T&>(c).*member = static_cast<E>(i);
-                return true;
-            }
-            ctx.error("unknown value '" + std::string(text) + "' for field " + name);
-            return false;
+            return detail::assignEnum(static_cast<T&>(c).*member, text, ctx, name, names);
         };
         info_.fields.push_back(std::move(f));
         return *this;

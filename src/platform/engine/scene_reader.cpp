@@ -234,6 +234,15 @@ public:
             fn(item.text().get(), place);
         }
     }
+    void forEachNamed(
+        const std::function<void(std::string_view, std::string_view, bool, FieldContext&)>& fn) override {
+        for (auto attr : node_.attributes()) fn(attr.name(), attr.value(), false, *this);
+        for (auto child : node_.children()) {
+            if (child.type() != pugi::node_element) continue;
+            ElementContext place(child, ctx_);
+            fn(child.name(), child.text().get(), true, place);
+        }
+    }
 
 private:
     pugi::xml_node node_;

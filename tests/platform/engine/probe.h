@@ -5,10 +5,37 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace probe {
+
+// Plain records a component holds: a deck of cards, written inside the
+// component's element.
+struct Card {
+    enum class Suit { Hearts, Spades };
+    std::string title;
+    int count = 0;
+    Suit suit = Suit::Hearts;
+    std::vector<std::string> marks;
+    engine::Ref<engine::SceneObject> holder;
+};
+struct Deck {
+    std::string name;
+    Card top;
+    std::vector<Card> cards;
+};
+
+inline engine::RecordFields<Card> cardFields() {
+    engine::RecordFields<Card> f;
+    f.field("title", &Card::title)
+        .field("count", &Card::count)
+        .field("suit", &Card::suit, {{"Hearts", Card::Suit::Hearts}, {"Spades", Card::Suit::Spades}})
+        .field("marks", &Card::marks)
+        .field("holder", &Card::holder);
+    return f;
+}
 
 inline std::vector<std::string>& journal() {
     static std::vector<std::string> j;
@@ -23,6 +50,7 @@ public:
     engine::Ref<engine::SceneObject> other;
     std::vector<std::string> words;
     engine::Event<float> changed;
+    std::shared_ptr<Deck> deck;
     int frames = 0;
 
     void note(const std::string& what) { journal().push_back(label + ":" + what); }
@@ -52,6 +80,11 @@ inline void registerProbeTypes() {
         .field("other", &Recorder::other)
         .field("words", &Recorder::words)
         .field("changed", &Recorder::changed)
+        .record("deck", &Recorder::deck,
+                engine::RecordFields<Deck>()
+                    .field("name", &Deck::name)
+                    .record("top", &Deck::top, cardFields())
+                    .record("cards", &Deck::cards, cardFields()))
         .op("Say", &Recorder::Say)
         .op("Count", &Recorder::Count);
 }

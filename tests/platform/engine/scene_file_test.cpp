@@ -53,6 +53,60 @@ TEST_F(SceneFiles, FieldsListsReferencesAndBoundCallsAreRead) {
     EXPECT_FALSE(b->object().activeSelf());
 }
 
+TEST_F(SceneFiles, RecordsAComponentHoldsAreWrittenInsideItsElement) {
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S">
+  <object name="A">
+    <Recorder label="A">
+      <deck name="jeu">
+        <top title="as" suit="Spades" marks="x;y"/>
+        <cards>
+          <item title="roi" count="2" holder="#b"><marks><item>m</item></marks></item>
+          <item><title>dame</title><suit>1</suit></item>
+        </cards>
+      </deck>
+    </Recorder>
+  </object>
+  <object name="B" id="b"/>
+</scene>)"));
+    auto* a = h.find("A")->getComponent<Recorder>();
+    ASSERT_TRUE(a->deck);
+    const probe::Deck& d = *a->deck;
+    EXPECT_EQ(d.name, "jeu");
+    EXPECT_EQ(d.top.title, "as");
+    EXPECT_EQ(d.top.suit, probe::Card::Suit::Spades);
+    EXPECT_EQ(d.top.marks, (std::vector<std::string>{"x", "y"}));
+    ASSERT_EQ(d.cards.size(), 2u);
+    EXPECT_EQ(d.cards[0].title, "roi");
+    EXPECT_EQ(d.cards[0].count, 2);
+    EXPECT_EQ(d.cards[0].holder.get(), h.find("B"));
+    EXPECT_EQ(d.cards[0].marks, (std::vector<std::string>{"m"}));
+    EXPECT_EQ(d.cards[1].title, "dame");
+    EXPECT_EQ(d.cards[1].suit, probe::Card::Suit::Spades);
+    for (const auto& line : h.log()) EXPECT_NE(line.level, engine::log::Level::Error) << line.text;
+}
+
+TEST_F(SceneFiles, ABadFieldOfARecordIsOneLineAtItsPlaceAndTheRestIsSet) {
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="S">
+  <object name="A">
+    <Recorder label="A" deck="plain text">
+      <deck name="jeu">
+        <top title="as" colour="red" count="many"/>
+        <cards><item suit="Clubs" title="roi"/></cards>
+      </deck>
+    </Recorder>
+  </object>
+</scene>)"));
+    auto* a = h.find("A")->getComponent<Recorder>();
+    ASSERT_TRUE(a->deck);
+    EXPECT_EQ(a->deck->top.title, "as");
+    ASSERT_EQ(a->deck->cards.size(), 1u);
+    EXPECT_EQ(a->deck->cards[0].title, "roi");
+    EXPECT_TRUE(h.logged("S:3: field 'deck' of Recorder must be written as a child element"));
+    EXPECT_TRUE(h.logged("S:5: unknown field 'colour'"));
+    EXPECT_TRUE(h.logged("S:5: bad value 'many' for field count"));
+    EXPECT_TRUE(h.logged("S:6: unknown value 'Clubs' for field suit"));
+}
+
 TEST_F(SceneFiles, UnknownNamesAreReportedWithFileLineAndNameWhileTheRestLoads) {
     ASSERT_TRUE(h.loadSceneText(R"(<scene name="Broken">
   <object name="A">
