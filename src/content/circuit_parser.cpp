@@ -2,6 +2,7 @@
 
 #include "content/data_records.h"
 #include "core/data360_manager.h"
+#include "core/media_record.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 
@@ -25,13 +26,6 @@ bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out)
     engine::log::warning(std::string("circuit.xml: <") + e.name() + "> needs a whole number in '" + name +
                          "', got '" + text.value_or("") + "'; element skipped");
     return false;
-}
-
-// The legacy picto's medium is attached by the media panels; its file is set
-// as soon as the picto record carries one.
-template <class P>
-void setMediaPath(P& picto, const std::string& file) {
-    if constexpr (requires { picto.media.mediaPath = file; }) picto.media.mediaPath = file;
 }
 
 }  // namespace
@@ -91,7 +85,11 @@ void CircuitParser::install(std::int32_t poi, std::int32_t picto, const Kovra::X
     PictoOld& target = pictos[static_cast<std::size_t>(picto)];
     // A missing attribute leaves what the catalogue had rather than blanking it.
     if (const auto name = medium.attribute("name")) target.name = *name;
-    if (const auto file = medium.attribute("filename")) setMediaPath(target, *file);
+    if (const auto file = medium.attribute("filename")) {
+        // A picto of the catalogue that has no media record yet gets one.
+        if (!target.media) target.media = std::make_shared<Media>();
+        target.media->mediaPath = *file;
+    }
 }
 
 void CircuitParser::bind() {

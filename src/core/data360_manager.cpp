@@ -1,6 +1,7 @@
 #include "core/data360_manager.h"
 
 #include "core/content_files.h"
+#include "core/legacy_player.h"
 #include "core/scene_names.h"
 #include "core/tag_object.h"
 #include "core/xml_placeholders.h"
@@ -53,6 +54,8 @@ void Data360Manager::resetStatics() {
     POI.reset();
     POIData.reset();
     diapoController = nullptr;
+    // The legacy player's current media and panel flags live as long.
+    LegacyPlayer::resetStatics();
 }
 
 Data360Manager::~Data360Manager() {
@@ -188,6 +191,7 @@ void Data360Manager::SetPictoParent(engine::SceneObject* picto, std::int32_t epo
 void Data360Manager::bind() {
     engine::Registry::add<Data360Manager>("Data360Manager", "Behaviour")
         .field("loadingPanel", &Data360Manager::loadingPanel)
+        .field("audioTopBarText", &Data360Manager::audioTopBarText)
         .field("epoque1", &Data360Manager::epoque1)
         .field("epoque2", &Data360Manager::epoque2)
         .field("epoque3", &Data360Manager::epoque3)

@@ -56,12 +56,15 @@ public:
     static std::shared_ptr<POICatalogue> POIData;
     static engine::Ref<engine::Component> diapoController;
 
-    // Puts every value above back to its start value (tests; a new run).
+    // Puts every value above, and the legacy player's shared values, back to
+    // their start values (tests; a new run).
     static void resetStatics();
 
     // --- this scene ---
     engine::Ref<engine::Camera> mainCam;
     engine::Ref<engine::Text> topBarText;
+    // The title of the audio bar, which shows the current commentary's title.
+    engine::Ref<engine::Text> audioTopBarText;
     engine::Ref<engine::SceneObject> loadingPanel;
     engine::Ref<engine::Transform> epoque1;
     engine::Ref<engine::Transform> epoque2;

@@ -7,6 +7,7 @@
 #include "platform/engine/math.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,10 @@ class Sprite;
 class Texture;
 }  // namespace engine
 
-// A legacy picto of a period, as the legacy player reads it. Its media record
-// belongs to the media panels and is attached there.
+struct Media;  // core/media_record.h
+
+// A legacy picto of a period, as the legacy player reads it, with its media
+// record (none until one is attached).
 struct PictoOld {
     enum class Type {
         EPOQUE_TRANSITION = 0,
@@ -32,6 +35,7 @@ struct PictoOld {
     engine::Vec2 pictoRotation{};
     Type PictoType = Type::none;
     std::string name;
+    std::shared_ptr<Media> media;
     engine::AssetRef<engine::Sprite> pictoSprite;
 };
 

@@ -1,12 +1,19 @@
 #pragma once
 // The UI command hub of the scene now shown, as the core asks it for things:
-// an animation a button or a hint requests, the score panel of loadScene(-3).
-// The hub itself (OnClickFunctions) lives with the media screens, which build
-// on the core; it derives from this interface and serves through `serving`.
+// an animation a button or a hint requests, the score panel of loadScene(-3),
+// and the panels that pictos and the legacy player open. The hub itself
+// (OnClickFunctions) lives with the media screens, which build on the core; it
+// derives from this interface and serves through `serving`.
 
 #include "core/animator_with_trigger.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+
+#include <string>
+
+namespace engine {
+class Transform;
+}
 
 class UiHub : public engine::Behaviour {
 public:
@@ -15,9 +22,28 @@ public:
     // requests are dropped.
     static engine::Ref<UiHub> serving;
 
+    // The scene's main UI canvas, whose animator receives almost every
+    // trigger, and the second canvas of the map scene (may be missing).
+    engine::Ref<engine::Transform> canvas;
+    engine::Ref<engine::Transform> loaderCanvas;
+    // Whether a tap on empty screen may hide the UI.
+    bool canHideUI = true;
+
     // Fires the request's trigger, or sets its bool parameter, unless another
     // animation is running.
     virtual void PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) = 0;
     // Updates the score and shows the score panel.
     virtual void ShowScore() = 0;
+
+    // Panels opened from pictos and from the legacy player; each fires its
+    // trigger unless another animation is running.
+    virtual void ShowCartelText() = 0;
+    virtual void ShowAudioCanvas() = 0;
+    virtual void ShowDiapoCanvas() = 0;
+    virtual void ShowOrHideAudioPlayer() = 0;
+    virtual void ShowQuizzPhoto() = 0;
+    virtual void ShowQuizzTexte() = 0;
+    virtual void ShowQuizzMistake() = 0;
+    // Fires any trigger by name on the main canvas.
+    virtual void PlayAnimation(const std::string& triggerName) = 0;
 };

@@ -2,6 +2,7 @@
 // copies a circuit's media names into the POI catalogue.
 #include "content/circuit_list_parser.h"
 #include "content/circuit_parser.h"
+#include "core/media_record.h"
 
 #include "content_fixture.h"
 
@@ -147,6 +148,13 @@ protected:
         }
         Data360Manager::POIData = catalogue;
     }
+    // The media file of each picto of a POI's first period ("-" for none).
+    std::vector<std::string> files(int poi) const {
+        std::vector<std::string> out;
+        for (const PictoOld& p : Data360Manager::POIData->POIList[poi].epoques[0].pictoTransforms)
+            out.push_back(p.media ? p.media->mediaPath : "-");
+        return out;
+    }
     std::vector<std::string> names(int poi) const {
         std::vector<std::string> out;
         for (const PictoOld& p : Data360Manager::POIData->POIList[poi].epoques[0].pictoTransforms)
@@ -180,9 +188,30 @@ TEST_F(CircuitInstall, AudioFillsTheFirstPositionsAndVideosFollow) {
     run();
     EXPECT_EQ(names(0), (std::vector<std::string>{"Accueil", "Porte", "Tour", "Siege", "Pont", "old5"}));
     EXPECT_EQ(names(1), (std::vector<std::string>{"old0", "old1", "old2", "old3", "old4", "old5"}));
+    EXPECT_EQ(files(0), (std::vector<std::string>{"a1.mp3", "a2.mp3", "a3.mp3", "v1.mp4", "v2.mp4", "-"}));
+    EXPECT_EQ(files(1), (std::vector<std::string>(6, "-")));
     EXPECT_EQ(linesContaining("poimediaindex 2"), 1);
     EXPECT_EQ(linesContaining("poi index 0"), 3);
     EXPECT_EQ(linesContaining("value Porte"), 1);
+}
+
+TEST_F(CircuitInstall, TheFileGoesIntoThePictosOwnMediaRecordAndAMissingOneKeepsIt) {
+    auto& pictos = Data360Manager::POIData->POIList[0].epoques[0].pictoTransforms;
+    auto media = std::make_shared<Media>();
+    media->mediaPath = "before.mp3";
+    media->audioName = "commentaire";
+    pictos[0].media = media;
+    pictos[1].media = media;  // two pictos may share one record
+    write("circuit.xml", R"(<c><map><poi id="1"><media type="audio">
+        <a id="1" name="A1" filename="a1.mp3"/>
+        <a id="2" name="A2"/>
+    </media></poi></map></c>)");
+    run();
+    EXPECT_EQ(pictos[0].media.get(), media.get()) << "the record is filled, not replaced";
+    EXPECT_EQ(media->mediaPath, "a1.mp3");
+    EXPECT_EQ(media->audioName, "commentaire");
+    EXPECT_EQ(pictos[1].name, "A2");
+    EXPECT_EQ(pictos[1].media->mediaPath, "a1.mp3") << "no filename: the record keeps its file";
 }
 
 TEST_F(CircuitInstall, VideosOfAPoiWithoutAudioStartAtTheFirstPosition) {

@@ -8,6 +8,7 @@
 #include "core/tag_manager.h"
 #include "core/tag_object.h"
 #include "core/ui_hub.h"
+#include "fake_ui_hub.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "stats/stats_manager.h"
@@ -62,16 +63,7 @@ struct FakeStats {
     }
 };
 
-// The UI hub of a scene as the core sees it, recording what it is asked.
-class FakeUiHub : public UiHub {
-public:
-    std::vector<std::string> requests;
-    void onCreate() override { serving = this; }
-    void PlayAnimationWithAnimatorParameter(const AnimatorParameter& p) override {
-        requests.push_back(p.trigger + (p.animator ? "@animator" : "@none"));
-    }
-    void ShowScore() override { requests.push_back("ShowScore"); }
-};
+using FakeUiHub = vestige::testing::FakeUiHub;
 
 inline void resetCoreStatics() {
     Data360Manager::resetStatics();
