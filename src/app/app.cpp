@@ -2,6 +2,7 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "media/register_media_types.h"
 #include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
@@ -103,6 +104,7 @@ void registerAllTypes() {
     registerCoreTypes();
     registerContentTypes();
     registerStatsTypes();
+    registerMediaTypes();
     registerPanoramaTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
