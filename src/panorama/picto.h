@@ -6,13 +6,23 @@
 // and decides what a tap does.
 
 #include "core/picto_identity.h"
+#include "core/xml_element.h"
 #include "platform/engine/component.h"
 #include "platform/ui/pointer_events.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+struct Media;
 
 namespace Kovra {
+
+// A content text with "[" and "]" turned into "<" and ">" of the rich-text markup.
+std::string bracketsToMarkup(std::string text);
+// The text without the white space around it.
+std::string trimmed(std::string_view text);
 
 class Picto : public engine::Behaviour, public engine::TapHandler, public PictoIdentity {
 public:
@@ -36,6 +46,11 @@ public:
     virtual void setPoiIndex(std::int32_t) {}
 
     std::int32_t pictoId() const override { return id; }
+
+    // Appends to m.infos the title, legend and credit of every "image" of
+    // `diaporama` that the tags select, in order, "" for each one missing, so
+    // the three lists keep one length.
+    static void loadDiapoInfos(Media& m, const XElement& diaporama, const std::vector<std::string>& tags);
 
     static void bind();
 

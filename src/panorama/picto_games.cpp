@@ -2,14 +2,15 @@
 
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
+#include "core/legacy_player.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "panorama/content_place.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_media.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/object_template.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
@@ -54,9 +55,8 @@ void PictoJeux::onTap(engine::PointerEvent&) { engine::log::info("click on picto
 void PictoJeux::initGameManager(const std::string&) { notAvailable("game manager", "PictoJeux", *this); }
 
 void PictoJeux::silence() {
-    notAvailable("legacy commentary panel", "PictoJeux", *this);
-    if (const engine::Camera* cam = engine::Camera::main())
-        if (auto* audio = cam->object().getComponent<engine::AudioSource>()) audio->stop();
+    LegacyPlayer::isAudioPanelVisible = false;
+    if (engine::AudioSource* audio = mainAudioSource()) audio->stop();
 }
 
 void PictoJeux::consigne(bool logged) {
@@ -75,7 +75,8 @@ void PictoJeux7erreurs::init() {}
 
 void PictoJeux7erreurs::onTap(engine::PointerEvent&) {
     silence();
-    notAvailable("spot-the-differences panel", "PictoJeux7erreurs", *this);
+    if (UiHub* hub = uiHubFor("the spot-the-differences game", "PictoJeux7erreurs", *this))
+        hub->ShowQuizzMistake();
     consigne(true);
     initGameManager(_xmlFile);
 }
@@ -91,6 +92,9 @@ void PictoJeuxDragAndDrop::init() {
 
 void PictoJeuxDragAndDrop::onTap(engine::PointerEvent&) {
     silence();
+    const std::string game = "ShowDragAndDropGame" + std::to_string(id);
+    if (UiHub* hub = uiHubFor("the game \"" + game + "\"", "PictoJeuxDragAndDrop", *this))
+        hub->PlayAnimation(game);
     notAvailable("drag-and-drop game " + std::to_string(id), "PictoJeuxDragAndDrop", *this);
     consigne(false);
     initGameManager(_xmlFile);

@@ -3,6 +3,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "panorama/content_place.h"
 #include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
@@ -67,9 +68,9 @@ void PictoSuperPastille::init() {
 }
 
 void PictoSuperPastille::onTap(engine::PointerEvent&) {
-    // The hub plays its own panel animations by name.
-    notAvailable("UI hub's panel animation \"ShowSuperPastille" + std::to_string(superpastilleId) + "\"",
-                 "PictoSuperPastille", *this);
+    const std::string panel = "ShowSuperPastille" + std::to_string(superpastilleId);
+    if (UiHub* hub = uiHubFor("the panel \"" + panel + "\"", "PictoSuperPastille", *this))
+        hub->PlayAnimation(panel);
 }
 
 void PictoSuperPastille::bind() {

@@ -2,26 +2,26 @@
 
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "panorama/content_place.h"
 #include "panorama/input_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/scenes.h"
+#include "platform/ui/animator.h"
 #include "platform/engine/transform.h"
 
 namespace Kovra {
 
 namespace {
 
-std::string bracketsToMarkup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
+// Fires `trigger` on the animator of a canvas of the hub, when it has one.
+void fireOn(engine::Transform* canvas, const std::string& trigger) {
+    if (!canvas) return;
+    if (engine::Animator* animator = canvas->object().getComponent<engine::Animator>())
+        animator->setTrigger(trigger);
 }
 
 void addTag(const std::string& tag) {
@@ -34,9 +34,16 @@ void setTag(const std::string& key, const std::string& value) {
 
 }  // namespace
 
-void notAvailable(const std::string& component, const std::string& type, const Picto& picto) {
+void notAvailable(const std::string& component, const std::string& type, const engine::Component& who) {
     engine::log::info("panorama: the " + component + " is not available yet (" + type + " " +
-                      picto.object().name + ")");
+                      who.object().name + ")");
+}
+
+UiHub* uiHubFor(const std::string& what, const std::string& type, const engine::Component& who) {
+    if (UiHub* hub = UiHub::serving.get()) return hub;
+    engine::log::info("panorama: no UI hub serves this scene: " + what + " is not shown (" + type + " " +
+                      who.object().name + ")");
+    return nullptr;
 }
 
 void PictoText::onFirstFrame() {
@@ -72,6 +79,7 @@ void PictoText::onTap(engine::PointerEvent&) {
     baseTap();
     if (!fullscreen_) {
         notAvailable("text panel", "PictoText", *this);
+        if (UiHub* hub = uiHubFor("the label", "PictoText", *this)) hub->ShowCartelText();
         engine::log::info("clicking on text");
         return;
     }
@@ -94,7 +102,11 @@ void PictoText::onTap(engine::PointerEvent&) {
         setTag("diapoNum", "1");
         setTag("diapoState", "diapoOpen");
     }
-    // The full-screen text, its title and the hub's "ShowTextPanel" animation.
+    if (UiHub* hub = uiHubFor("the text panel", "PictoText", *this)) {
+        fireOn(hub->canvas.get(), "ShowTextPanel");
+        if (engine::Scenes::activeName() == "SCENE_PLAN") fireOn(hub->loaderCanvas.get(), "ShowTextPanel");
+    }
+    // The full-screen text and its title.
     notAvailable("text panel", "PictoText", *this);
 }
 

@@ -14,6 +14,7 @@
 // through their own components; a picto whose component is not in the scene
 // says so in one info line and goes on with the tags.
 
+#include "panorama/not_available.h"
 #include "panorama/picto.h"
 
 #include <string>
@@ -62,8 +63,5 @@ public:
 private:
     bool read_ = false;  // the description parsed
 };
-
-// A logged note that `component` is not in this scene yet, on behalf of `picto`.
-void notAvailable(const std::string& component, const std::string& type, const Picto& picto);
 
 }  // namespace Kovra

@@ -1,6 +1,6 @@
 #include "panorama/register_panorama_types.h"
 
-#include "core/register_core_types.h"
+#include "media/register_media_types.h"
 #include "panorama/change_light.h"
 #include "panorama/epoque_button_manager.h"
 #include "panorama/epoque_id.h"
@@ -9,9 +9,12 @@
 #include "panorama/mouse_look.h"
 #include "panorama/pano.h"
 #include "panorama/picto.h"
+#include "panorama/picto_3d_object.h"
+#include "panorama/picto_audio.h"
 #include "panorama/picto_games.h"
 #include "panorama/picto_links.h"
 #include "panorama/picto_manager.h"
+#include "panorama/picto_manager_old.h"
 #include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
 #include "panorama/picto_transition.h"
@@ -24,7 +27,7 @@
 // One line per component type; each type binds its own fields and operations
 // beside its class.
 void registerPanoramaTypes() {
-    registerCoreTypes();
+    registerMediaTypes();
     if (engine::Registry::find("Switch360")) return;
     using namespace Kovra;
 
@@ -50,6 +53,12 @@ void registerPanoramaTypes() {
     PictoJeux7erreurs::bind();
     PictoJeuxDragAndDrop::bind();
     PictoJeuxZoomImage::bind();
+    PictoAudio::bind();
+    Picto3DObject::bind();
+    PictoCartel::bind();
+
+    // Legacy picto player.
+    PictoManagerOld::bind();
 
     // View control.
     Input_Manager::bind();

@@ -111,7 +111,7 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {},
          {},
          {},
-         "\"ShowSuperPastille4\" is not available yet (PictoSuperPastille Picto)"},
+         "the panel \"ShowSuperPastille4\" is not shown (PictoSuperPastille Picto)"},
         {"image panel",
          [](PictoTypes& f) {
              return f.template make<PictoImage>("<Image><assetbundle>herse</assetbundle></Image>");

@@ -1,0 +1,81 @@
+#include "panorama/picto_audio.h"
+
+#include "content/xml_functions.h"
+#include "core/legacy_player.h"
+#include "core/media_record.h"
+#include "core/ui_hub.h"
+#include "media/audio_player_manager.h"
+#include "panorama/content_place.h"
+#include "panorama/not_available.h"
+#include "panorama/picto_manager_old.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+
+namespace Kovra {
+
+void PictoAudio::init() {
+    const XElement root = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));
+    if (!root) return;  // the reader named the picto
+    const std::vector<std::string> tags = activeTags();
+    auto media = std::make_shared<Media>();
+    media->mediaType = PictoOld::Type::AUDIO;
+    if (const XElement a = XMLfunctions::GetFirstChildElement(root, "assetbundle", tags))
+        media->audioName = a.value();
+    if (const XElement t = XMLfunctions::GetFirstChildElement(root, "titre", tags))
+        media->audioTitle = bracketsToMarkup(t.value());
+    if (const XElement d = XMLfunctions::GetFirstChildElement(root, "diaporama", tags)) {
+        media->infos = ImageInfos{};
+        media->diapoAsset = d.attribute("assetbundle").value_or("");
+        loadDiapoInfos(*media, d, tags);
+    } else {
+        media->diapoAsset = "";
+    }
+    if (const XElement x = XMLfunctions::GetFirstChildElement(root, "Text", tags))
+        media->texte = bracketsToMarkup(trimmed(x.value()));
+
+    PictoManagerOld* player = object().getComponent<PictoManagerOld>();
+    if (!player) {
+        engine::log::error("panorama: the audio picto " + object().name +
+                           " has no PictoManagerOld on its object: its commentary cannot be played");
+        return;
+    }
+    player->pictoMedia = std::move(media);
+}
+
+void PictoAudio::onTap(engine::PointerEvent&) { engine::log::info("clicking on picto audio"); }
+
+void PictoAudio::bind() { engine::Registry::add<PictoAudio>("PictoAudio", "Picto"); }
+
+}  // namespace Kovra
+
+void PictoCartel::onTap(engine::PointerEvent&) {
+    using Kovra::notAvailable;
+    notAvailable("text panel (label \"" + Kovra::bracketsToMarkup(cartelText) + "\")", "PictoCartel", *this);
+    if (UiHub* hub = Kovra::uiHubFor("the label", "PictoCartel", *this)) hub->ShowCartelText();
+    if (audioBundle.empty()) return;
+
+    if (UiHub* hub = Kovra::uiHubFor("the audio panel", "PictoCartel", *this)) hub->ShowAudioCanvas();
+    AudioPlayerManager* player = AudioPlayerManager::instance.get();
+    if (!player) {
+        notAvailable("audio player (AudioPlayerManager)", "PictoCartel", *this);
+        return;
+    }
+    engine::AudioSource* source = mainAudioSource();
+    if (!source) {
+        engine::log::error("panorama: the main camera has no AudioSource: the commentary '" + audioBundle +
+                           "' is not played");
+        return;
+    }
+    source->setClip(player->getAudioFromArchive(audioBundle));
+    source->play();
+    // The clip stays loaded for the source; only its archive goes.
+    if (engine::AssetArchive* archive = player->currentAudio.get()) archive->unload(false);
+}
+
+void PictoCartel::bind() {
+    engine::Registry::add<PictoCartel>("PictoCartel", "Behaviour")
+        .field("cartelText", &PictoCartel::cartelText)
+        .field("audioBundle", &PictoCartel::audioBundle);
+}
