@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "panorama/switch360.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -69,6 +70,8 @@ void ChangeLight::loadLight() {
         const std::string& name = chantName[std::size_t(v - 1)];
         currentChant = engine::AssetArchive::openFromContent(name + ".assetbundle");
         if (engine::AssetArchive* a = currentChant.get()) chant = a->loadAsset<engine::AudioClip>(name);
+        // The slider's own audio source takes the chant; the sundial panel starts it.
+        if (auto* audio = object().getComponent<engine::AudioSource>()) audio->setClip(chant);
     } else {
         engine::log::warning("ChangeLight: slider value " + value + " has no entry in chantName (" +
                              std::to_string(chantName.size()) + " entries)");

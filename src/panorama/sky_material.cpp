@@ -1,6 +1,7 @@
 #include "panorama/sky_material.h"
 
 #include "core/data360_manager.h"
+#include "core/legacy_player.h"
 #include "panorama/switch360.h"
 #include "platform/assets/shader.h"
 #include "platform/audio/audio_source.h"
@@ -77,14 +78,14 @@ void LoadCameraSkybox::onFirstFrame() {
 }
 
 void LoadCameraSkybox::playOnMainAudioSource() {
-    engine::Camera* cam = mainCamera();
-    engine::AudioSource* source = cam ? cam->object().getComponent<engine::AudioSource>() : nullptr;
-    if (!source) {
-        engine::log::warning("panorama: no audio source on the main camera plays " + clip->name());
+    engine::AudioSource* audio = mainAudioSource();
+    if (!audio) {
+        engine::log::warning("panorama: the main camera has no AudioSource: LoadCameraSkybox's " +
+                             clip->name() + " is not played");
         return;
     }
-    source->setClip(clip);
-    source->play();
+    audio->setClip(clip);
+    audio->play();
 }
 
 void LoadCameraSkybox::bind() { engine::Registry::add<LoadCameraSkybox>("LoadCameraSkybox", "Behaviour"); }

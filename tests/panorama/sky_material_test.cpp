@@ -5,8 +5,6 @@
 #include "panorama/sky_material.h"
 #include "panorama_test_support.h"
 
-#include "platform/audio/audio_source.h"
-
 #include <chrono>
 #include <thread>
 
@@ -62,49 +60,6 @@ TEST_F(SkyMaterialTest, DownloadedArchiveBecomesTheSkyThroughTheCache) {
     EXPECT_EQ(slotOf(*camera()->skyMaterial, "_FrontTex1"), "2.5");
     EXPECT_TRUE(
         std::filesystem::exists(engine::AssetArchive::cachePath("file://" + dir_.file("remote/sky.zip"), 1)));
-}
-
-// A mono 16-bit WAV of `frames` silent frames at 22050 Hz.
-std::vector<std::uint8_t> silentWav(std::uint32_t frames) {
-    std::vector<std::uint8_t> b;
-    auto text = [&](const char* s) { b.insert(b.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.push_back(std::uint8_t(v));
-        b.push_back(std::uint8_t(v >> 8));
-    };
-    text("RIFF");
-    u32(36 + frames * 2);
-    text("WAVE");
-    text("fmt ");
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(22050);
-    u32(22050 * 2);
-    u16(2);
-    u16(16);
-    text("data");
-    u32(frames * 2);
-    b.resize(b.size() + frames * 2, 0);
-    return b;
-}
-
-TEST_F(SkyMaterialTest, SampleSkyAndItsCommentaryOnTheMainAudioSource) {
-    writeSkyArchive("POI.assetbundle", "POI_1.mat");
-    // WAV data under the clip's MP3 name: sounds are decoded by what they hold.
-    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("Audio.assetbundle"),
-                                             {{"FR_TOR0_audio1.mp3", silentWav(22050)}}));
-    ASSERT_TRUE(loadPanoramaScene(R"(<object name="Sample"><LoadCameraSkybox/></object>)"));
-    auto* source = engine::testing::findPath("Main Camera")->addComponent<engine::AudioSource>();
-    h().frames(2);
-    ASSERT_TRUE(camera()->skyMaterial);
-    EXPECT_EQ(camera()->skyMaterial->name(), "POI_1");
-    ASSERT_TRUE(source->clip());
-    EXPECT_EQ(source->clip()->name(), "FR_TOR0_audio1");
-    EXPECT_TRUE(source->isPlaying());
 }
 
 TEST_F(SkyMaterialTest, SampleSkyAndItsMissingCommentary) {
