@@ -8,6 +8,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/material.h"
 #include "platform/assets/register_assets_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/video/register_video_types.h"
 #include "platform/engine/camera.h"
@@ -175,6 +176,26 @@ void addTourCommands() {
         if (std::fabs(is - *want) <= 0.01f) return true;
         err = "the sky's " + a[0] + " is " + std::to_string(is) + ", expected " + a[1];
         return false;
+    });
+    // The audio source at PATH: playing, paused (a clip held part-way) or
+    // stopped; with a clip name, the clip it holds too.
+    Tour::addCommand("expect-audio", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2 && a.size() != 3)
+            return err = "expect-audio PATH playing|paused|stopped [CLIP]", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        auto* source = o ? o->getComponent<engine::AudioSource>() : nullptr;
+        if (!source) return err = "no audio source at " + a[0], false;
+        const engine::AudioClip* clip = source->clip().get();
+        const std::string state = source->isPlaying()                 ? "playing"
+                                  : clip && source->timeSamples() > 0 ? "paused"
+                                                                      : "stopped";
+        if (state != a[1])
+            return err = "the audio source at " + a[0] + " is " + state + ", expected " + a[1], false;
+        if (a.size() == 3 && (!clip || clip->name() != a[2]))
+            return err = "the audio source at " + a[0] + " holds " + (clip ? clip->name() : "no clip") +
+                         ", expected " + a[2],
+                   false;
+        return true;
     });
     Tour::addCommand("expect-trigger", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-trigger PATH TRIGGER", false;

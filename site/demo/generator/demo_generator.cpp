@@ -9,11 +9,14 @@
 //   period ("epoque" element) and face, side N (2048 by default), JPEG, stored
 //   uncompressed in the archive under "POI" + n + "_" + period + "_" + face;
 // - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs";
+// - every "audio.src/<name>.txt" is spoken (espeak-ng) into the commentary
+//   archive "audio/<name>" holding the clip "<name>.ogg" (sound_maker.h);
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
+#include "sound_maker.h"
 
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
@@ -163,5 +166,6 @@ int main(int argc, char** argv) {
     }
     if (fs::is_directory(src / "pictoprefabs.src"))
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
+    ok = demo::makeCommentaries(src / "audio.src", out) && ok;
     return ok ? 0 : 1;
 }
