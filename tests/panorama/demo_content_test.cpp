@@ -1,6 +1,7 @@
 // The demo content the generator assembles: every POI's face archive holds six
 // 2048-pixel JPEG faces per period of its description, named by the pattern
-// the blender reads, stored without compression; the templates archive exists.
+// the blender reads, stored without compression; the templates archive exists;
+// every commentary of the picto lists is spoken into its archive.
 
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
@@ -94,6 +95,34 @@ TEST(DemoContent, TimeOfDayFacesAndTemplatesExist) {
         EXPECT_TRUE(std::filesystem::exists(kContent + "/POI_3_" + std::to_string(v) + ".assetbundle")) << v;
     EXPECT_TRUE(std::filesystem::exists(kContent + "/scenes/SCENE_ACCUEIL.scene.xml"));
     EXPECT_FALSE(std::filesystem::exists(kContent + "/generator"));
+}
+
+// Every commentary a demo picto list names is spoken into its archive in the
+// "audio" folder, as a clip of its own name that decodes to some seconds of
+// sound.
+TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(kContent)) {
+        if (e.path().filename() != "pictos.xml") continue;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(e.path().c_str())) << e.path();
+        for (const pugi::xpath_node& n : doc.select_nodes("//Audio/assetbundle"))
+            names.insert(n.node().text().get());
+    }
+    ASSERT_FALSE(names.empty()) << "the demo has a commentary";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto archive = engine::AssetArchive::open(kContent + "/audio/" + name);
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(archive->entryNames(), std::vector<std::string>{name + ".ogg"});
+        const auto bytes = archive->readEntry(name + ".ogg");
+        ASSERT_TRUE(bytes);
+        std::string error;
+        const auto clip = engine::AudioClip::decode(name, *bytes, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GT(clip->length(), 2.0);
+        archive->unload(true);
+    }
 }
 
 }  // namespace
