@@ -1,14 +1,20 @@
 // Feeds arbitrary panorama descriptions and picto lists to the panorama: the
 // input is a Pano.xml, then a line "=====", then the picto list it may name
-// ("POI1/pictos.xml"). The panorama reads the description, loads faces from a
-// small face archive, and the picto manager builds and places the pictos from
-// a small templates archive; every picto that stays on the panorama is then
-// tapped (but for the ways to other POIs). Nothing here may crash or hang.
+// ("POI1/pictos.xml"), then optionally another "=====" line and the template
+// of the audio picto ("pictoAudio", with its legacy player and media record).
+// The panorama reads the description, loads faces from a small face archive,
+// and the picto manager builds and places the pictos from a small templates
+// archive; every picto that stays on the panorama is then tapped, with every
+// other component of its object that takes taps (but for the ways to other
+// POIs), twice, so that commentaries play, pause and switch on the main audio
+// source. Nothing here may crash or hang.
 #include "core/data360_manager.h"
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "core/xml_refresher.h"
+#include "media/audio_player_manager.h"
 #include "panorama/picto_manager.h"
+#include "panorama/picto_manager_old.h"
 #include "panorama/picto_links.h"
 #include "panorama/picto_poi.h"
 #include "panorama/register_panorama_types.h"
@@ -16,6 +22,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
 #include "platform/assets/register_assets_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -87,8 +94,28 @@ const fs::path& content() {
              {"pictoVuforia.prefab", kind("Vuforia")},
              {"pictoJeux.prefab", kind("Jeux")},
              {"pictoSiege.prefab", kind("Siege")},
+             {"pictoObjet.prefab",
+              text("<prefab><object name=\"pictoObjet\"><RectTransform/><Image/><Picto3DObject/></object>"
+                   "</prefab>")},
              {"pictoBroken.prefab",
               text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
+        // Two commentaries, and one archive without its clip.
+        const std::vector<std::uint8_t> wav = [] {
+            std::vector<std::uint8_t> b = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',
+                                           'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                           1,   0,   0x40, 0x1f, 0,   0,   0x80, 0x3e, 0,   0,   2,
+                                           0,   16,  0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+            const std::uint32_t data = 800 * 2;
+            for (int i = 0; i < 800; ++i) b.insert(b.end(), {std::uint8_t(i * 37), std::uint8_t(i % 7)});
+            for (int i = 0; i < 4; ++i) {
+                b[4 + i] = std::uint8_t((36 + data) >> (8 * i));
+                b[40 + i] = std::uint8_t(data >> (8 * i));
+            }
+            return b;
+        }();
+        engine::assets::writeArchive((d / "audio/a1").string(), {{"a1.wav", wav}});
+        engine::assets::writeArchive((d / "audio/a2").string(), {{"a2.wav", wav}});
+        engine::assets::writeArchive((d / "audio/muet").string(), {{"autre.wav", wav}});
         std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
@@ -109,9 +136,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t cut = input.find("\n=====\n");
+    const std::string_view rest = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 7);
+    const std::size_t cut2 = rest.find("\n=====\n");
     writeFile(content() / "POI1/Pano.xml", input.substr(0, cut));
-    writeFile(content() / "POI1/pictos.xml",
-              cut == std::string_view::npos ? std::string_view() : input.substr(cut + 7));
+    writeFile(content() / "POI1/pictos.xml", rest.substr(0, cut2));
+    const std::string_view audioTemplate =
+        cut2 == std::string_view::npos
+            ? std::string_view(
+                  "<prefab><object name=\"pictoAudio\"><RectTransform/><Image/><PictoAudio/>"
+                  "<PictoManagerOld PictoType=\"AUDIO\"/></object></prefab>")
+            : rest.substr(cut2 + 7);
+    // The templates archive is read again for each input (it is unloaded at
+    // the end); only the audio picto's template changes.
+    {
+        std::vector<engine::assets::ArchiveEntry> entries;
+        auto templates = engine::AssetArchive::open((content() / "pictoprefabs").string());
+        if (templates) {
+            for (const std::string& name : templates->entryNames())
+                if (name != "pictoAudio.prefab")
+                    if (auto bytes = templates->readEntry(name)) entries.push_back({name, std::move(*bytes)});
+            templates->unload(true);
+        }
+        entries.push_back(
+            {"pictoAudio.prefab", std::vector<std::uint8_t>(audioTemplate.begin(), audioTemplate.end())});
+        engine::assets::writeArchive((content() / "pictoprefabs").string(), entries);
+    }
     engine::Settings::set("content_dir", content().string());
 
     {
@@ -122,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         managers->addComponent<Kovra::XMLRefresher>();
         engine::SceneObject* camera = engine::SceneObject::create("Main Camera");
         auto* cam = camera->addComponent<engine::Camera>();
+        camera->addComponent<engine::AudioSource>();
+        managers->addComponent<AudioPlayerManager>();
         cam->skyMaterial = std::make_shared<engine::Material>(
             "blend", engine::Shaders::find(Kovra::Switch360::kBlendShader));
         camera->addComponent<Kovra::Switch360>();
@@ -129,14 +180,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Data360Manager::POInum = 1;
         hub->LoadPictosFromXML(1);
         for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
-        for (const auto& ref :
-             std::vector(Kovra::PictoManager::pictos.begin(), Kovra::PictoManager::pictos.end()))
-            if (Kovra::Picto* p = ref.get();
-                p && !dynamic_cast<Kovra::PictoPOI*>(p) && !dynamic_cast<Kovra::PictoSiege*>(p)) {
-                engine::PointerEvent e;
-                p->onTap(e);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& ref :
+                 std::vector(Kovra::PictoManager::pictos.begin(), Kovra::PictoManager::pictos.end())) {
+                Kovra::Picto* p = ref.get();
+                if (!p || dynamic_cast<Kovra::PictoPOI*>(p) || dynamic_cast<Kovra::PictoSiege*>(p)) continue;
+                for (engine::TapHandler* handler : p->object().getComponents<engine::TapHandler>()) {
+                    // A player of the template may lead to another scene too.
+                    auto* player = dynamic_cast<PictoManagerOld*>(handler);
+                    if (player && (player->PictoType == PictoManagerOld::Type::POI ||
+                                   player->PictoType == PictoManagerOld::Type::VR_MENU))
+                        continue;
+                    engine::PointerEvent e;
+                    handler->onTap(e);
+                }
             }
-        engine.frame(1.0f / 60);
+            engine.frame(1.0f / 60);
+        }
         // A period change rebuilds the pictos.
         Kovra::TagManager::instance->AddTag("epoque", "epoque2");
         Kovra::XMLRefresher::instance->Refresh();
