@@ -44,6 +44,12 @@ public:
     virtual void ShowQuizzPhoto() = 0;
     virtual void ShowQuizzTexte() = 0;
     virtual void ShowQuizzMistake() = 0;
+    // Asked by the media panels: the image panel's set-up closes the audio
+    // panel, the video tap opens the video panel, the media-menu tap toggles
+    // the media menu.
+    virtual void CloseAudioPanel() = 0;
+    virtual void ShowVideoPanel() = 0;
+    virtual void ShowOrHideMediaMenu() = 0;
     // Fires any trigger by name on the main canvas.
     virtual void PlayAnimation(const std::string& triggerName) = 0;
 };

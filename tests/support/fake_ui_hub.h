@@ -26,6 +26,9 @@ public:
     void ShowQuizzPhoto() override { requests.push_back("ShowQuizzPhoto"); }
     void ShowQuizzTexte() override { requests.push_back("ShowQuizzTexte"); }
     void ShowQuizzMistake() override { requests.push_back("ShowQuizzMistake"); }
+    void CloseAudioPanel() override { requests.push_back("CloseAudioPanel"); }
+    void ShowVideoPanel() override { requests.push_back("ShowVideoPanel"); }
+    void ShowOrHideMediaMenu() override { requests.push_back("ShowOrHideMediaMenu"); }
     void PlayAnimation(const std::string& trigger) override {
         requests.push_back("PlayAnimation " + trigger);
     }
