@@ -95,7 +95,7 @@ engine::Sequence ChangeLight::LoadSkybox(ChangeLight* self, int poi, int value) 
     const std::string n = std::to_string(poi), v = std::to_string(value);
     auto request = engine::AssetArchive::openInBackground(contentPath("POI_" + n + "_" + v + ".assetbundle"));
     const engine::WaitUntil done =
-        engine::until(std::function<bool()>([request] { return request->isDone(); }));
+        engine::untilSignalled(std::function<bool()>([request] { return request->isDone(); }));
     co_await done;
     if (!request->error().empty()) engine::log::info(request->error());
     currentSkybox = request->archive();

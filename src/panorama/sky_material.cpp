@@ -46,7 +46,7 @@ void ChangeSkybox::onFirstFrame() {
 engine::Sequence ChangeSkybox::loadFromInternet(ChangeSkybox*, std::string url, int poiNumber) {
     auto request = engine::AssetArchive::loadFromCacheOrDownload(url, 1);
     const engine::WaitUntil done =
-        engine::until(std::function<bool()>([request] { return request->isDone(); }));
+        engine::untilSignalled(std::function<bool()>([request] { return request->isDone(); }));
     co_await done;
     std::shared_ptr<engine::AssetArchive> archive = request->archive();
     if (!archive) co_return;  // the download said why

@@ -94,9 +94,10 @@ void Scheduler::waitEndOfFrame(detail::Task* t) {
     t->wait = detail::Task::Wait::EndOfFrame;
     t->waitFrame = engine_.time().frameCount;
 }
-void Scheduler::waitUntil(detail::Task* t, std::function<bool()> pred) {
+void Scheduler::waitUntil(detail::Task* t, std::function<bool()> pred, bool signalled) {
     t->wait = detail::Task::Wait::Until;
     t->predicate = std::move(pred);
+    t->signalled = signalled;
     t->waitFrame = engine_.time().frameCount;
 }
 

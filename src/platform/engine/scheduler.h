@@ -43,7 +43,7 @@ public:
     void waitTime(detail::Task* t, float seconds);
     void waitFrame(detail::Task* t);
     void waitEndOfFrame(detail::Task* t);
-    void waitUntil(detail::Task* t, std::function<bool()> pred);
+    void waitUntil(detail::Task* t, std::function<bool()> pred, bool signalled);
 
     // The frame loop's steps.
     void resumeSequences(bool endOfFrame);

@@ -64,7 +64,7 @@ void WaitEndOfFrame::await_suspend(Sequence::Handle h) const noexcept {
 void WaitUntil::await_suspend(Sequence::Handle h) const {
     if (auto* t = h.promise().task) {
         t->leaf = h;
-        Scheduler::current().waitUntil(t, predicate);
+        Scheduler::current().waitUntil(t, predicate, signalled);
     }
 }
 

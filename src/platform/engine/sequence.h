@@ -12,9 +12,10 @@
 //   startSequence(FadeIn(group, 0.3f));
 //
 // Waits: seconds(s) (scaled time), nextFrame(), endOfFrame(), until(predicate),
-// and another Sequence held in a local variable (`Sequence inner = ...; co_await inner;`).
-// Keep every co_await a statement of its own, with no lambda or non-trivial
-// temporary in the same expression, and take coroutine parameters by value.
+// untilSignalled(predicate) for work that another thread finishes and then
+// wakes the loop (wake::poke), and another Sequence held in a local variable (`Sequence inner = ...; co_await
+// inner;`). Keep every co_await a statement of its own, with no lambda or non-trivial temporary in the same
+// expression, and take coroutine parameters by value.
 
 #include <coroutine>
 #include <cstdint>
@@ -108,6 +109,9 @@ struct WaitEndOfFrame {
 
 struct WaitUntil {
     std::function<bool()> predicate;
+    // The predicate turns true only after a wake::poke() (a worker thread's
+    // result): a sleeping loop need not run frames to test it.
+    bool signalled = false;
     bool await_ready() const { return predicate && predicate(); }
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
@@ -117,5 +121,8 @@ inline WaitSeconds seconds(float s) { return WaitSeconds{s}; }
 inline WaitNextFrame nextFrame() { return {}; }
 inline WaitEndOfFrame endOfFrame() { return {}; }
 inline WaitUntil until(std::function<bool()> predicate) { return WaitUntil{std::move(predicate)}; }
+inline WaitUntil untilSignalled(std::function<bool()> predicate) {
+    return WaitUntil{std::move(predicate), true};
+}
 
 }  // namespace engine

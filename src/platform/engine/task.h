@@ -22,6 +22,7 @@ struct Task {
     double wakeTime = 0;
     std::uint64_t waitFrame = 0;
     std::function<bool()> predicate;
+    bool signalled = false;  // the predicate waits for a wake::poke()
     bool finished = false;
     bool running = false;
     bool dead = false;

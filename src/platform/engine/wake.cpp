@@ -69,6 +69,8 @@ void Scheduler::wakeNeeds(bool& frameSoon, double& earliestDue) const {
         if (t->dead || t->finished) continue;
         if (t->wait == W::Time)
             earliestDue = std::min(earliestDue, t->wakeTime);
+        else if (t->wait == W::Until && t->signalled)
+            continue;  // a poke from the worker that finishes it wakes the loop
         else
             frameSoon = true;  // the next frame, the end of a frame, or a condition to test
     }

@@ -31,6 +31,10 @@ struct Waiter : engine::Behaviour {
     Sequence untilFlag(bool& flag) {
         co_await engine::until([&flag] { return flag; });
     }
+    Sequence untilSignalled(bool& flag, bool& resumed) {
+        co_await engine::untilSignalled([&flag] { return flag; });
+        resumed = true;
+    }
 };
 
 struct WakeCase {
@@ -72,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Waiter& w) { w.startSequence(w.forSeconds(2)); }, 0, false, -1},
                       WakeCase{"frames", [](Waiter& w) { w.startSequence(w.forFrames(100)); }, 1, true, -1},
                       WakeCase{"until", [](Waiter& w) { w.startSequence(w.untilFlag(g_flag)); }, 1, true, -1},
+                      WakeCase{"until_signalled",
+                               [](Waiter& w) {
+                                   static bool resumed = false;
+                                   w.startSequence(w.untilSignalled(g_flag, resumed));
+                               },
+                               1, false, -1},
                       WakeCase{"invoke", [](Waiter& w) { w.invoke([] {}, 5); }, 1, false, 5},
                       WakeCase{"earliest_of_two",
                                [](Waiter& w) {
@@ -100,6 +110,18 @@ TEST(EngineWakeRequests, AFrameRequestCountsOnceAndAHoldWhileItLives) {
         EXPECT_FALSE(h.engine().wakeState().frameSoon);
     }
     EXPECT_FALSE(engine::wake::held());
+}
+
+TEST(EngineWakeRequests, ASignalledWaitResumesOnTheFrameAfterItsWorkIsDone) {
+    Harness h;
+    bool done = false, resumed = false;
+    auto* w = engine::SceneObject::create("W")->addComponent<Waiter>();
+    w->first = [&](Waiter& self) { self.startSequence(self.untilSignalled(done, resumed)); };
+    h.frames(3);
+    EXPECT_FALSE(h.engine().wakeState().frameSoon) << "nothing to test until the worker pokes";
+    std::thread([&] { done = true; }).join();  // the worker, then its poke
+    h.frames(1);
+    EXPECT_TRUE(resumed);
 }
 
 TEST(EngineWakeRequests, APokeReachesTheInstalledWakerFromAnyThread) {
