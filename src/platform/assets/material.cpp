@@ -133,23 +133,34 @@ AssetRef<Texture> Material::getTexture(std::string_view n) const {
     return it == textures_.end() ? AssetRef<Texture>() : it->second;
 }
 
+namespace {
+// Stores `v` under `n`; false when it was already there, so that a value set
+// again frame after frame leaves the material's revision (and the frame) alone.
+template <class Map, class V>
+bool store(Map& m, std::string_view n, V v) {
+    auto it = m.find(n);
+    if (it != m.end() && it->second == v) return false;
+    m.insert_or_assign(std::string(n), std::move(v));
+    return true;
+}
+}  // namespace
+
 void Material::setFloat(std::string_view n, float v) {
-    floats_[std::string(n)] = v;
-    ++revision_;
+    if (store(floats_, n, v)) ++revision_;
 }
 
 void Material::setColor(std::string_view n, Color c) {
-    colors_[std::string(n)] = c;
-    ++revision_;
+    if (store(colors_, n, c)) ++revision_;
 }
 
 void Material::setVector(std::string_view n, Vec4 v) {
-    vectors_[std::string(n)] = v;
-    ++revision_;
+    if (store(vectors_, n, v)) ++revision_;
 }
 
 void Material::setTexture(std::string_view n, AssetRef<Texture> t) {
-    textures_[std::string(n)] = std::move(t);
+    auto it = textures_.find(n);
+    if (it != textures_.end() && it->second.get() == t.get()) return;
+    textures_.insert_or_assign(std::string(n), std::move(t));
     ++revision_;
 }
 

@@ -68,6 +68,10 @@ TEST_F(MaterialTest, SetGetAndQueueFallBackToTheShader) {
     m.setFloat("_Blend", 1);
     m.setColor("_Color", Color{1, 0, 0, 0.5f});
     EXPECT_GT(m.revision(), rev);
+    const auto changed = m.revision();
+    m.setFloat("_Blend", 1);
+    m.setColor("_Color", Color{1, 0, 0, 0.5f});
+    EXPECT_EQ(m.revision(), changed) << "the same values again change nothing to draw";
     EXPECT_TRUE(m.hasFloat("_Blend"));
     EXPECT_TRUE(m.hasProperty("_Color"));
     EXPECT_EQ(m.getColor("_Other"), Color::white());
