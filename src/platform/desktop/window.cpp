@@ -24,8 +24,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return nullptr;
     };
     if (g_videoUsers == 0) {
+        // A driver asked for by the caller wins over SDL_VIDEODRIVER in the
+        // environment (a plain hint would lose to it).
         if (!options.videoDriver.empty())
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str(), SDL_HINT_OVERRIDE);
         else
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         // Touch and mouse stay apart: the input layer maps the mouse to finger 0 itself.
