@@ -14,7 +14,8 @@
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
-//   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h).
+//   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
+//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
@@ -171,5 +172,6 @@ int main(int argc, char** argv) {
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
     ok = demo::makeVideos(src / "video.src", out) && ok;
+    ok = demo::makePlayerIcons(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "video_maker.h"
 
+#include "platform/assets/image_codec.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -171,6 +173,35 @@ bool makeVideos(const fs::path& sourceDir, const fs::path& out) {
         std::cout << "demo: " << mp4.string() << " (" << spec.size << ", " << spec.seconds << " s)\n";
     }
     return ok;
+}
+
+bool makePlayerIcons(const fs::path& out) {
+    constexpr int kSide = 96;
+    auto paint = [&](const fs::path& file, auto inside) {
+        engine::image::Image img;
+        img.width = img.height = kSide;
+        img.rgba.assign(std::size_t(kSide) * kSide * 4, 0);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (inside(x + 0.5, y + 0.5)) {
+                    std::uint8_t* p = &img.rgba[(std::size_t(y) * kSide + std::size_t(x)) * 4];
+                    p[0] = p[1] = p[2] = p[3] = 255;
+                }
+        const std::vector<std::uint8_t> png = engine::image::encodePng(img);
+        fs::create_directories(file.parent_path());
+        std::ofstream f(file, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return !png.empty() && static_cast<bool>(f);
+    };
+    // A triangle pointing right; two upright bars.
+    const bool play = paint(out / "ui" / "play.png", [](double x, double y) {
+        return x >= 26 && x <= 76 && std::abs(y - 48) <= (76 - x) * 0.6;
+    });
+    const bool pause = paint(out / "ui" / "pause.png", [](double x, double y) {
+        return y >= 20 && y <= 76 && ((x >= 24 && x <= 42) || (x >= 54 && x <= 72));
+    });
+    if (!play || !pause) std::cerr << "demo: cannot write the player pictures\n";
+    return play && pause;
 }
 
 }  // namespace demo

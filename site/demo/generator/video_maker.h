@@ -20,4 +20,8 @@ namespace demo {
 
 bool makeVideos(const std::filesystem::path& sourceDir, const std::filesystem::path& out);
 
+// The players' play and pause pictures, "ui/play.png" and "ui/pause.png":
+// white shapes on a clear ground.
+bool makePlayerIcons(const std::filesystem::path& out);
+
 }  // namespace demo
