@@ -11,6 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/video/register_video_types.h"
+#include "platform/video/video_player.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -194,6 +195,40 @@ void addTourCommands() {
         if (a.size() == 3 && (!clip || clip->name() != a[2]))
             return err = "the audio source at " + a[0] + " holds " + (clip ? clip->name() : "no clip") +
                          ", expected " + a[2],
+                   false;
+        return true;
+    });
+    // The video player at PATH: playing, paused (a video open, not playing)
+    // or stopped (nothing open); with a file, the video it opened too.
+    Tour::addCommand("expect-video", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2 && a.size() != 3)
+            return err = "expect-video PATH playing|paused|stopped [FILE]", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        auto* video = o ? o->getComponent<engine::VideoPlayer>() : nullptr;
+        if (!video) return err = "no video player at " + a[0], false;
+        const std::string state = video->isPlaying() ? "playing" : video->isOpen() ? "paused" : "stopped";
+        if (state != a[1])
+            return err = "the video player at " + a[0] + " is " + state + ", expected " + a[1], false;
+        if (a.size() == 3 && video->openedPath() != a[2])
+            return err = "the video player at " + a[0] + " opened '" + video->openedPath() + "', expected " +
+                         a[2],
+                   false;
+        return true;
+    });
+    // The subtitle file the video player at PATH shows and, optionally, the
+    // cue shown now ("" between cues).
+    Tour::addCommand("expect-subtitle", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2 && a.size() != 3) return err = "expect-subtitle PATH FILE [\"text\"]", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        auto* video = o ? o->getComponent<engine::VideoPlayer>() : nullptr;
+        if (!video) return err = "no video player at " + a[0], false;
+        if (video->subtitlePath() != a[1])
+            return err = "the video player at " + a[0] + " shows the subtitles '" + video->subtitlePath() +
+                         "', expected " + a[1],
+                   false;
+        if (a.size() == 3 && video->subtitleText() != a[2])
+            return err = "the video player at " + a[0] + " shows \"" + video->subtitleText() +
+                         "\", expected \"" + a[2] + "\"",
                    false;
         return true;
     });

@@ -9,7 +9,6 @@
 #include "core/change_ui_look.h"
 #include "core/custom_scene_manager.h"
 #include "core/data360_manager.h"
-#include "core/looping_video_player.h"
 #include "core/one_shot_checks.h"
 #include "core/scene_flow.h"
 #include "core/scene_tag.h"
@@ -21,12 +20,15 @@
 #include "core/xml_refresher.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/video/register_video_types.h"
 
 using engine::Registry;
 
 void registerCoreTypes() {
     engine::registerEngineTypes();
     engine::registerUiTypes();
+    // The engine's video player: the looping clip of the start-up screens.
+    engine::registerVideoTypes();
     if (Registry::find("TagManager")) return;
 
     using namespace Kovra;
@@ -59,7 +61,6 @@ void registerCoreTypes() {
     Event_Manager::bind();
     SceneLoader::bind();
     GearBuildSettings::bind();
-    LoopingVideoPlayer::bind();
     frameonstart::bind();
     myOnApplicationQuit::bind();
 

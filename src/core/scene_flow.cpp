@@ -1,7 +1,6 @@
 #include "core/scene_flow.h"
 
 #include "core/data360_manager.h"
-#include "core/looping_video_player.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
@@ -40,9 +39,9 @@ void SceneLoader::onFirstFrame() {
 void GearBuildSettings::onCreate() { Data360Manager::gearBuild = true; }
 
 void frameonstart::onCreate() {
-    auto* video = object().getComponent<LoopingVideoPlayer>();
+    auto* video = object().getComponent<engine::VideoPlayer>();
     player = video;
-    if (video) video->frame = kStartFrame;
+    if (video) video->seekFrame(kStartFrame);
 }
 
 void myOnApplicationQuit::onCreate() {

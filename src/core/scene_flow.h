@@ -3,7 +3,7 @@
 // objects, the app-wide events, the headset start-up, and one-line start-up
 // settings.
 
-#include "core/looping_video_player.h"
+#include "platform/video/video_player.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
@@ -59,13 +59,14 @@ public:
     void onCreate() override;
 };
 
-// Starts the looping video on its object at frame 380.
+// Starts the looping video on its object (the engine's VideoPlayer) at
+// frame 380, once the video is open.
 class frameonstart : public engine::Behaviour {
 public:
     static void bind();  // its scene fields and operations, in the registry
 
     static constexpr int kStartFrame = 380;
-    engine::Ref<LoopingVideoPlayer> player;
+    engine::Ref<engine::VideoPlayer> player;
 
     void onCreate() override;
 };

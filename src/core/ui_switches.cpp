@@ -1,11 +1,11 @@
 #include "core/ui_switches.h"
 
-#include "core/looping_video_player.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/video/video_player.h"
 
 #include <cmath>
 
@@ -20,8 +20,8 @@ void HideLoader::onFirstFrame() { cam = engine::Camera::main(); }
 
 void HideLoader::onFrame() {
     engine::Camera* c = cam.get();
-    auto* player = c ? c->object().getComponent<LoopingVideoPlayer>() : nullptr;
-    if (player && player->isPlaying && isPointerOnVideo())
+    auto* player = c ? c->object().getComponent<engine::VideoPlayer>() : nullptr;
+    if (player && player->isPlaying() && isPointerOnVideo())
         Hide();
     else
         Show();

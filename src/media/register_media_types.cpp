@@ -2,9 +2,19 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "media/audio.h"
 #include "media/audio_player_manager.h"
+#include "media/audio_slider.h"
+#include "media/load_media.h"
+#include "media/on_video_click.h"
+#include "media/play_pause_button.h"
+#include "media/player_video.h"
+#include "media/siege_manager.h"
+#include "media/video_player_manager.h"
+#include "media/video_slider.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/engine/registry.h"
+#include "platform/video/register_video_types.h"
 
 // One line per component type; each type binds its own fields and operations
 // beside its class.
@@ -12,8 +22,20 @@ void registerMediaTypes() {
     registerCoreTypes();
     registerContentTypes();
     engine::registerAudioTypes();
+    engine::registerVideoTypes();
     if (engine::Registry::find("AudioPlayerManager")) return;
 
     // Audio player.
     AudioPlayerManager::bind();
+    AudioSlider::bind();
+    PlayPauseButton::bind();
+    LoadMedia::bind();
+    Kovra::Audio::bind();
+
+    // Video player and siege sequence.
+    VideoPlayerManager::bind();
+    VideoSlider::bind();
+    playerVideo::bind();
+    OnVideoClick::bind();
+    SiegeManager::bind();
 }

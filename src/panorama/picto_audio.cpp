@@ -59,7 +59,8 @@ void PictoCartel::onTap(engine::PointerEvent&) {
     if (UiHub* hub = Kovra::uiHubFor("the audio panel", "PictoCartel", *this)) hub->ShowAudioCanvas();
     AudioPlayerManager* player = AudioPlayerManager::instance.get();
     if (!player) {
-        notAvailable("audio player (AudioPlayerManager)", "PictoCartel", *this);
+        engine::log::error("panorama: no audio player (AudioPlayerManager) in this scene: the commentary '" +
+                           audioBundle + "' is not played (PictoCartel " + object().name + ")");
         return;
     }
     engine::AudioSource* source = mainAudioSource();

@@ -175,7 +175,9 @@ void PictoManagerOld::playAudio() {
 
     AudioPlayerManager* player = AudioPlayerManager::instance.get();
     if (!player) {
-        notAvailable("audio player (AudioPlayerManager)", typeName(), *this);
+        engine::log::error("panorama: no audio player (AudioPlayerManager) in this scene: the commentary '" +
+                           currentPlayingMedia->audioName + "' is not played (" + typeName() + " " +
+                           object().name + ")");
     } else if (!source) {
         engine::log::error("panorama: the main camera has no AudioSource: the commentary '" +
                            currentPlayingMedia->audioName + "' is not played");

@@ -44,6 +44,8 @@ fs::path makeContentDir() {
     fs::path dir = contentFolder().path();
     fs::create_directories(dir / "POI4");
     std::ofstream(dir / "POI4" / "Pano.xml") << R"(<Pano name="Tour nord" epoques="2"/>)";
+    fs::create_directories(dir / "video");
+    std::ofstream(dir / "video" / "intro.mp4") << "not decoded headless";
     return dir;
 }
 
@@ -289,15 +291,30 @@ TEST_F(SceneFlow, StartUpComponents) {
     engine::Scenes::addSource("VR menu", R"(<scene name="VR menu"/>)");
     h().loadSceneText(R"(<scene name="Boot">
       <object name="Gear"><GearBuildSettings/><SceneLoader/></object>
-      <object name="Video"><LoopingVideoPlayer clip="video/intro.mp4"/><frameonstart/></object>
       <object name="Quit1"><myOnApplicationQuit/></object>
       <object name="Quit2"><myOnApplicationQuit/></object>
     </scene>)");
     EXPECT_TRUE(Data360Manager::gearBuild);
-    EXPECT_EQ(h().find("Video")->getComponent<LoopingVideoPlayer>()->frame, 380);
     EXPECT_EQ(myOnApplicationQuit::instance->object().name, "Quit1");
     h().frames(1);
     EXPECT_EQ(h().find("Quit2"), nullptr);
     h().frames(1);
     EXPECT_EQ(engine::Scenes::activeName(), "VR menu");
+}
+
+TEST_F(SceneFlow, TheLoopingClipPlaysOnTheEnginesVideoPlayerFromPicture380) {
+    h().loadSceneText(R"(<scene name="Boot">
+      <object name="Video"><VideoPlayer path="video/intro.mp4" playOnEnable="true" loop="true"/><frameonstart/></object>
+    </scene>)");
+    auto* video = h().find("Video")->getComponent<engine::VideoPlayer>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(h().find("Video")->getComponent<frameonstart>()->player.get(), video);
+    h().frames(1);
+    // Open now: the clip plays, loops, and went to its picture 380.
+    EXPECT_TRUE(video->isPlaying());
+    EXPECT_TRUE(video->loop());
+    const auto& calls = dynamic_cast<engine::RecordingVideoBackend&>(video->backend()).calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "seek 15200"), calls.end()) << "25 pictures a second";
+    h().seconds(20.0f);
+    EXPECT_TRUE(video->isPlaying()) << "it loops";
 }

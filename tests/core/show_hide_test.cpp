@@ -2,11 +2,12 @@
 
 #include "core/show_hide.h"
 #include "core/ui_switches.h"
-#include "core/looping_video_player.h"
 #include "platform/engine/camera.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/video/video_player.h"
+#include "temp_dir.h"
 
 using coretest::CoreTest;
 
@@ -24,6 +25,25 @@ protected:
         return h().find("Panel")->getComponent<showHide>();
     }
     engine::Image& image() { return *h().find("Panel")->getComponent<engine::Image>(); }
+};
+
+// A content folder with the loader's video, for the whole program.
+const vestige::testing::TempDir& videoFolder() {
+    static const vestige::testing::TempDir dir;
+    static const bool written =
+        (vestige::testing::writeFile(dir.file("v.mp4"), "not decoded headless"), true);
+    (void)written;
+    return dir;
+}
+
+class HideLoaderTest : public CoreTest {
+protected:
+    static engine::testing::Harness::Options options() {
+        engine::testing::Harness::Options o;
+        o.contentDir = videoFolder().path();
+        return o;
+    }
+    HideLoaderTest() : CoreTest(options()) {}
 };
 
 }  // namespace
@@ -120,9 +140,9 @@ TEST_F(ShowHide, DisableUIRemovesItsObjectAfterTheDelay) {
     EXPECT_EQ(h().find("Splash"), nullptr);
 }
 
-TEST_F(ShowHide, HideLoaderHidesChildImagesWhileLookingAtThePlayingVideo) {
+TEST_F(HideLoaderTest, HidesChildImagesWhileLookingAtThePlayingVideo) {
     h().loadSceneText(R"(<scene name="Video">
-      <object name="Camera"><Camera/><LoopingVideoPlayer clip="v.mp4"/></object>
+      <object name="Camera"><Camera/><VideoPlayer path="v.mp4" playOnEnable="true" loop="true"/></object>
       <object name="Loader"><HideLoader xRangeToHide="20 340" yRangeTohide="90 270"/>
         <object name="Ring"><Image/></object>
       </object>
@@ -141,7 +161,7 @@ TEST_F(ShowHide, HideLoaderHidesChildImagesWhileLookingAtThePlayingVideo) {
         h().frames(1);
         EXPECT_EQ(ring->enabled(), !c.hidden);
     }
-    camera->getComponent<LoopingVideoPlayer>()->Pause();
+    camera->getComponent<engine::VideoPlayer>()->pause();
     camera->transform().setLocalEulerAngles({0, 180, 0});
     h().frames(1);
     EXPECT_TRUE(ring->enabled());

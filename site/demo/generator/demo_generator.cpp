@@ -12,11 +12,15 @@
 // - every "audio.src/<name>.txt" is spoken (espeak-ng) into the commentary
 //   archive "audio/<name>" holding the clip "<name>.ogg" (sound_maker.h);
 // - a POI folder with a "timeofday" file gets its time-of-day archives
-//   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face).
+//   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
+// - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
+//   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
+//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
 #include "sound_maker.h"
+#include "video_maker.h"
 
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
@@ -167,5 +171,7 @@ int main(int argc, char** argv) {
     if (fs::is_directory(src / "pictoprefabs.src"))
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
+    ok = demo::makeVideos(src / "video.src", out) && ok;
+    ok = demo::makePlayerIcons(out) && ok;
     return ok ? 0 : 1;
 }

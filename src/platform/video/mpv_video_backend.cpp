@@ -252,7 +252,7 @@ void MpvVideoBackend::load(const std::string& uri) {
     seekWhenLoaded_ = -1;
     subtitlesWhenLoaded_.clear();
     early_.clear();
-    time_ = duration_ = clock_ = 0;
+    time_ = duration_ = clock_ = fps_ = 0;
     width_ = height_ = 0;
     stepStuck_ = hasVideo_ = false;
     if (!frameClock()) return;
@@ -378,6 +378,8 @@ void MpvVideoBackend::handle(const mpv_event& e, std::vector<std::pair<VideoEven
             // needs the end and whether there are pictures to step.
             double d = 0;
             if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &d) >= 0 && d > 0) duration_ = d;
+            double fps = 0;
+            if (mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps) >= 0 && fps > 0) fps_ = fps;
             char* video = mpv_get_property_string(mpv_, "current-tracks/video/id");
             hasVideo_ = video != nullptr;
             mpv_free(video);

@@ -81,6 +81,7 @@ public:
     void update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) override;
     // Pictures mpv dropped (decoder and output) since the file opened.
     std::int64_t droppedFrames() const override;
+    double frameRate() const override { return fps_; }
     // What mpv itself shows: the position of its picture, the subtitle text
     // it draws and the subtitle file it took ("" when none).
     double pictureTimeMs() const { return time_ * 1000.0; }
@@ -126,6 +127,7 @@ private:
     std::string subtitlesWhenLoaded_;
     double time_ = 0;  // mpv's position, seconds
     double duration_ = 0;
+    double fps_ = 0;  // the container's picture rate
     // Frames clock: whether we play, and where the clock is (seconds).
     bool playing_ = false;
     double clock_ = 0;

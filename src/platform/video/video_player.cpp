@@ -48,7 +48,8 @@ void VideoPlayer::bind() {
         .op("pause", &VideoPlayer::pause)
         .op("stop", &VideoPlayer::stop)
         .op("rewind", &VideoPlayer::rewind)
-        .op("seek", &VideoPlayer::seekFloat);
+        .op("seek", &VideoPlayer::seekFloat)
+        .op("seekFrame", &VideoPlayer::seekFrameInt);
 }
 
 void VideoPlayer::setBackendFactory(BackendFactory f) { factory() = std::move(f); }
@@ -75,6 +76,7 @@ bool VideoPlayer::prepareOpen() {
     subtitleLanguage_.clear();
     pending_.clear();  // nothing of the previous video arrives after this one opens
     stopped_ = false;
+    ready_ = false;
     return true;
 }
 
@@ -202,6 +204,23 @@ void VideoPlayer::seek(double ms) {
     backend().seek(ms);
 }
 
+void VideoPlayer::seekFrame(std::int64_t frame) {
+    if (frame < 0) return;
+    if (!ready_) {
+        frameWhenReady_ = frame;
+        return;
+    }
+    frameWhenReady_ = -1;
+    const double rate = backend().frameRate();
+    if (!(rate > 0)) {
+        log::warning("video: " + (opened_.empty() ? std::string("the video") : opened_) +
+                     " does not tell its picture rate: picture " + std::to_string(frame) +
+                     " cannot be sought");
+        return;
+    }
+    seek(static_cast<double>(frame) * 1000.0 / rate);
+}
+
 void VideoPlayer::setLoop(bool loop) {
     loop_ = loop;
     backend().setLoop(loop);
@@ -242,6 +261,10 @@ void VideoPlayer::onFrame() {
     auto due = std::move(pending_);
     pending_.clear();
     for (const auto& [e, code] : due) {
+        if (e == VideoEvent::ReadyToPlay) {
+            ready_ = true;
+            if (frameWhenReady_ >= 0) seekFrame(frameWhenReady_);
+        }
         events.invoke(this, e, code);
         if (destroyed()) return;
         if (e == VideoEvent::FinishedPlaying) onFinished.invoke();

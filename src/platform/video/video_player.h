@@ -94,6 +94,8 @@ public:
     virtual void update(double seconds, std::vector<std::pair<VideoEvent, int>>& events) = 0;
     // Pictures the backend had to drop since the file opened (it fell behind).
     virtual std::int64_t droppedFrames() const { return 0; }
+    // Pictures a second of the file open, once it is ready; 0 when unknown.
+    virtual double frameRate() const { return 0; }
 };
 
 class VideoPlayer : public Behaviour {
@@ -147,6 +149,10 @@ public:
     // Back to the start, paused, the first picture shown.
     void rewind();
     void seek(double ms);
+    // Seeks to a picture by its number at the video's own rate, once the
+    // video is ready when it is still opening (a frame asked for before the
+    // open, too, waits for it). A rate the file does not tell is one line.
+    void seekFrame(std::int64_t frame);
     bool loop() const { return loop_; }
     void setLoop(bool loop);
 
@@ -172,6 +178,7 @@ public:
 private:
     void raise(VideoEvent e, int code);
     void seekFloat(float ms) { seek(ms); }
+    void seekFrameInt(int frame) { seekFrame(frame); }
     bool openAndPlay(const std::string& p) { return open(p, true); }
     bool subtitlesOp(const std::string& p) { return setSubtitles(p); }
     bool subtitleLanguageOp(const std::string& l) { return setSubtitleLanguage(l); }
@@ -188,6 +195,8 @@ private:
     std::string subtitleLanguage_;
     bool loop_ = false;
     bool stopped_ = false;  // stop() hides the picture until playback resumes
+    bool ready_ = false;    // the open video has told its duration and rate
+    std::int64_t frameWhenReady_ = -1;
     std::vector<std::pair<VideoEvent, int>> pending_;
 };
 
@@ -217,6 +226,8 @@ public:
     void setLoop(bool loop) override;
     bool isOpen() const override { return open_; }
     bool isPlaying() const override { return playing_; }
+    // 25 pictures a second, the rate of the headless picture.
+    double frameRate() const override { return open_ ? 25 : 0; }
     double timeMs() const override { return time_; }
     double durationMs() const override { return open_ ? duration_ : 0; }
     const VideoFrame& frame() const override { return frame_; }

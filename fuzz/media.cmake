@@ -1,0 +1,6 @@
+# The siege sequence's document: the items chosen by the active tags, each
+# with its picture, labels and video, played one after the other. Seeds are
+# siege documents like the demo site's (fuzz/seeds/media):
+#   build/fuzz/fuzz/media_fuzz -dict=fuzz/media.dict -max_total_time=60 \
+#     build/fuzz/corpus-media fuzz/seeds/media
+vestige_fuzz(media_fuzz vestige_media vestige_headless)
