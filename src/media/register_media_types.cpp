@@ -3,6 +3,15 @@
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
 #include "media/audio_player_manager.h"
+#include "media/expo_media.h"
+#include "media/hide_media_menu.h"
+#include "media/image_panel.h"
+#include "media/panel.h"
+#include "media/panel_media.h"
+#include "media/panel_tag.h"
+#include "media/pinch_zoom_scroll_view.h"
+#include "media/scale_width_on_start.h"
+#include "media/text_panel.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/engine/registry.h"
 
@@ -16,4 +25,19 @@ void registerMediaTypes() {
 
     // Audio player.
     AudioPlayerManager::bind();
+
+    // Media panels.
+    Kovra::Panel::bind();
+    Kovra::PanelMedia::bind();
+    Kovra::PanelMediaItem::bind();
+    Kovra::PanelTag::bind();
+    Kovra::TextPanel::bind();
+    Kovra::ImagePanel::bind();
+    ExpoMedia::bind();
+    HideMediaMenu::bind();
+    InfoViewer::bind();
+
+    // Image viewing.
+    ScaleWidthOnStart::bind();
+    PinchZoomScrollView::bind();
 }
