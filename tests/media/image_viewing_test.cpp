@@ -85,7 +85,7 @@ protected:
           <object name="Canvas"><Canvas renderMode="overlay" referenceResolution="1920 1080"/>
             <RectTransform/><GraphicRaycaster/>
             <object name="View"><RectTransform sizeDelta="1000 800"/><Image/><RectMask2D/>
-              <PinchZoomScrollView content="#content" movementType="Unrestricted"/>
+              <PinchZoomScrollView content="#content" movementType="unrestricted"/>
               <object name="Content" id="content"><RectTransform sizeDelta="1000 800"/><Image/></object>
             </object></object></scene>)"));
         h().frames(1);
