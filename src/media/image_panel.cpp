@@ -43,8 +43,9 @@ engine::Component* componentNamed(const engine::SceneObject& object, const char*
     const engine::TypeInfo* wanted = engine::Registry::find(typeName);
     if (!wanted) return nullptr;
     for (const auto& c : object.components()) {
+        const engine::Component& component = *c;
         const engine::TypeInfo* t =
-            c->type() ? c->type() : engine::Registry::find(std::type_index(typeid(*c)));
+            component.type() ? component.type() : engine::Registry::find(std::type_index(typeid(component)));
         if (t && t->isA(wanted)) return c.get();
     }
     return nullptr;
