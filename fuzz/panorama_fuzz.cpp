@@ -7,12 +7,16 @@
 // archive; every picto that stays on the panorama is then tapped, with every
 // other component of its object that takes taps (but for the ways to other
 // POIs), twice, so that commentaries play, pause and switch on the main audio
-// source. Nothing here may crash or hang.
+// source; the labels the image pictos place on the image panel are tapped
+// too. Nothing here may crash or hang.
 #include "core/data360_manager.h"
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "core/xml_refresher.h"
 #include "media/audio_player_manager.h"
+#include "media/image_panel.h"
+#include "media/text_panel.h"
+#include "panorama/picto_audio.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_manager_old.h"
 #include "panorama/picto_links.h"
@@ -28,7 +32,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +103,9 @@ const fs::path& content() {
              {"pictoObjet.prefab",
               text("<prefab><object name=\"pictoObjet\"><RectTransform/><Image/><Picto3DObject/></object>"
                    "</prefab>")},
+             {"PictoCartel.prefab",
+              text("<prefab><object name=\"PictoCartel\"><RectTransform sizeDelta=\"20 20\"/><Image/>"
+                   "<PictoCartel/></object></prefab>")},
              {"pictoBroken.prefab",
               text("<prefab><object name=\"pictoBroken\"><RectTransform/></object></prefab>")}});
         // Two commentaries, and one archive without its clip.
@@ -116,6 +125,9 @@ const fs::path& content() {
         engine::assets::writeArchive((d / "audio/a1").string(), {{"a1.wav", wav}});
         engine::assets::writeArchive((d / "audio/a2").string(), {{"a2.wav", wav}});
         engine::assets::writeArchive((d / "audio/muet").string(), {{"autre.wav", wav}});
+        // The image panel's picture "herse", and an archive without its picture.
+        engine::assets::writeArchive((d / "image/herse").string(), {{"herse.jpg", jpeg}});
+        engine::assets::writeArchive((d / "image/vide").string(), {{"autre.jpg", jpeg}});
         std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
@@ -177,6 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "blend", engine::Shaders::find(Kovra::Switch360::kBlendShader));
         camera->addComponent<Kovra::Switch360>();
         hub->mainCam = cam;
+        // The panels the text and image pictos fill.
+        engine::SceneObject* textPanel = engine::SceneObject::createUI("TextPanel");
+        engine::SceneObject::createUI("Cartel", textPanel)->addComponent<engine::RichText>();
+        textPanel->addComponent<Kovra::TextPanel>();
+        engine::SceneObject* imagePanel = engine::SceneObject::createUI("ImagePanel");
+        engine::SceneObject* picture = engine::SceneObject::createUI("Picture", imagePanel);
+        picture->rectTransform()->sizeDelta = {400, 200};
+        imagePanel->addComponent<Kovra::ImagePanel>()->image = picture->addComponent<engine::Image>();
         Data360Manager::POInum = 1;
         hub->LoadPictosFromXML(1);
         for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
@@ -194,6 +214,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     engine::PointerEvent e;
                     handler->onTap(e);
                 }
+            }
+            // The labels the image pictos placed on the picture.
+            std::vector<engine::TapHandler*> labels;
+            for (const auto& label : picture->children())
+                if (auto* tap = label->getComponent<PictoCartel>()) labels.push_back(tap);
+            for (engine::TapHandler* label : labels) {
+                engine::PointerEvent e;
+                label->onTap(e);
             }
             engine.frame(1.0f / 60);
         }

@@ -12,6 +12,15 @@
 #include "media/siege_manager.h"
 #include "media/video_player_manager.h"
 #include "media/video_slider.h"
+#include "media/expo_media.h"
+#include "media/hide_media_menu.h"
+#include "media/image_panel.h"
+#include "media/panel.h"
+#include "media/panel_media.h"
+#include "media/panel_tag.h"
+#include "media/pinch_zoom_scroll_view.h"
+#include "media/scale_width_on_start.h"
+#include "media/text_panel.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/engine/registry.h"
 #include "platform/video/register_video_types.h"
@@ -38,4 +47,19 @@ void registerMediaTypes() {
     playerVideo::bind();
     OnVideoClick::bind();
     SiegeManager::bind();
+
+    // Media panels.
+    Kovra::Panel::bind();
+    Kovra::PanelMedia::bind();
+    Kovra::PanelMediaItem::bind();
+    Kovra::PanelTag::bind();
+    Kovra::TextPanel::bind();
+    Kovra::ImagePanel::bind();
+    ExpoMedia::bind();
+    HideMediaMenu::bind();
+    InfoViewer::bind();
+
+    // Image viewing.
+    ScaleWidthOnStart::bind();
+    PinchZoomScrollView::bind();
 }

@@ -5,6 +5,7 @@
 #include "core/media_record.h"
 #include "core/ui_hub.h"
 #include "media/audio_player_manager.h"
+#include "media/text_panel.h"
 #include "panorama/content_place.h"
 #include "panorama/not_available.h"
 #include "panorama/picto_manager_old.h"
@@ -52,7 +53,8 @@ void PictoAudio::bind() { engine::Registry::add<PictoAudio>("PictoAudio", "Picto
 
 void PictoCartel::onTap(engine::PointerEvent&) {
     using Kovra::notAvailable;
-    notAvailable("text panel (label \"" + Kovra::bracketsToMarkup(cartelText) + "\")", "PictoCartel", *this);
+    if (Kovra::TextPanel* panel = Kovra::textPanelFor("the label", "PictoCartel", *this))
+        panel->setCartelText(Kovra::bracketsToMarkup(cartelText));
     if (UiHub* hub = Kovra::uiHubFor("the label", "PictoCartel", *this)) hub->ShowCartelText();
     if (audioBundle.empty()) return;
 

@@ -3,6 +3,8 @@
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
+#include "media/image_panel.h"
+#include "media/text_panel.h"
 #include "panorama/content_place.h"
 #include "panorama/input_manager.h"
 #include "platform/engine/camera.h"
@@ -46,6 +48,13 @@ UiHub* uiHubFor(const std::string& what, const std::string& type, const engine::
     return nullptr;
 }
 
+TextPanel* textPanelFor(const std::string& what, const std::string& type, const engine::Component& who) {
+    if (TextPanel* panel = TextPanel::instance.get()) return panel;
+    engine::log::info("panorama: this scene has no text panel (TextPanel): " + what + " is not shown (" +
+                      type + " " + who.object().name + ")");
+    return nullptr;
+}
+
 void PictoText::onFirstFrame() {
     initialScale = transform().localScale().x;
     init();
@@ -78,13 +87,14 @@ void PictoText::init() {
 void PictoText::onTap(engine::PointerEvent&) {
     baseTap();
     if (!fullscreen_) {
-        notAvailable("text panel", "PictoText", *this);
+        if (TextPanel* panel = textPanelFor("the label", "PictoText", *this)) panel->setCartelText(pictoText);
         if (UiHub* hub = uiHubFor("the label", "PictoText", *this)) hub->ShowCartelText();
         engine::log::info("clicking on text");
         return;
     }
     // Pinch zoom stays off while the panel is open.
     if (Input_Manager* input = Input_Manager::instance.get()) input->zoomInPano = false;
+    TextPanel* panel = textPanelFor("the full-screen text", "PictoText", *this);
     if (hasText_) {
         addTag("TextSelected");
         setTag("GalerieText", "GalerieWithText");
@@ -95,6 +105,7 @@ void PictoText::onTap(engine::PointerEvent&) {
         } else {
             setTag("TextGalerie", "TextWithoutGalerie");
         }
+        if (panel) panel->setFullScreenText(pictoText);
     } else {
         addTag("GalerieSelected");
         setTag("GalerieText", "GalerieWithoutText");
@@ -106,8 +117,9 @@ void PictoText::onTap(engine::PointerEvent&) {
         fireOn(hub->canvas.get(), "ShowTextPanel");
         if (engine::Scenes::activeName() == "SCENE_PLAN") fireOn(hub->loaderCanvas.get(), "ShowTextPanel");
     }
-    // The full-screen text and its title.
-    notAvailable("text panel", "PictoText", *this);
+    if (!panel) return;
+    if (hasTitle_) panel->setFullScreenTitle(title_);
+    panel->restoreTitleAlignment();
 }
 
 void PictoText::bind() {
@@ -126,12 +138,12 @@ void PictoDiapo::onTap(engine::PointerEvent&) {
 void PictoDiapo::bind() { engine::Registry::add<PictoDiapo>("PictoDiapo", "Picto"); }
 
 void PictoImage::init() {
-    read_ = bool(XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name)));
+    root_ = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));
 }
 
 void PictoImage::onTap(engine::PointerEvent&) {
-    if (!read_) return;  // the reader named the picto
-    notAvailable("image panel", "PictoImage", *this);
+    if (!root_) return;  // the reader named the picto
+    ImagePanel::initDiapo(root_, true);
 }
 
 void PictoImage::bind() { engine::Registry::add<PictoImage>("PictoImage", "Picto"); }

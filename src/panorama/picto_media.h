@@ -10,9 +10,10 @@
 //   <Image theta="0" phi="0"><assetbundle>herse</assetbundle><Text x="0.2" y="0.5">...</Text></Image>
 //       with the template "pictoImage": the image panel with its labels.
 //
-// The text panel, the slideshow and the hub's panel animations are reached
-// through their own components; a picto whose component is not in the scene
-// says so in one info line and goes on with the tags.
+// The text panel, the image panel, the slideshow and the hub's panel
+// animations are reached through their own components; a picto whose
+// component is not in the scene says so in one info line and goes on with
+// the tags.
 
 #include "panorama/not_available.h"
 #include "panorama/picto.h"
@@ -61,7 +62,7 @@ public:
     static void bind();
 
 private:
-    bool read_ = false;  // the description parsed
+    XElement root_;  // the description, once parsed
 };
 
 }  // namespace Kovra

@@ -10,6 +10,7 @@
 #include "core/ui_hub.h"
 #include "fake_ui_hub.h"
 #include "media/audio_player_manager.h"
+#include "media/text_panel.h"
 #include "panorama/picto_3d_object.h"
 #include "panorama/picto_audio.h"
 #include "panorama/picto_games.h"
@@ -420,11 +421,15 @@ TEST_F(LegacyPlayerTest, ALabelWithoutACommentaryShowsItsTextWithoutTouchingTheA
     PictoManagerOld* a = audioPicto("A", kPorte);
     tap(*a);
     hub_->requests.clear();
+    engine::SceneObject* panelObject = engine::SceneObject::create("TextPanel");
+    engine::SceneObject::create("Cartel", panelObject)->addComponent<engine::RichText>();
+    auto* panel = panelObject->addComponent<Kovra::TextPanel>();
     auto* label = engine::SceneObject::create("Cartel")->addComponent<PictoCartel>();
     label->cartelText = "La [b]herse[/b]";
     tap(*label);
     EXPECT_EQ(hub_->requests, std::vector<std::string>{"ShowCartelText"});
-    EXPECT_TRUE(h().logged("text panel (label \"La <b>herse</b>\")"));
+    ASSERT_TRUE(panel->textContent);
+    EXPECT_EQ(panel->textContent->text, "La <b>herse</b>") << "the label panel shows it";
     EXPECT_EQ(playingClip(), "porte");
     EXPECT_TRUE(AudioPlayerManager::instance->currentAudio) << "the commentary's archive stays";
 }

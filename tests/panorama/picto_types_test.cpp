@@ -1,6 +1,9 @@
 #include "panorama_test_support.h"
 
+#include "media/image_panel.h"
+#include "media/text_panel.h"
 #include "panorama/input_manager.h"
+#include "panorama/picto_audio.h"
 #include "panorama/picto_games.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_links.h"
@@ -85,7 +88,8 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {{"GalerieText", "GalerieWithText"}, {"TextGalerie", "TextWithoutGalerie"}},
          {"TextSelected"},
          {"diapoOpen"},
-         "panorama: the text panel is not available yet (PictoText Picto)"},
+         "panorama: this scene has no text panel (TextPanel): the full-screen text is not shown (PictoText "
+         "Picto)"},
         {"full-screen gallery without text",
          [](PictoTypes& f) { return f.template make<PictoText>("<Text><fullscreen/><image/></Text>"); },
          {{"GalerieText", "GalerieWithoutText"}, {"diapoNum", "1"}, {"diapoState", "diapoOpen"}},
@@ -119,7 +123,7 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {},
          {},
          {},
-         "panorama: the image panel is not available yet (PictoImage Picto)"},
+         "media: this scene has no image panel (ImagePanel): the picture is not shown"},
         {"AR scene of the POI set on it",
          [](PictoTypes& f) {
              Picto* p = f.template make<PictoVuforia>("<Vuforia/>");
@@ -288,4 +292,58 @@ TEST_F(PictoTypes, TheZoomChallengeShowsItsCanvasOnATap) {
         EXPECT_EQ(h().logged("Canvas doesn't have animator component"), !c.shown);
         EXPECT_EQ(errors(), std::vector<std::string>{});
     }
+}
+
+// The text and image pictos fill the scene's panels: the label, the full-screen
+// text with its title (its alignment put back), and the image panel's picture
+// with the real label pictos placed on it.
+TEST_F(PictoTypes, TextAndImagePictosFillTheScenesPanels) {
+    engine::SceneObject* panelObject = engine::SceneObject::createUI("TextPanel");
+    engine::SceneObject::createUI("Cartel", panelObject)->addComponent<engine::RichText>();
+    auto* full = engine::SceneObject::createUI("Full", panelObject)->addComponent<engine::RichText>();
+    auto* title = engine::SceneObject::createUI("Title", panelObject)->addComponent<engine::RichText>();
+    title->alignment = engine::TextAlignment::Center;
+    auto* textPanel = engine::SceneObject::create("Holder")->addComponent<TextPanel>();
+    // Fields the scene would set, then the creation steps the scene would run.
+    textPanel->FullScreenTextContent = full;
+    textPanel->FullScreenTitle = title;
+    textPanel->initialTitleAlignement = title->alignment;
+    textPanel->textContent = panelObject->getComponentInChildren<engine::RichText>(true);
+
+    tap(*make<PictoText>("<Text><Text>Le [b]pont[/b]</Text></Text>"));
+    EXPECT_EQ(textPanel->textContent->text, "Le <b>pont</b>");
+    title->alignment = engine::TextAlignment::Left;
+    tap(*make<PictoText>("<Text><fullscreen/><Titre>La [i]tour[/i]</Titre><Text>Haute.</Text></Text>"));
+    EXPECT_EQ(full->text, "Haute.");
+    EXPECT_EQ(title->text, "La <i>tour</i>");
+    EXPECT_EQ(title->alignment, engine::TextAlignment::Center);
+
+    engine::image::Image picture;
+    picture.width = 20;
+    picture.height = 10;
+    picture.rgba.assign(20 * 10 * 4, 255);
+    std::filesystem::create_directories(content() + "/image");
+    ASSERT_TRUE(engine::assets::writeArchive(content() + "/image/herse",
+                                             {{"herse.png", engine::image::encodePng(picture)}}));
+    const std::string label = R"(<prefab><object name="PictoCartel"><RectTransform sizeDelta="40 40"/>
+      <Image/><PictoCartel/></object></prefab>)";
+    ASSERT_TRUE(engine::assets::writeArchive(content() + "/pictoprefabs",
+                                             {{"PictoCartel.prefab", {label.begin(), label.end()}}}));
+    engine::SceneObject* imagePanel = engine::SceneObject::createUI("ImagePanel");
+    auto* img = engine::SceneObject::createUI("Picture", imagePanel)->addComponent<engine::Image>();
+    imagePanel->addComponent<ImagePanel>()->image = img;
+    tap(*make<PictoImage>(
+        R"(<Image><assetbundle>herse</assetbundle><Text x="0.3" y="0.6">La [b]herse[/b]</Text>
+      <Text x="0.5" y="0.5" audioasset="treuil">Le treuil</Text></Image>)"));
+    EXPECT_TRUE(img->sprite);
+    ASSERT_EQ(img->object().children().size(), 2u);
+    auto* cartel = img->object().children()[0]->getComponent<PictoCartel>();
+    ASSERT_NE(cartel, nullptr);
+    EXPECT_EQ(cartel->cartelText, "La [b]herse[/b]");
+    EXPECT_EQ(img->object().children()[1]->getComponent<PictoCartel>()->audioBundle, "treuil");
+    engine::PointerEvent e;
+    cartel->onTap(e);
+    EXPECT_EQ(textPanel->textContent->text, "La <b>herse</b>")
+        << "the label shows its text in the label panel";
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }

@@ -11,6 +11,11 @@
 // - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs";
 // - every "audio.src/<name>.txt" is spoken (espeak-ng) into the commentary
 //   archive "audio/<name>" holding the clip "<name>.ogg" (sound_maker.h);
+// - every "image.src/<name>.txt" (lines "size W H", "period N", "caption
+//   TEXT") is painted into the picture archive "image/<name>" holding
+//   "<name>.jpg", for the image panel and the media menu;
+// - "ui/panel_frame.png" is painted, the sliced frame of the panels (its
+//   border is in the committed "ui/panel_frame.sprite");
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
@@ -134,6 +139,46 @@ bool packTemplates(const fs::path& src, const fs::path& target) {
     return true;
 }
 
+// The pictures of "image.src": one archive per description.
+bool paintPictures(const fs::path& src, const fs::path& out) {
+    if (!fs::is_directory(src)) return true;
+    bool ok = true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (e.path().extension() != ".txt") continue;
+        const std::string name = e.path().stem().string();
+        int width = 800, height = 500, period = 2;
+        std::string caption = name;
+        std::istringstream lines(readFile(e.path()));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            if (key == "size") words >> width >> height;
+            if (key == "period") words >> period;
+            if (key == "caption") std::getline(words >> std::ws, caption);
+        }
+        if (width < 16 || height < 16 || width > 4096 || height > 4096) {
+            std::cerr << "demo: " << e.path().string() << ": size must be 16 to 4096 each way\n";
+            ok = false;
+            continue;
+        }
+        const auto jpeg =
+            engine::image::encodeJpeg(demo::paintPicture(width, height, period, markup(caption)), 88);
+        const fs::path target = out / "image" / name;
+        fs::create_directories(target.parent_path());
+        if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) ok = false;
+    }
+    return ok;
+}
+
+bool paintFrame(const fs::path& target) {
+    fs::create_directories(target.parent_path());
+    const auto png = engine::image::encodePng(demo::paintFrame(64, 16));
+    std::ofstream f(target, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,5 +218,7 @@ int main(int argc, char** argv) {
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
     ok = demo::makeVideos(src / "video.src", out) && ok;
     ok = demo::makePlayerIcons(out) && ok;
+    ok = paintPictures(src / "image.src", out) && ok;
+    ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
     return ok ? 0 : 1;
 }

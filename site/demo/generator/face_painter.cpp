@@ -233,3 +233,36 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face) 
 }
 
 }  // namespace demo
+
+namespace demo {
+
+engine::image::Image paintPicture(int width, int height, int period, const std::string& caption) {
+    Canvas c(width, height);
+    const Palette p = paletteFor(period);
+    paintGround(c, p, 0, 0.45f);
+    paintSky(c, p, 0.45f, 1);
+    paintBuilding(c, period, 0.5f);
+    c.text(caption, 0.04f, 0.2f, 150, {1, 1, 1, 1});
+    return toImage(c);
+}
+
+engine::image::Image paintFrame(int side, int border) {
+    engine::image::Image img;
+    img.width = img.height = side;
+    img.rgba.resize(std::size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int edge = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
+            std::uint8_t* px = &img.rgba[(std::size_t(y) * side + x) * 4];
+            if (edge < border / 4) {  // the outer rim
+                px[0] = 235, px[1] = 228, px[2] = 205, px[3] = 255;
+            } else if (edge >= border / 2 && edge < border / 2 + 2) {  // the gold line
+                px[0] = 212, px[1] = 170, px[2] = 60, px[3] = 255;
+            } else {
+                px[0] = 22, px[1] = 30, px[2] = 26, px[3] = 245;
+            }
+        }
+    return img;
+}
+
+}  // namespace demo

@@ -27,4 +27,12 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);
 
 const char* faceName(int face);
 
+// A picture for the image panel and the media menu: the scene of `period`
+// with its building, and the caption written across it.
+engine::image::Image paintPicture(int width, int height, int period, const std::string& caption);
+
+// A panel frame drawn sliced: a light rim `border` texels wide with a thin gold
+// line inside it, round a dark, slightly transparent centre.
+engine::image::Image paintFrame(int side, int border);
+
 }  // namespace demo
