@@ -3,6 +3,9 @@
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
 #include "media/audio_player_manager.h"
+#include "media/diapo.h"
+#include "media/on_click_functions.h"
+#include "media/slideshow_carousel.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/engine/registry.h"
 
@@ -16,4 +19,12 @@ void registerMediaTypes() {
 
     // Audio player.
     AudioPlayerManager::bind();
+
+    // UI command hub.
+    OnClickFunctions::bind();
+
+    // Slideshows.
+    Kovra::Diapo::bind();
+    Kovra::initDiapo::bind();
+    SlideshowCarousel::bind();
 }
