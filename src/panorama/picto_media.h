@@ -15,6 +15,7 @@
 // says so in one info line and goes on with the tags.
 
 #include "panorama/not_available.h"
+#include "core/xml_element.h"
 #include "panorama/picto.h"
 
 #include <string>
@@ -38,6 +39,7 @@ public:
 
 private:
     std::string description_;  // the picto's description, for the gallery
+    XElement content_;         // its root: the gallery's content
     bool fullscreen_ = false;
     bool hasText_ = false;
     bool hasDiapo_ = false;
