@@ -31,7 +31,8 @@ std::string markup(std::string s) {
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -61,14 +62,22 @@ void Diapo::Refresh() {
     engine::RectTransform* block = textBlockOf(legende);
     if (block) block->anchoredPosition = {initialRectPos_x, initialRectPos_y};
 
+    // Scenes may refresh the panel before any slideshow was handed to it (the
+    // slide number stays across scenes): there is nothing to show yet.
+    if (!m_xmlContent) {
+        engine::log::info("media: the slideshow " + object().name + " has no content yet");
+        return;
+    }
+
     // The slide number is the scene's; a missing or broken one shows the first
     // slide rather than nothing, and one past either end the nearest slide.
     TagManager* store = TagManager::instance.get();
     const std::string* num = store ? store->tagDictionary().find("diapoNum") : nullptr;
     std::optional<int> parsed = num ? engine::parseInt(*num) : std::nullopt;
     if (!parsed)
-        engine::log::warning("media: the slideshow " + object().name + " has no slide number (\"diapoNum\" is " +
-                             (num ? "'" + *num + "'" : std::string("missing")) + "): the first slide is shown");
+        engine::log::warning(
+            "media: the slideshow " + object().name + " has no slide number (\"diapoNum\" is " +
+            (num ? "'" + *num + "'" : std::string("missing")) + "): the first slide is shown");
     int n = parsed.value_or(1);
 
     engine::log::info("xml content of diapo is " + m_xmlContent.value());
@@ -76,7 +85,7 @@ void Diapo::Refresh() {
     diapoCount = static_cast<std::int32_t>(slides.size());
     engine::log::info("diapos count is " + std::to_string(diapoCount));
     if (slides.empty()) {
-        engine::log::error("media: the slideshow " + object().name + " has no slide (\"Diapo\") to show");
+        engine::log::warning("media: the slideshow " + object().name + " has no slide (\"Diapo\") to show");
         return;
     }
     if (n < 1 || n > diapoCount) {
@@ -118,7 +127,8 @@ void Diapo::Refresh() {
             }
             engine::log::info("diapo init getting image");
             auto& toUnload = Data360Manager::AssetToUnload;
-            if (std::none_of(toUnload.begin(), toUnload.end(), [&](const auto& a) { return a.shared() == archive; }))
+            if (std::none_of(toUnload.begin(), toUnload.end(),
+                             [&](const auto& a) { return a.shared() == archive; }))
                 toUnload.emplace_back(archive);
         } else if (name.empty()) {
             engine::log::error("media: slide " + std::to_string(n) + " of the slideshow " + object().name +
@@ -169,7 +179,8 @@ void initDiapo::initializeDiapo() {
 }
 
 void initDiapo::bind() {
-    engine::Registry::add<initDiapo>("initDiapo", "Behaviour").op("initializeDiapo", &initDiapo::initializeDiapo);
+    engine::Registry::add<initDiapo>("initDiapo", "Behaviour")
+        .op("initializeDiapo", &initDiapo::initializeDiapo);
 }
 
 }  // namespace Kovra

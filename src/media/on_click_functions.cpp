@@ -460,7 +460,7 @@ void OnClickFunctions::onFrame() {
     if (prevPageIndex == currentPageIndex) return;
     const auto page = static_cast<std::size_t>(currentPageIndex);
     setDisplayedText(currentPageIndex >= 0 && page < media->imageTexte.size() ? media->imageTexte[page]
-                                                                               : std::string());
+                                                                              : std::string());
     scrollTextToTop();
 }
 
@@ -483,7 +483,8 @@ void OnClickFunctions::scrollTextToTop() {
 }
 
 void OnClickFunctions::missing(const std::string& what) const {
-    engine::log::info("media: the " + what + " is not available yet (OnClickFunctions " + object().name + ")");
+    engine::log::info("media: the " + what + " is not available yet (OnClickFunctions " + object().name +
+                      ")");
 }
 
 // --- registry ---
@@ -548,7 +549,8 @@ void OnClickFunctions::bind() {
         .op("ShowScore", &H::ShowScore)
         .op("PlayAnimationSimultaneous", &H::PlayAnimationSimultaneous)
         .op("PlayAnimationWithAnimatorParameter", &H::PlayAnimationWithAnimatorParameterAt)
-        .op("PlayAnimationWithAnimatorParameterSimultaneous", &H::PlayAnimationWithAnimatorParameterSimultaneousAt)
+        .op("PlayAnimationWithAnimatorParameterSimultaneous",
+            &H::PlayAnimationWithAnimatorParameterSimultaneousAt)
         .op("setCanHideUI", &H::setCanHideUI)
         .op("ShowAudioPlayerOnMap", &H::ShowAudioPlayerOnMap)
         .op("HideAudioPlayerOnMap", &H::HideAudioPlayerOnMap)

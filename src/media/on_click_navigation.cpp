@@ -186,8 +186,8 @@ engine::Sequence OnClickFunctions::waitEndOfFrame() {
     const float height = heightOf(*content);
     // Before the change the text had no height (it was empty): there is no
     // reading place to keep, so the offset stays where it was.
-    const float scaled =
-        previousTextRectSize > 0 ? previousTextPosition * (height / previousTextRectSize) : previousTextPosition;
+    const float scaled = previousTextRectSize > 0 ? previousTextPosition * (height / previousTextRectSize)
+                                                  : previousTextPosition;
     newTextPosition = std::isfinite(scaled) ? scaled : previousTextPosition;
     const engine::Vec3 p = content->localPosition();
     content->setLocalPosition({p.x, newTextPosition, p.z});

@@ -82,8 +82,9 @@ void SlideshowCarousel::init() {
     slideImages.clear();
     const std::shared_ptr<Media> media = LegacyPlayer::currentPlayingMedia;
     if (!media || media->diapoAsset.empty()) {
-        engine::log::error("media: the slideshow carousel has no slideshow to show: the current media names no "
-                           "slideshow archive");
+        engine::log::error(
+            "media: the slideshow carousel has no slideshow to show: the current media names no "
+            "slideshow archive");
         slideArchive = nullptr;
     } else {
         const std::string path =
@@ -140,7 +141,8 @@ void SlideshowCarousel::init() {
     // 7. Direction.
     engine::ScrollRect* s = scroll_.get();
     if (s->horizontal == s->vertical) {
-        engine::log::warning("Confusing setting of horizontal/vertical direction. Default set to horizontal.");
+        engine::log::warning(
+            "Confusing setting of horizontal/vertical direction. Default set to horizontal.");
         horizontal = true;
     } else {
         horizontal = s->horizontal;

@@ -117,10 +117,18 @@ TEST_F(Hub, ASecondTapWithinTheGuardDoesNothingSoAToggleKeepsTheFirstTapsState) 
         std::vector<std::string> firstThenAfterGuard;
     };
     const std::vector<Case> cases = {
-        {"media menu", [](OnClickFunctions& h) { h.ShowOrHideMediaMenu(); }, {"ShowMediaMenu", "HideMediaMenu"}},
-        {"menu burger", [](OnClickFunctions& h) { h.OnMenuBurgerClick(); }, {"ShowMenuBurger", "CloseMenuBurger"}},
-        {"video full screen", [](OnClickFunctions& h) { h.ShowVideoFullScreen(); }, {"ShowVideoFullScreen", "HideVideoFullScreen"}},
-        {"menu on the map", [](OnClickFunctions& h) { h.ShowOrHideMenuBurgerOnMap(); }, {"ShowMenuBurger", "HideMenuBurger"}},
+        {"media menu",
+         [](OnClickFunctions& h) { h.ShowOrHideMediaMenu(); },
+         {"ShowMediaMenu", "HideMediaMenu"}},
+        {"menu burger",
+         [](OnClickFunctions& h) { h.OnMenuBurgerClick(); },
+         {"ShowMenuBurger", "CloseMenuBurger"}},
+        {"video full screen",
+         [](OnClickFunctions& h) { h.ShowVideoFullScreen(); },
+         {"ShowVideoFullScreen", "HideVideoFullScreen"}},
+        {"menu on the map",
+         [](OnClickFunctions& h) { h.ShowOrHideMenuBurgerOnMap(); },
+         {"ShowMenuBurger", "HideMenuBurger"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +295,8 @@ TEST_F(Hub, TheTextSizeCommandsStepAndClampAsTheirButtonsPromise) {
         {"plus", [](OnClickFunctions& h) { h.increaseTextSize(); }, 40, 42},
         {"minus at the bottom stays at 30", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 30, 30},
         {"minus brings a scene's 80 down to 70", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 80, 70},
-        {"minus keeps 60 (above the plus button's 52)", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 62, 60},
+        {"minus keeps 60 (above the plus button's 52)", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 62,
+         60},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -381,7 +390,8 @@ TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPo
     EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
     EXPECT_EQ(OnClickFunctions::instance.get(), nullptr) << "the hub went with its scene";
 
-    ASSERT_TRUE(h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
+    ASSERT_TRUE(
+        h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
     h.frames(1);
     hub = OnClickFunctions::instance.get();
     ASSERT_NE(hub, nullptr) << "the next scene's hub takes over";
@@ -391,7 +401,8 @@ TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPo
     EXPECT_EQ(std::count(tags.begin(), tags.end(), "poi1unlocked"), 1) << "granted once, never twice";
     h.frames(2);
 
-    ASSERT_TRUE(h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
+    ASSERT_TRUE(
+        h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
     h.frames(1);
     OnClickFunctions::instance->OnPlanClick();  // no POI to go back to
     EXPECT_EQ(store->tagDictionary()["scene"], "SCENE_PLAN");

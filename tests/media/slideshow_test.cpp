@@ -77,7 +77,9 @@ protected:
         const std::string* v = TagManager::instance->tagDictionary().find(key);
         return v ? *v : "(none)";
     }
-    void setTag(const std::string& key, const std::string& value) { TagManager::instance->AddTag(key, value); }
+    void setTag(const std::string& key, const std::string& value) {
+        TagManager::instance->AddTag(key, value);
+    }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;
@@ -127,12 +129,17 @@ TEST_F(Slideshows, TheLimitTagTellsWhereTheVisitorIsAndAOneSlideShowIsNeverFirst
         std::string limit;
     };
     const std::vector<Case> cases = {
-        {1, "1", "OnlyOneImageInDiapo"}, {1, "4", "OnlyOneImageInDiapo"}, {5, "1", "FirstDiapo"},
-        {5, "5", "LastDiapo"},           {5, "3", "none"},                {2, "2", "LastDiapo"},
+        {1, "1", "OnlyOneImageInDiapo"},
+        {1, "4", "OnlyOneImageInDiapo"},
+        {5, "1", "FirstDiapo"},
+        {5, "5", "LastDiapo"},
+        {5, "3", "none"},
+        {2, "2", "LastDiapo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " slides, diapoNum " + c.num);
-        panel->setXmlContent(Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(slides(c.count), "test")));
+        panel->setXmlContent(
+            Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(slides(c.count), "test")));
         setTag("diapoNum", c.num);
         panel->Refresh();
         EXPECT_EQ(panel->diapoCount, c.count);
@@ -208,7 +215,8 @@ TEST_F(Slideshows, ABrokenSlideNumberOrAMissingPictureIsOneLineAndThePanelGoesOn
     }
     setTag("diapoNum", "2");
     panel->Refresh();
-    EXPECT_EQ(harness_->find("Canvas/Panel/Picture")->getComponent<engine::Image>()->sprite->name(), "slide2");
+    EXPECT_EQ(harness_->find("Canvas/Panel/Picture")->getComponent<engine::Image>()->sprite->name(),
+              "slide2");
 }
 
 // --- the carousel ---
@@ -256,9 +264,9 @@ protected:
         vestige::testing::writeFile(dir_.file("ui/icon.prefab"),
                                     R"(<prefab><object name="Icon"><RectTransform sizeDelta="20 20"/><Image/>
                                        </object></prefab>)");
-        ASSERT_TRUE(engine::assets::writeArchive(
-            dir_.file("Diapo/chateau.assetbundle"),
-            {{"a.png", png(8, 4)}, {"b.png", png(8, 4)}, {"c.png", png(8, 4)}}));
+        ASSERT_TRUE(
+            engine::assets::writeArchive(dir_.file("Diapo/chateau.assetbundle"),
+                                         {{"a.png", png(8, 4)}, {"b.png", png(8, 4)}, {"c.png", png(8, 4)}}));
         ASSERT_TRUE(harness_->loadSceneText(kCarouselScene));
         harness_->frames(1);
         hub_ = OnClickFunctions::instance.get();
@@ -275,7 +283,9 @@ protected:
         media_->infos.imageCredits = {"c1", "c2", "c3"};
         LegacyPlayer::currentPlayingMedia = media_;
     }
-    std::string text(const std::string& path) { return harness_->find(path)->getComponent<engine::Text>()->text; }
+    std::string text(const std::string& path) {
+        return harness_->find(path)->getComponent<engine::Text>()->text;
+    }
     void press(const std::string& path) { harness_->find(path)->getComponent<engine::Button>()->press(); }
     void settle() { harness_->frames(90); }
 
@@ -303,7 +313,8 @@ TEST_F(Carousel, OpeningBuildsOnePagePerPictureSideBySideWithTheFirstPagesTexts)
     EXPECT_EQ(text("Canvas/Credit"), "c1");
     EXPECT_EQ(harness_->find("Canvas/Text")->getComponent<engine::RichText>()->text, "texte 1");
     // Icons centred: (400 - (3 x 20 + 2 x 10)) / 2 on each side.
-    EXPECT_EQ(harness_->find("Canvas/Icons")->getComponent<engine::HorizontalLayoutGroup>()->paddingLeft, 160);
+    EXPECT_EQ(harness_->find("Canvas/Icons")->getComponent<engine::HorizontalLayoutGroup>()->paddingLeft,
+              160);
 }
 
 TEST_F(Carousel, NextAndPreviousStopAtTheLimitsAndOnePressIsOnePageAfterReopening) {
