@@ -11,6 +11,9 @@
 // - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs";
 // - every "audio.src/<name>.txt" is spoken (espeak-ng) into the commentary
 //   archive "audio/<name>" holding the clip "<name>.ogg" (sound_maker.h);
+// - every "diapo.src/<name>.txt" (first line: the slide's number, second: the
+//   caption written on it, "1 / 3") is painted into the slideshow archive "image/<name>" holding the
+//   picture "<name>.jpg";
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face).
 // Copied files are rewritten only when they changed.
@@ -130,6 +133,25 @@ bool packTemplates(const fs::path& src, const fs::path& target) {
     return true;
 }
 
+bool paintSlides(const fs::path& src, const fs::path& out) {
+    if (!fs::is_directory(src)) return true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
+        std::istringstream lines(readFile(e.path()));
+        std::string number, caption;
+        std::getline(lines, number);
+        std::getline(lines, caption);
+        const std::string name = e.path().stem().string();
+        const fs::path target = out / "image" / name;
+        fs::create_directories(target.parent_path());
+        const auto jpeg =
+            engine::image::encodeJpeg(demo::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
+        if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) return false;
+        std::cout << "demo: " << target.string() << " (slide " << number << ")\n";
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,5 +189,6 @@ int main(int argc, char** argv) {
     if (fs::is_directory(src / "pictoprefabs.src"))
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
+    ok = paintSlides(src / "diapo.src", out) && ok;
     return ok ? 0 : 1;
 }

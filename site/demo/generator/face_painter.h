@@ -27,4 +27,8 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);
 
 const char* faceName(int face);
 
+// A slideshow picture: a landscape of the demo site (slide `number` picks the
+// period's light) with its caption written on it.
+engine::image::Image paintSlide(int width, int height, int number, const std::string& caption);
+
 }  // namespace demo
