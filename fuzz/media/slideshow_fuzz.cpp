@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         media->isDiapoWithText = true;
         if (root)
             if (const Kovra::XElement first = Kovra::XMLfunctions::GetFirstChildElement(root, "Diapo", {}))
-                if (const Kovra::XElement name = Kovra::XMLfunctions::GetFirstChildElement(first, "image", {}))
+                if (const Kovra::XElement name =
+                        Kovra::XMLfunctions::GetFirstChildElement(first, "image", {}))
                     media->diapoAsset = name.value();
         LegacyPlayer::currentPlayingMedia = media;
         for (const std::string& n : numbers) {

@@ -177,16 +177,20 @@ void SlideshowCarousel::setPagePositions() {
     const std::int32_t p = static_cast<std::int32_t>(horizontal ? view.x : view.y);
     fastSwipeMaximum = p;
     const std::int32_t length = c * p;
+    // Whole units, as the pages are laid out: the halves are integer halves.
+    const std::int32_t halfLength = length / 2;
+    const std::int32_t halfPage = p / 2;
     if (horizontal) {
         content->sizeDelta = {static_cast<float>(length), 0};
-        content->anchoredPosition = {static_cast<float>(length / 2), 0};
+        content->anchoredPosition = {static_cast<float>(halfLength), 0};
     } else {
         content->sizeDelta = {0, static_cast<float>(length)};
-        content->anchoredPosition = {0, -static_cast<float>(length / 2)};
+        content->anchoredPosition = {0, -static_cast<float>(halfLength)};
     }
     for (std::int32_t i = 0; i < c; ++i) {
         auto* page = dynamic_cast<engine::RectTransform*>(content->child(static_cast<std::size_t>(i)));
-        const float offset = static_cast<float>(p / 2 - length / 2 + i * p);
+        const std::int32_t place = halfPage - halfLength + i * p;
+        const auto offset = static_cast<float>(place);
         // Pages go right, or downward.
         const engine::Vec2 at = horizontal ? engine::Vec2{offset, 0} : engine::Vec2{0, -offset};
         if (page) page->anchoredPosition = at;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ protected:
         Event_Manager::OnTapActions(tapCount);
         engine::Input::state().touches.clear();
     }
-    int framesFor(float s) const { return static_cast<int>(s * 60.0f + 0.5f); }
+    int framesFor(float s) const { return static_cast<int>(std::lround(s * 60.0f)); }
 
     std::unique_ptr<engine::testing::Harness> harness_;
     OnClickFunctions* hub_ = nullptr;
