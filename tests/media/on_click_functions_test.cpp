@@ -17,6 +17,8 @@
 #include "platform/engine/transform.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +414,141 @@ TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPo
     OnClickFunctions::resetStatics();
     Data360Manager::resetStatics();
     UiHub::serving = nullptr;
+}
+
+// --- the map scene, the language flags and the mode switch ---
+
+const char* kMapScene = R"(
+<scene name="SCENE_PLAN">
+  <object name="Managers"><TagManager/></object>
+  <object name="Canvas" id="canvas">
+    <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+    <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+    <Animator/>
+    <OnClickFunctions canvas="#canvas" loaderCanvas="#loader" fullScreenImage="#full/Image"
+                      mapFullScreenPanel="#fullPanel" mapDiapoPanel="#diapoPanel" mapAudioPlayer="#audio"
+                      choixModeSlider="#slider/Slider" guide="#guide/RichText" ludique="#ludique/RichText">
+      <itemsToTraduce><item>#title</item><item>#subtitle</item></itemsToTraduce>
+    </OnClickFunctions>
+    <object name="Full" id="full"><RectTransform/><Image/></object>
+    <object name="FullPanel" id="fullPanel" active="false"><RectTransform/></object>
+    <object name="DiapoPanel" id="diapoPanel" active="false"><RectTransform/></object>
+    <object name="Audio" id="audio" active="false"><RectTransform/></object>
+    <object name="Title" id="title"><RectTransform/><Text text="Bienvenue"/><FrenchToEnglish texteInEnglish="Welcome"/></object>
+    <object name="Subtitle" id="subtitle"><RectTransform/><RichText text="Choisissez"/>
+      <FrenchToEnglish texteInEnglish="Choose"/></object>
+    <object name="Slider" id="slider"><RectTransform sizeDelta="200 40"/><Slider wholeNumbers="false"/></object>
+    <object name="Guide" id="guide"><RectTransform/><RichText/></object>
+    <object name="Ludique" id="ludique"><RectTransform/><RichText/></object>
+  </object>
+  <object name="Loader" id="loader"><Animator/></object>
+</scene>)";
+
+class MapHub : public Hub {
+protected:
+    void SetUp() override {
+        Data360Manager::resetStatics();
+        OnClickFunctions::resetStatics();
+        SlideshowCarousel::resetStatics();
+        UiHub::serving = nullptr;
+        harness_ = std::make_unique<engine::testing::Harness>();
+        registerMediaTypes();
+        ASSERT_TRUE(harness_->loadSceneText(kMapScene));
+        harness_->frames(1);
+        hub_ = OnClickFunctions::instance.get();
+        ASSERT_NE(hub_, nullptr);
+    }
+    std::string tag(const std::string& key) {
+        const std::string* v = Kovra::TagManager::instance->tagDictionary().find(key);
+        return v ? *v : "(none)";
+    }
+};
+
+TEST_F(MapHub, OnTheMapTheTextPanelsTriggersAlsoGoToTheLoaderAndFullScreenIsAPanel) {
+    hub_->ChangeTextColor();
+    EXPECT_EQ(fired("Loader"), std::vector<std::string>{"TextWhiteToBlack"});
+    EXPECT_TRUE(fired().empty());
+
+    hub_->CloseTextPanel();
+    EXPECT_EQ(fired(), std::vector<std::string>{"CloseTextPanel"});
+    EXPECT_EQ(fired("Loader"), (std::vector<std::string>{"TextWhiteToBlack", "CloseTextPanel"}));
+
+    harness_->frames(framesFor(0.4f));
+    hub_->ShowImageFullScreen();
+    EXPECT_TRUE(harness_->find("Canvas/FullPanel")->activeSelf());
+    EXPECT_EQ(fired(), std::vector<std::string>{"CloseTextPanel"}) << "no trigger on the map";
+    EXPECT_TRUE(harness_->find("Canvas/Full")->getComponent<engine::Image>()->preserveAspect);
+    hub_->HideFullScreenPanelOnMap();
+    EXPECT_FALSE(harness_->find("Canvas/FullPanel")->activeSelf());
+
+    // The map's own panels switch without triggers or guard.
+    hub_->ShowDiapoPanelOnMap();
+    hub_->ShowAudioPlayerOnMap();
+    EXPECT_TRUE(harness_->find("Canvas/DiapoPanel")->activeSelf());
+    EXPECT_TRUE(harness_->find("Canvas/Audio")->activeSelf());
+    hub_->HideDiapoPanelOnMap();
+    hub_->HideAudioPlayerOnMap();
+    EXPECT_FALSE(harness_->find("Canvas/DiapoPanel")->activeSelf());
+    EXPECT_FALSE(harness_->find("Canvas/Audio")->activeSelf());
+}
+
+TEST_F(MapHub, TheGermanFlagStaysSwitchesTheListedTextsAndOnlyItsTriggerWaitsForTheGuard) {
+    hub_->PlayAnimation("Opening");
+    hub_->OnDEFlagClick();
+    EXPECT_EQ(fired(), std::vector<std::string>{"Opening"}) << "ShowChoixMode waits for the guard";
+    EXPECT_EQ(harness_->find("Canvas/Title")->getComponent<engine::Text>()->text, "Welcome");
+    EXPECT_EQ(richText("Canvas/Subtitle").text, "Choose");
+    EXPECT_EQ(Data360Manager::langue, "DE");
+    EXPECT_EQ(tag("langue"), "DE");
+    EXPECT_TRUE(tag("mode") != "guide") << "the German flag leaves the mode to the visitor";
+
+    harness_->frames(framesFor(0.4f));
+    hub_->OnDEFlagClick();
+    EXPECT_EQ(fired().back(), "ShowChoixMode");
+}
+
+TEST_F(MapHub, TheFrenchAndEnglishFlagsEnterTheMapInGuidedMode) {
+    struct Case {
+        std::string name;
+        std::function<void(OnClickFunctions&)> flag;
+        std::string langue;
+    };
+    const std::vector<Case> cases = {
+        {"FR", [](OnClickFunctions& h) { h.OnFRFlagClick(); }, "FR"},
+        {"GB", [](OnClickFunctions& h) { h.OnGBFlagClick(); }, "EN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(harness_->loadSceneText(kMapScene));
+        harness_->frames(1);
+        OnClickFunctions* hub = OnClickFunctions::instance.get();
+        ASSERT_NE(hub, nullptr);
+        Kovra::TagManager::instance->AddTag("mode", "ludique");
+        c.flag(*hub);
+        EXPECT_EQ(Data360Manager::langue, c.langue);
+        EXPECT_EQ(tag("langue"), c.langue);
+        EXPECT_EQ(tag("mode"), "guide") << "written before the map loads";
+        harness_->frames(2);
+        EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
+    }
+}
+
+TEST_F(MapHub, TheModeSwitchMeansThePlayfulVisitOnlyAtExactlyOne) {
+    auto* slider = harness_->find("Canvas/Slider")->getComponent<engine::Slider>();
+    struct Case {
+        float value;
+        std::string mode;
+    };
+    for (const Case& c : std::vector<Case>{{1, "ludique"}, {0.99f, "guide"}, {0, "guide"}, {1, "ludique"}}) {
+        SCOPED_TRACE(c.value);
+        slider->setValueWithoutNotify(c.value);
+        hub_->SliderChoixValueChanged();
+        EXPECT_EQ(tag("mode"), c.mode);
+        const bool playful = c.mode == "ludique";
+        EXPECT_EQ(richText("Canvas/Ludique").color.r, playful ? 1.0f : 0.0f);
+        EXPECT_EQ(richText("Canvas/Guide").color.r, playful ? 0.0f : 1.0f);
+    }
+    EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN") << "the switch loads no scene";
 }
 
 }  // namespace

@@ -219,6 +219,28 @@ TEST_F(Slideshows, ABrokenSlideNumberOrAMissingPictureIsOneLineAndThePanelGoesOn
               "slide2");
 }
 
+// A media menu entry as the menu builds it: an XML-bound object holding the
+// entry's document, with initDiapo on its button.
+class Entry : public Kovra::XMLObject {};
+
+TEST_F(Slideshows, AMenuEntryHandsItsSlidesToThePanel) {
+    ASSERT_TRUE(harness_->loadSceneText(kPanelScene));
+    harness_->frames(1);
+    Diapo* panel = Diapo::instance.get();
+    engine::SceneObject* entry = engine::SceneObject::create("Entry");
+    entry->addComponent<Entry>()->setXmlContent(Kovra::XElement::root(
+        Kovra::XMLfunctions::parseDocument("<Item><Diapo><image>a</image></Diapo></Item>", "test")));
+    auto* button = engine::SceneObject::create("Button", entry)->addComponent<Kovra::initDiapo>();
+    button->initializeDiapo();
+    ASSERT_TRUE(panel->xmlContent());
+    EXPECT_EQ(panel->xmlContent().name(), "Item");
+
+    // An entry without a document leaves the panel's content as it was.
+    auto* empty = engine::SceneObject::create("Empty")->addComponent<Kovra::initDiapo>();
+    empty->initializeDiapo();
+    EXPECT_EQ(panel->xmlContent().name(), "Item");
+}
+
 // --- the carousel ---
 
 const char* kCarouselScene = R"(
