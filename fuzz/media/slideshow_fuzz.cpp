@@ -41,7 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& content() {
-    static const fs::path dir = [] {
+    // Never destroyed, so that the exit handler below still has the path.
+    static const fs::path* dir = new fs::path([] {
         // libFuzzer may end the process without running exit handlers: the
         // folder is named by the process, and folders of finished runs go first.
         std::error_code ec;
@@ -64,10 +65,13 @@ const fs::path& content() {
                                      {{"a.png", png}, {"b.png", png}});
         const std::vector<std::uint8_t> broken = {'P', 'K', 3, 4, 0, 1, 2};
         engine::assets::writeArchive((d / "image/damaged").string(), {{"damaged.png", broken}});
-        std::atexit([] { fs::remove_all(content()); });
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(content(), ec);
+        });
         return d;
-    }();
-    return dir;
+    }());
+    return *dir;
 }
 
 }  // namespace
