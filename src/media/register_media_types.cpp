@@ -21,6 +21,9 @@
 #include "media/pinch_zoom_scroll_view.h"
 #include "media/scale_width_on_start.h"
 #include "media/text_panel.h"
+#include "media/diapo.h"
+#include "media/on_click_functions.h"
+#include "media/slideshow_carousel.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/engine/registry.h"
 #include "platform/video/register_video_types.h"
@@ -62,4 +65,12 @@ void registerMediaTypes() {
     // Image viewing.
     ScaleWidthOnStart::bind();
     PinchZoomScrollView::bind();
+
+    // UI command hub.
+    OnClickFunctions::bind();
+
+    // Slideshows.
+    Kovra::Diapo::bind();
+    Kovra::initDiapo::bind();
+    SlideshowCarousel::bind();
 }

@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "core/ui_hub.h"
 #include "media/audio_player_manager.h"
+#include "media/slideshow_carousel.h"
 #include "panorama/not_available.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
@@ -21,6 +22,16 @@ using Kovra::notAvailable;
 using Kovra::uiHubFor;
 
 bool hasAudio(const std::shared_ptr<Media>& m) { return m && m->hasAudio(); }
+
+// The carousel the headset's page buttons turn: the hub's slideshow scroller
+// when a scene names one, else the scene's carousel.
+SlideshowCarousel* carouselFor(const std::string& type, const engine::Component& who) {
+    if (auto* c = dynamic_cast<SlideshowCarousel*>(Data360Manager::diapoController.get())) return c;
+    if (SlideshowCarousel* c = SlideshowCarousel::instance.get()) return c;
+    engine::log::info("panorama: no slideshow carousel in this scene: the page does not turn (" + type + " " +
+                      who.object().name + ")");
+    return nullptr;
+}
 
 }  // namespace
 
@@ -119,10 +130,10 @@ void PictoManagerOld::Play() {
             if (UiHub* hub = uiHubFor("the slideshow panel", typeName(), *this)) hub->ShowDiapoCanvas();
             break;
         case Type::BOUTON_SUIVANT_DIAPO_VR:
-            notAvailable("slideshow carousel (next page)", typeName(), *this);
+            if (SlideshowCarousel* c = carouselFor(typeName(), *this)) c->next();
             break;
         case Type::BOUTON_PRECEDENT_DIAPO_VR:
-            notAvailable("slideshow carousel (previous page)", typeName(), *this);
+            if (SlideshowCarousel* c = carouselFor(typeName(), *this)) c->previous();
             break;
         case Type::VIDEO:
             if (hasAudio(currentPlayingMedia)) {

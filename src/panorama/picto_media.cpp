@@ -5,6 +5,7 @@
 #include "core/ui_hub.h"
 #include "media/image_panel.h"
 #include "media/text_panel.h"
+#include "media/diapo.h"
 #include "panorama/content_place.h"
 #include "panorama/input_manager.h"
 #include "platform/engine/camera.h"
@@ -32,6 +33,14 @@ void addTag(const std::string& tag) {
 
 void setTag(const std::string& key, const std::string& value) {
     if (TagManager* store = TagManager::instance.get()) store->AddTag(key, value);
+}
+
+// The scene's slideshow panel, or null after one line naming the picto.
+Diapo* slideshowFor(const std::string& type, const engine::Component& who) {
+    if (Diapo* panel = Diapo::instance.get()) return panel;
+    engine::log::info("panorama: no slideshow panel in this scene: the slideshow is not shown (" + type +
+                      " " + who.object().name + ")");
+    return nullptr;
 }
 
 }  // namespace
@@ -72,6 +81,7 @@ void PictoText::onFrame() {
 void PictoText::init() {
     const XElement root = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));
     if (!root) return;  // the reader named the picto
+    content_ = root;
     const std::vector<std::string> tags = activeTags();
     const XElement text = XMLfunctions::GetFirstChildElement(root, "Text", tags);
     pictoText = bracketsToMarkup(text ? text.value() : root.value());
@@ -100,7 +110,7 @@ void PictoText::onTap(engine::PointerEvent&) {
         setTag("GalerieText", "GalerieWithText");
         if (hasDiapo_) {
             setTag("TextGalerie", "TextWithGalerie");
-            notAvailable("slideshow", "PictoText", *this);
+            if (Diapo* panel = slideshowFor("PictoText", *this)) panel->setXmlContent(content_);
             engine::log::info("settings text, content is " + description_);
         } else {
             setTag("TextGalerie", "TextWithoutGalerie");
@@ -109,9 +119,11 @@ void PictoText::onTap(engine::PointerEvent&) {
     } else {
         addTag("GalerieSelected");
         setTag("GalerieText", "GalerieWithoutText");
-        notAvailable("slideshow", "PictoText", *this);
+        Diapo* panel = slideshowFor("PictoText", *this);
+        if (panel) panel->setXmlContent(content_);
         setTag("diapoNum", "1");
         setTag("diapoState", "diapoOpen");
+        if (panel) panel->Refresh();
     }
     if (UiHub* hub = uiHubFor("the text panel", "PictoText", *this)) {
         fireOn(hub->canvas.get(), "ShowTextPanel");
@@ -130,7 +142,11 @@ void PictoText::bind() {
 }
 
 void PictoDiapo::onTap(engine::PointerEvent&) {
-    notAvailable("slideshow", "PictoDiapo", *this);
+    // The description is the slideshow's content; the panel shows it when the
+    // scene refreshes it on the slide number below.
+    const XElement root = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));
+    if (Diapo* panel = slideshowFor("PictoDiapo", *this))
+        if (root) panel->setXmlContent(root);
     setTag("diapoState", "diapoOpen");
     setTag("diapoNum", "1");
 }

@@ -16,6 +16,7 @@
 // the tags.
 
 #include "panorama/not_available.h"
+#include "core/xml_element.h"
 #include "panorama/picto.h"
 
 #include <string>
@@ -39,6 +40,7 @@ public:
 
 private:
     std::string description_;  // the picto's description, for the gallery
+    XElement content_;         // its root: the gallery's content
     bool fullscreen_ = false;
     bool hasText_ = false;
     bool hasDiapo_ = false;

@@ -3,6 +3,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "media/on_click_functions.h"
 #include "panorama/content_place.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -12,7 +13,7 @@
 
 namespace Kovra {
 
-std::int32_t PictoPOI::poiToGoBackto = 0;
+std::int32_t& PictoPOI::poiToGoBackto = OnClickFunctions::poiToGoBackto;
 
 void PictoPOI::init() {
     const XElement root = XElement::root(XMLfunctions::parseDocument(_xmlFile, "picto " + object().name));

@@ -13,8 +13,9 @@ namespace Kovra {
 class PictoPOI : public Picto {
 public:
     std::int32_t poiId = 0;
-    // The POI the visitor came from, for the UI hub's way back.
-    static std::int32_t poiToGoBackto;
+    // The POI the visitor came from: the UI hub's way back (the hub's own
+    // OnClickFunctions::poiToGoBackto, under the name the pictos know).
+    static std::int32_t& poiToGoBackto;
 
     void init() override;
     void onTap(engine::PointerEvent& e) override;

@@ -9,8 +9,10 @@
 #include "core/legacy_player.h"
 #include "core/ui_hub.h"
 #include "fake_ui_hub.h"
+#include "core/data360_manager.h"
 #include "media/audio_player_manager.h"
 #include "media/text_panel.h"
+#include "media/slideshow_carousel.h"
 #include "panorama/picto_3d_object.h"
 #include "panorama/picto_audio.h"
 #include "panorama/picto_games.h"
@@ -542,4 +544,29 @@ TEST_F(LegacyPlayerTest, TheObjectPictoMarksItsMediaAndNamesTheMissingModelViewe
     EXPECT_TRUE(TagManager::instance->ContainTag("media_5_visited"));
     EXPECT_EQ(h().log().size(), 1u);
     EXPECT_TRUE(h().logged("panorama: the 3D model viewer (Objectmanager) is not available yet"));
+}
+
+TEST_F(LegacyPlayerTest, TheHeadsetsPageButtonsTurnTheCarouselTheHubNamesOrElseTheScenes) {
+    SlideshowCarousel::resetStatics();
+    tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
+    EXPECT_TRUE(h().logged("panorama: no slideshow carousel in this scene: the page does not turn"));
+
+    auto* scenes = engine::SceneObject::create("Carousel")->addComponent<SlideshowCarousel>();
+    scenes->pagePositions = {{0, 0}, {-800, 0}, {-1600, 0}};
+    tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
+    EXPECT_EQ(SlideshowCarousel::currentPage, 1);
+    tap(*player("Previous", Type::BOUTON_PRECEDENT_DIAPO_VR));
+    tap(*player("Previous", Type::BOUTON_PRECEDENT_DIAPO_VR));
+    EXPECT_EQ(SlideshowCarousel::currentPage, 0) << "the first page is the limit";
+
+    // A carousel set as the hub's slideshow scroller comes first.
+    auto* named = engine::SceneObject::create("Named")->addComponent<SlideshowCarousel>();
+    named->pagePositions = {{0, 0}, {-800, 0}};
+    Data360Manager::diapoController = named;
+    scenes->moving = false;
+    tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
+    EXPECT_TRUE(named->moving);
+    EXPECT_FALSE(scenes->moving);
+    Data360Manager::diapoController = nullptr;
+    SlideshowCarousel::resetStatics();
 }

@@ -2,6 +2,7 @@
 
 #include "media/image_panel.h"
 #include "media/text_panel.h"
+#include "media/diapo.h"
 #include "panorama/input_manager.h"
 #include "panorama/picto_audio.h"
 #include "panorama/picto_games.h"
@@ -95,13 +96,13 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {{"GalerieText", "GalerieWithoutText"}, {"diapoNum", "1"}, {"diapoState", "diapoOpen"}},
          {"GalerieSelected"},
          {"TextSelected"},
-         "panorama: the slideshow is not available yet (PictoText Picto)"},
+         "panorama: no slideshow panel in this scene: the slideshow is not shown (PictoText Picto)"},
         {"slideshow",
          [](PictoTypes& f) { return f.template make<PictoDiapo>("<Diapo><image/></Diapo>"); },
          {{"diapoNum", "1"}, {"diapoState", "diapoOpen"}},
          {},
          {},
-         "panorama: the slideshow is not available yet (PictoDiapo Picto)"},
+         "panorama: no slideshow panel in this scene: the slideshow is not shown (PictoDiapo Picto)"},
         {"tag",
          [](PictoTypes& f) { return f.template make<PictoTag>("<Tag><tag>cle</tag></Tag>"); },
          {{"jeu", "cle"}},
@@ -346,4 +347,24 @@ TEST_F(PictoTypes, TextAndImagePictosFillTheScenesPanels) {
     EXPECT_EQ(textPanel->textContent->text, "La <b>herse</b>")
         << "the label shows its text in the label panel";
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(PictoTypes, TheSlideshowPictosHandTheirDescriptionToTheScenesSlideshowPanel) {
+    Diapo* panel = engine::SceneObject::create("Slideshow")->addComponent<Diapo>();
+    ASSERT_EQ(Diapo::instance.get(), panel);
+
+    Picto* slideshow = make<PictoDiapo>("<Diapo_><Diapo><image>herse</image></Diapo></Diapo_>");
+    tap(*slideshow);
+    ASSERT_TRUE(panel->xmlContent());
+    EXPECT_EQ(panel->xmlContent().name(), "Diapo_");
+    EXPECT_EQ(tags().tagDictionary()["diapoNum"], "1");
+
+    // The gallery of a full-screen text picto without text is shown at once.
+    Picto* gallery = make<PictoText>(
+        "<Text><fullscreen/><Diapo><image>pont</image></Diapo><Diapo><image>a</image></Diapo></Text>");
+    tap(*gallery);
+    EXPECT_EQ(panel->xmlContent().name(), "Text");
+    EXPECT_EQ(panel->diapoCount, 2);
+    EXPECT_EQ(tags().tagDictionary()["diapoLimit_"], "FirstDiapo");
+    Diapo::instance = nullptr;
 }

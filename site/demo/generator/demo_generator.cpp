@@ -16,6 +16,9 @@
 //   "<name>.jpg", for the image panel and the media menu;
 // - "ui/panel_frame.png" is painted, the sliced frame of the panels (its
 //   border is in the committed "ui/panel_frame.sprite");
+// - every "diapo.src/<name>.txt" (first line: the slide's number, second: the
+//   caption written on it, "1 / 3") is painted into the slideshow archive "image/<name>" holding the
+//   picture "<name>.jpg";
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
@@ -177,6 +180,23 @@ bool paintFrame(const fs::path& target) {
     std::ofstream f(target, std::ios::binary);
     f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     return bool(f);
+bool paintSlides(const fs::path& src, const fs::path& out) {
+    if (!fs::is_directory(src)) return true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
+        std::istringstream lines(readFile(e.path()));
+        std::string number, caption;
+        std::getline(lines, number);
+        std::getline(lines, caption);
+        const std::string name = e.path().stem().string();
+        const fs::path target = out / "image" / name;
+        fs::create_directories(target.parent_path());
+        const auto jpeg =
+            engine::image::encodeJpeg(demo::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
+        if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) return false;
+        std::cout << "demo: " << target.string() << " (slide " << number << ")\n";
+    }
+    return true;
 }
 
 }  // namespace
@@ -220,5 +240,6 @@ int main(int argc, char** argv) {
     ok = demo::makePlayerIcons(out) && ok;
     ok = paintPictures(src / "image.src", out) && ok;
     ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
+    ok = paintSlides(src / "diapo.src", out) && ok;
     return ok ? 0 : 1;
 }

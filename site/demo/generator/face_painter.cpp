@@ -232,6 +232,17 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face) 
     return toImage(c);
 }
 
+engine::image::Image paintSlide(int width, int height, int number, const std::string& caption) {
+    Canvas c(width, height);
+    // Each slide in the light of another period; the caption is its place in the show.
+    const Palette p = paletteFor(1 + (number - 1) % 3);
+    paintGround(c, p, 0, 0.45f);
+    paintSky(c, p, 0.45f, 1);
+    paintBuilding(c, 1 + (number - 1) % 3, 0.5f);
+    c.text(caption, 0.72f, 0.9f, 120, {1, 1, 1, 1});
+    return toImage(c);
+}
+
 }  // namespace demo
 
 namespace demo {

@@ -34,5 +34,8 @@ engine::image::Image paintPicture(int width, int height, int period, const std::
 // A panel frame drawn sliced: a light rim `border` texels wide with a thin gold
 // line inside it, round a dark, slightly transparent centre.
 engine::image::Image paintFrame(int side, int border);
+// A slideshow picture: a landscape of the demo site (slide `number` picks the
+// period's light) with its caption written on it.
+engine::image::Image paintSlide(int width, int height, int number, const std::string& caption);
 
 }  // namespace demo

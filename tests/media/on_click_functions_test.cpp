@@ -1,0 +1,554 @@
+// The UI command hub: its animation guard (a second command within 0.3 s does
+// nothing; overlapping guards each close after their own time), the commands
+// that act during the guard anyway, tap to hide or show the UI, the text that
+// follows the slideshow's page, the text sizes with their reposition, and the
+// way back from the map button.
+#include "core/data360_manager.h"
+#include "core/legacy_player.h"
+#include "core/scene_flow.h"
+#include "core/tag_manager.h"
+#include "core/ui_hub.h"
+#include "media/on_click_functions.h"
+#include "media/register_media_types.h"
+#include "media/slideshow_carousel.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/scenes.h"
+#include "platform/engine/transform.h"
+#include "platform/headless/harness.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kScene = R"(
+<scene name="HubScene">
+  <object name="Managers"><TagManager/></object>
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas" id="canvas">
+    <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+    <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+    <Animator/>
+    <OnClickFunctions canvas="#canvas" pictoCanvas="#pictos" loaderCanvas="#loader" cartelAnimator="#cartel/Animator"
+                      textDisplay="#text" textPanelContent="#content"/>
+    <object name="Cartel" id="cartel"><RectTransform/><Animator/></object>
+    <object name="Button">
+      <RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="100 100" sizeDelta="100 100"/>
+      <Image/>
+      <Button/>
+    </object>
+    <object name="Text" id="text"><RectTransform/><RichText/></object>
+    <object name="Viewport" id="viewport">
+      <RectTransform anchorMin="0.5 0.5" anchorMax="0.5 0.5" sizeDelta="800 400"/>
+      <object name="Content" id="content">
+        <RectTransform anchorMin="0 1" anchorMax="1 1" pivot="0.5 1" sizeDelta="0 1000"/>
+        <RichText fontSize="36" raycastTarget="false"/>
+      </object>
+    </object>
+  </object>
+  <object name="Pictos" id="pictos"><Animator/></object>
+  <object name="Loader" id="loader"><Animator/></object>
+</scene>)";
+
+class Hub : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Data360Manager::resetStatics();
+        OnClickFunctions::resetStatics();
+        SlideshowCarousel::resetStatics();
+        UiHub::serving = nullptr;
+        harness_ = std::make_unique<engine::testing::Harness>();
+        registerMediaTypes();
+        ASSERT_TRUE(harness_->loadSceneText(kScene));
+        harness_->frames(1);
+        hub_ = OnClickFunctions::instance.get();
+        ASSERT_NE(hub_, nullptr);
+    }
+    void TearDown() override {
+        harness_.reset();
+        Data360Manager::resetStatics();
+        OnClickFunctions::resetStatics();
+        SlideshowCarousel::resetStatics();
+        UiHub::serving = nullptr;
+    }
+    engine::Animator& animator(const std::string& path) {
+        return *harness_->find(path)->getComponent<engine::Animator>();
+    }
+    std::vector<std::string> fired(const std::string& path = "Canvas") {
+        return animator(path).firedTriggers();
+    }
+    engine::RichText& richText(const std::string& path) {
+        return *harness_->find(path)->getComponent<engine::RichText>();
+    }
+    // A tap of the view control at a screen point.
+    void tapAt(engine::Vec2 at, int tapCount = 1) {
+        engine::Input::state().touches = {engine::Touch{0, at, {}, 1, tapCount, engine::TouchPhase::Ended}};
+        Event_Manager::OnTapActions(tapCount);
+        engine::Input::state().touches.clear();
+    }
+    int framesFor(float s) const { return static_cast<int>(std::lround(s * 60.0f)); }
+
+    std::unique_ptr<engine::testing::Harness> harness_;
+    OnClickFunctions* hub_ = nullptr;
+};
+
+TEST_F(Hub, TheHubServesItsSceneAndItsCreationResetsTheAudioBar) {
+    EXPECT_EQ(UiHub::serving.get(), hub_);
+    EXPECT_FALSE(OnClickFunctions::isAudioPlayerVisible);
+    // A second hub in the same scene leaves the first in place.
+    auto* second = engine::SceneObject::create("Other")->addComponent<OnClickFunctions>();
+    EXPECT_EQ(OnClickFunctions::instance.get(), hub_);
+    EXPECT_EQ(UiHub::serving.get(), hub_);
+    (void)second;
+}
+
+TEST_F(Hub, ASecondTapWithinTheGuardDoesNothingSoAToggleKeepsTheFirstTapsState) {
+    struct Case {
+        std::string name;
+        std::function<void(OnClickFunctions&)> command;
+        std::vector<std::string> firstThenAfterGuard;
+    };
+    const std::vector<Case> cases = {
+        {"media menu",
+         [](OnClickFunctions& h) { h.ShowOrHideMediaMenu(); },
+         {"ShowMediaMenu", "HideMediaMenu"}},
+        {"menu burger",
+         [](OnClickFunctions& h) { h.OnMenuBurgerClick(); },
+         {"ShowMenuBurger", "CloseMenuBurger"}},
+        {"video full screen",
+         [](OnClickFunctions& h) { h.ShowVideoFullScreen(); },
+         {"ShowVideoFullScreen", "HideVideoFullScreen"}},
+        {"menu on the map",
+         [](OnClickFunctions& h) { h.ShowOrHideMenuBurgerOnMap(); },
+         {"ShowMenuBurger", "HideMenuBurger"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        animator("Canvas").clearFiredTriggers();
+        c.command(*hub_);
+        EXPECT_TRUE(hub_->isAnimating);
+        harness_->frames(framesFor(0.2f));
+        c.command(*hub_);  // within 0.3 s: ignored
+        EXPECT_EQ(fired(), std::vector<std::string>{c.firstThenAfterGuard[0]});
+        harness_->frames(framesFor(0.15f));
+        EXPECT_FALSE(hub_->isAnimating) << "the guard closes 0.3 s after the first tap";
+        c.command(*hub_);
+        EXPECT_EQ(fired(), c.firstThenAfterGuard);
+        harness_->frames(framesFor(0.4f));
+    }
+    EXPECT_FALSE(hub_->isMediaPanelVisible);
+    EXPECT_FALSE(hub_->isMenuBurgerVisible);
+    EXPECT_FALSE(hub_->isVideoFullScreen);
+}
+
+TEST_F(Hub, OverlappingGuardsEachCloseTheFlagWhenTheirOwnTimeIsOver) {
+    hub_->PlayAnimationSimultaneous("A");  // guard 1: 0 .. 0.3
+    harness_->frames(framesFor(0.2f));
+    hub_->PlayAnimationSimultaneous("B");  // guard 2: 0.2 .. 0.5, opened although guard 1 runs
+    EXPECT_EQ(fired(), (std::vector<std::string>{"A", "B"}));
+    harness_->frames(framesFor(0.15f));  // 0.35: guard 1 is over and clears the flag
+    EXPECT_FALSE(hub_->isAnimating) << "guard 1 clears the flag whatever guard 2 does";
+    hub_->PlayAnimation("C");  // guard 3: 0.35 .. 0.65
+    EXPECT_TRUE(hub_->isAnimating);
+    harness_->frames(framesFor(0.2f));  // 0.55: guard 2 is over
+    EXPECT_FALSE(hub_->isAnimating) << "guard 2 clears it while guard 3 still runs";
+    hub_->PlayAnimation("D");
+    EXPECT_EQ(fired(), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepDuringTheGuard) {
+    hub_->PlayAnimation("Opening");
+    harness_->clearLog();
+    hub_->ShowScore();
+    EXPECT_TRUE(harness_->logged("ScoreManager.updateScore")) << "the score is updated first, always";
+    hub_->ShowAudioCanvas();
+    EXPECT_EQ(harness_->countLogged("showing audio panel"), 1) << "logged before the guard test";
+    EXPECT_EQ(fired(), std::vector<std::string>{"Opening"}) << "neither shows anything during the guard";
+
+    harness_->frames(framesFor(0.4f));
+    hub_->ShowScore();
+    EXPECT_EQ(fired().back(), "ShowScore");
+}
+
+TEST_F(Hub, ASettingsPanelTogglesThroughTheRequestsTwoTriggers) {
+    AnimatorParameter request;
+    request.animator = &animator("Loader");
+    request.trigger = "ShowSettings";
+    request.trigger2 = "HideSettings";
+    hub_->OnSettingsClick(request);
+    hub_->OnSettingsClick(request);  // guarded
+    harness_->frames(framesFor(0.4f));
+    hub_->OnSettingsClick(request);
+    EXPECT_EQ(fired("Loader"), (std::vector<std::string>{"ShowSettings", "HideSettings"}));
+    EXPECT_FALSE(hub_->isSettingsPanelVisible);
+
+    // Without a trigger the bool parameter is set; the guard holds it too.
+    harness_->frames(framesFor(0.4f));
+    AnimatorParameter flag;
+    flag.animator = &animator("Loader");
+    flag.boolean = "open";
+    flag.value = true;
+    hub_->PlayAnimationWithAnimatorParameter(flag);
+    EXPECT_TRUE(animator("Loader").getBool("open") || !animator("Loader").hasParameter("open"));
+    EXPECT_TRUE(hub_->isAnimating);
+}
+
+TEST_F(Hub, ASingleTapOnEmptyScreenAlternatesHidingAndShowingTheUi) {
+    const engine::Vec2 empty{1500, 900};
+    tapAt(empty);
+    EXPECT_FALSE(hub_->isUIVisible);
+    EXPECT_EQ(fired(), std::vector<std::string>{"HideUI"});
+    EXPECT_EQ(fired("Pictos"), std::vector<std::string>{"HidePictoCanvas"});
+    EXPECT_EQ(fired("Loader"), std::vector<std::string>{"HideLoaderCanvas"});
+    tapAt(empty);  // within the guard: nothing
+    EXPECT_FALSE(hub_->isUIVisible);
+    harness_->frames(framesFor(0.4f));
+    tapAt(empty);
+    EXPECT_TRUE(hub_->isUIVisible);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"HideUI", "ShowUI"}));
+    EXPECT_EQ(fired("Pictos"), (std::vector<std::string>{"HidePictoCanvas", "ShowPictoCanvas"}));
+}
+
+TEST_F(Hub, ADoubleTapATapOnAButtonOrATapWhileTheUiMayNotHideNeverHidesIt) {
+    const auto button = engine::testing::Harness::screenPointOf()(*harness_->find("Canvas/Button"));
+    ASSERT_TRUE(button);
+    struct Case {
+        std::string name;
+        engine::Vec2 at;
+        int tapCount;
+        bool canHide;
+    };
+    const std::vector<Case> cases = {
+        {"double tap", {1500, 900}, 2, true},
+        {"tap on a button", *button, 1, true},
+        {"UI may not hide", {1500, 900}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub_->setCanHideUI(c.canHide);
+        tapAt(c.at, c.tapCount);
+        EXPECT_TRUE(hub_->isUIVisible);
+        EXPECT_FALSE(hub_->isAnimating) << "no guard opened";
+    }
+    EXPECT_TRUE(fired().empty());
+}
+
+TEST_F(Hub, TheHubListensToTapsOnlyWhileEnabled) {
+    hub_->setEnabled(false);
+    tapAt({1500, 900});
+    EXPECT_TRUE(hub_->isUIVisible);
+    hub_->setEnabled(true);
+    tapAt({1500, 900});
+    EXPECT_FALSE(hub_->isUIVisible);
+}
+
+TEST_F(Hub, TheDisplayedTextFollowsTheCarouselsPageAndScrollsToTheTop) {
+    auto media = std::make_shared<Media>();
+    media->isAudioTexteImage = true;
+    media->imageTexte = {"page un", "page deux", "page trois"};
+    LegacyPlayer::currentPlayingMedia = media;
+    engine::Transform& content = harness_->find("Canvas/Viewport/Content")->transform();
+
+    SlideshowCarousel::currentPage = 1;
+    content.setLocalPosition({0, 250, 0});
+    harness_->frames(1);
+    EXPECT_EQ(richText("Canvas/Text").text, "page deux");
+    EXPECT_EQ(content.localPosition().y, 0) << "scrolled to the top";
+
+    // The same page again leaves a scrolled text where the visitor put it.
+    content.setLocalPosition({0, 120, 0});
+    harness_->frames(2);
+    EXPECT_EQ(content.localPosition().y, 120);
+
+    SlideshowCarousel::currentPage = 0;  // back
+    harness_->frames(1);
+    EXPECT_EQ(richText("Canvas/Text").text, "page un");
+    EXPECT_EQ(content.localPosition().y, 0);
+
+    // A media without per-page texts leaves the text alone.
+    media->isAudioTexteImage = false;
+    SlideshowCarousel::currentPage = 2;
+    harness_->frames(1);
+    EXPECT_EQ(richText("Canvas/Text").text, "page un");
+    LegacyPlayer::currentPlayingMedia.reset();
+    harness_->frames(1);
+}
+
+TEST_F(Hub, TheTextSizeCommandsStepAndClampAsTheirButtonsPromise) {
+    engine::RichText& label = richText("Canvas/Viewport/Content");
+    struct Step {
+        std::string name;
+        std::function<void(OnClickFunctions&)> command;
+        float before;
+        float after;
+    };
+    const std::vector<Step> steps = {
+        {"plus at the top stays at 52", [](OnClickFunctions& h) { h.increaseTextSize(); }, 52, 52},
+        {"plus", [](OnClickFunctions& h) { h.increaseTextSize(); }, 40, 42},
+        {"minus at the bottom stays at 30", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 30, 30},
+        {"minus brings a scene's 80 down to 70", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 80, 70},
+        {"minus keeps 60 (above the plus button's 52)", [](OnClickFunctions& h) { h.decreaseTextSize(); }, 62,
+         60},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        label.fontSize = s.before;
+        s.command(*hub_);
+        EXPECT_EQ(label.fontSize, s.after);
+    }
+
+    // The two-step button from a fresh hub: 50, then 36, and so on.
+    std::vector<float> sizes;
+    for (int i = 0; i < 3; ++i) {
+        hub_->ChangeTextSize();
+        sizes.push_back(label.fontSize);
+    }
+    EXPECT_EQ(sizes, (std::vector<float>{50, 36, 50}));
+}
+
+TEST_F(Hub, ALargerTextKeepsTheReadingPlaceAndAShortOrEmptyOneStaysPut) {
+    engine::Transform& content = harness_->find("Canvas/Viewport/Content")->transform();
+    auto* rect = harness_->find("Canvas/Viewport/Content")->rectTransform();
+    // Taller than its viewport (1000 > 400), scrolled down by 300.
+    content.setLocalPosition({0, 300, 0});
+    const float x = content.localPosition().x;
+    hub_->increaseTextSize();
+    EXPECT_EQ(hub_->previousTextRectSize, 1000);
+    EXPECT_EQ(hub_->previousTextPosition, 300);
+    rect->sizeDelta.y = 1500;  // the layout of the new size, before the frame ends
+    harness_->frames(1);
+    EXPECT_FLOAT_EQ(hub_->newTextPosition, 450);
+    EXPECT_FLOAT_EQ(content.localPosition().y, 450);
+    EXPECT_FLOAT_EQ(content.localPosition().x, x);
+
+    struct Case {
+        std::string name;
+        float heightBefore;
+        float heightAfter;
+    };
+    // Shorter than the viewport: nothing to keep. Empty (no height) before the
+    // change: no place to scale from, so the offset stays as it is.
+    const std::vector<Case> cases = {{"shorter than its viewport", 300, 360}, {"empty before", 0, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rect->sizeDelta.y = c.heightBefore;
+        content.setLocalPosition({0, 40, 0});
+        hub_->ChangeTextSize();
+        rect->sizeDelta.y = c.heightAfter;
+        harness_->frames(1);
+        EXPECT_FLOAT_EQ(content.localPosition().y, 40);
+    }
+}
+
+TEST_F(Hub, TheTextColourTogglesOnTheMainCanvasOutsideTheMap) {
+    hub_->ChangeTextColor();
+    hub_->ChangeTextColor();  // not guarded
+    EXPECT_EQ(fired(), (std::vector<std::string>{"TextWhiteToBlack", "TextBlackToWhite"}));
+    EXPECT_TRUE(hub_->textIsWhite);
+    EXPECT_TRUE(fired("Loader").empty());
+}
+
+TEST_F(Hub, TheMapButtonReturnsToThePoiThatLedHereOnceThenGoesToTheMap) {
+    engine::Scenes::addSource("Pano360", R"(<scene name="Pano360"><object name="P"/></scene>)");
+    engine::Scenes::addSource("SCENE_PLAN", R"(<scene name="SCENE_PLAN"><object name="M"/></scene>)");
+    OnClickFunctions::poiToGoBackto = 3;
+    hub_->OnPlanClick();
+    EXPECT_EQ(Data360Manager::POInum, 3);
+    EXPECT_EQ(OnClickFunctions::poiToGoBackto, 0);
+    EXPECT_EQ(Kovra::TagManager::instance->tagDictionary()["poinum"], "poi3");
+    harness_->frames(2);
+    EXPECT_EQ(engine::Scenes::activeName(), "Pano360");
+}
+
+TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPoiOnce) {
+    Data360Manager::resetStatics();
+    OnClickFunctions::resetStatics();
+    UiHub::serving = nullptr;
+    engine::testing::Harness h;
+    registerMediaTypes();
+    engine::Scenes::addSource("SCENE_PLAN", R"(<scene name="SCENE_PLAN"><object name="M"/></scene>)");
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="Home"><object name="Keep"><TagManager/><dontDestroyOnLoad/>
+      </object><object name="Hub"><OnClickFunctions/></object></scene>)"));
+    h.frames(1);
+    OnClickFunctions* hub = OnClickFunctions::instance.get();
+    ASSERT_NE(hub, nullptr);
+    Kovra::TagManager* store = Kovra::TagManager::instance.get();
+
+    hub->ChoixMode("ludique");
+    EXPECT_EQ(store->tagDictionary()["mode"], "ludique");
+    std::vector<std::string> tags = store->tags();
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "poi1unlocked"), 1);
+    h.frames(2);
+    EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
+    EXPECT_EQ(OnClickFunctions::instance.get(), nullptr) << "the hub went with its scene";
+
+    ASSERT_TRUE(
+        h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
+    h.frames(1);
+    hub = OnClickFunctions::instance.get();
+    ASSERT_NE(hub, nullptr) << "the next scene's hub takes over";
+    EXPECT_EQ(UiHub::serving.get(), hub);
+    hub->ChoixMode("ludique");
+    tags = store->tags();
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "poi1unlocked"), 1) << "granted once, never twice";
+    h.frames(2);
+
+    ASSERT_TRUE(
+        h.loadSceneText(R"(<scene name="Home"><object name="Hub"><OnClickFunctions/></object></scene>)"));
+    h.frames(1);
+    OnClickFunctions::instance->OnPlanClick();  // no POI to go back to
+    EXPECT_EQ(store->tagDictionary()["scene"], "SCENE_PLAN");
+    h.frames(2);
+    EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
+    OnClickFunctions::resetStatics();
+    Data360Manager::resetStatics();
+    UiHub::serving = nullptr;
+}
+
+// --- the map scene, the language flags and the mode switch ---
+
+const char* kMapScene = R"(
+<scene name="SCENE_PLAN">
+  <object name="Managers"><TagManager/></object>
+  <object name="Canvas" id="canvas">
+    <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+    <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+    <Animator/>
+    <OnClickFunctions canvas="#canvas" loaderCanvas="#loader" fullScreenImage="#full/Image"
+                      mapFullScreenPanel="#fullPanel" mapDiapoPanel="#diapoPanel" mapAudioPlayer="#audio"
+                      choixModeSlider="#slider/Slider" guide="#guide/RichText" ludique="#ludique/RichText">
+      <itemsToTraduce><item>#title</item><item>#subtitle</item></itemsToTraduce>
+    </OnClickFunctions>
+    <object name="Full" id="full"><RectTransform/><Image/></object>
+    <object name="FullPanel" id="fullPanel" active="false"><RectTransform/></object>
+    <object name="DiapoPanel" id="diapoPanel" active="false"><RectTransform/></object>
+    <object name="Audio" id="audio" active="false"><RectTransform/></object>
+    <object name="Title" id="title"><RectTransform/><Text text="Bienvenue"/><FrenchToEnglish texteInEnglish="Welcome"/></object>
+    <object name="Subtitle" id="subtitle"><RectTransform/><RichText text="Choisissez"/>
+      <FrenchToEnglish texteInEnglish="Choose"/></object>
+    <object name="Slider" id="slider"><RectTransform sizeDelta="200 40"/><Slider wholeNumbers="false"/></object>
+    <object name="Guide" id="guide"><RectTransform/><RichText/></object>
+    <object name="Ludique" id="ludique"><RectTransform/><RichText/></object>
+  </object>
+  <object name="Loader" id="loader"><Animator/></object>
+</scene>)";
+
+class MapHub : public Hub {
+protected:
+    void SetUp() override {
+        Data360Manager::resetStatics();
+        OnClickFunctions::resetStatics();
+        SlideshowCarousel::resetStatics();
+        UiHub::serving = nullptr;
+        harness_ = std::make_unique<engine::testing::Harness>();
+        registerMediaTypes();
+        ASSERT_TRUE(harness_->loadSceneText(kMapScene));
+        harness_->frames(1);
+        hub_ = OnClickFunctions::instance.get();
+        ASSERT_NE(hub_, nullptr);
+    }
+    std::string tag(const std::string& key) {
+        const std::string* v = Kovra::TagManager::instance->tagDictionary().find(key);
+        return v ? *v : "(none)";
+    }
+};
+
+TEST_F(MapHub, OnTheMapTheTextPanelsTriggersAlsoGoToTheLoaderAndFullScreenIsAPanel) {
+    hub_->ChangeTextColor();
+    EXPECT_EQ(fired("Loader"), std::vector<std::string>{"TextWhiteToBlack"});
+    EXPECT_TRUE(fired().empty());
+
+    hub_->CloseTextPanel();
+    EXPECT_EQ(fired(), std::vector<std::string>{"CloseTextPanel"});
+    EXPECT_EQ(fired("Loader"), (std::vector<std::string>{"TextWhiteToBlack", "CloseTextPanel"}));
+
+    harness_->frames(framesFor(0.4f));
+    hub_->ShowImageFullScreen();
+    EXPECT_TRUE(harness_->find("Canvas/FullPanel")->activeSelf());
+    EXPECT_EQ(fired(), std::vector<std::string>{"CloseTextPanel"}) << "no trigger on the map";
+    EXPECT_TRUE(harness_->find("Canvas/Full")->getComponent<engine::Image>()->preserveAspect);
+    hub_->HideFullScreenPanelOnMap();
+    EXPECT_FALSE(harness_->find("Canvas/FullPanel")->activeSelf());
+
+    // The map's own panels switch without triggers or guard.
+    hub_->ShowDiapoPanelOnMap();
+    hub_->ShowAudioPlayerOnMap();
+    EXPECT_TRUE(harness_->find("Canvas/DiapoPanel")->activeSelf());
+    EXPECT_TRUE(harness_->find("Canvas/Audio")->activeSelf());
+    hub_->HideDiapoPanelOnMap();
+    hub_->HideAudioPlayerOnMap();
+    EXPECT_FALSE(harness_->find("Canvas/DiapoPanel")->activeSelf());
+    EXPECT_FALSE(harness_->find("Canvas/Audio")->activeSelf());
+}
+
+TEST_F(MapHub, TheGermanFlagStaysSwitchesTheListedTextsAndOnlyItsTriggerWaitsForTheGuard) {
+    hub_->PlayAnimation("Opening");
+    hub_->OnDEFlagClick();
+    EXPECT_EQ(fired(), std::vector<std::string>{"Opening"}) << "ShowChoixMode waits for the guard";
+    EXPECT_EQ(harness_->find("Canvas/Title")->getComponent<engine::Text>()->text, "Welcome");
+    EXPECT_EQ(richText("Canvas/Subtitle").text, "Choose");
+    EXPECT_EQ(Data360Manager::langue, "DE");
+    EXPECT_EQ(tag("langue"), "DE");
+    EXPECT_TRUE(tag("mode") != "guide") << "the German flag leaves the mode to the visitor";
+
+    harness_->frames(framesFor(0.4f));
+    hub_->OnDEFlagClick();
+    EXPECT_EQ(fired().back(), "ShowChoixMode");
+}
+
+TEST_F(MapHub, TheFrenchAndEnglishFlagsEnterTheMapInGuidedMode) {
+    struct Case {
+        std::string name;
+        std::function<void(OnClickFunctions&)> flag;
+        std::string langue;
+    };
+    const std::vector<Case> cases = {
+        {"FR", [](OnClickFunctions& h) { h.OnFRFlagClick(); }, "FR"},
+        {"GB", [](OnClickFunctions& h) { h.OnGBFlagClick(); }, "EN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(harness_->loadSceneText(kMapScene));
+        harness_->frames(1);
+        OnClickFunctions* hub = OnClickFunctions::instance.get();
+        ASSERT_NE(hub, nullptr);
+        Kovra::TagManager::instance->AddTag("mode", "ludique");
+        c.flag(*hub);
+        EXPECT_EQ(Data360Manager::langue, c.langue);
+        EXPECT_EQ(tag("langue"), c.langue);
+        EXPECT_EQ(tag("mode"), "guide") << "written before the map loads";
+        harness_->frames(2);
+        EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
+    }
+}
+
+TEST_F(MapHub, TheModeSwitchMeansThePlayfulVisitOnlyAtExactlyOne) {
+    auto* slider = harness_->find("Canvas/Slider")->getComponent<engine::Slider>();
+    struct Case {
+        float value;
+        std::string mode;
+    };
+    for (const Case& c : std::vector<Case>{{1, "ludique"}, {0.99f, "guide"}, {0, "guide"}, {1, "ludique"}}) {
+        SCOPED_TRACE(c.value);
+        slider->setValueWithoutNotify(c.value);
+        hub_->SliderChoixValueChanged();
+        EXPECT_EQ(tag("mode"), c.mode);
+        const bool playful = c.mode == "ludique";
+        EXPECT_EQ(richText("Canvas/Ludique").color.r, playful ? 1.0f : 0.0f);
+        EXPECT_EQ(richText("Canvas/Guide").color.r, playful ? 0.0f : 1.0f);
+    }
+    EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN") << "the switch loads no scene";
+}
+
+}  // namespace
