@@ -180,6 +180,9 @@ bool paintFrame(const fs::path& target) {
     std::ofstream f(target, std::ios::binary);
     f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     return bool(f);
+}
+
+// The slides of "diapo.src": one archive per slide.
 bool paintSlides(const fs::path& src, const fs::path& out) {
     if (!fs::is_directory(src)) return true;
     for (const auto& e : fs::directory_iterator(src)) {
