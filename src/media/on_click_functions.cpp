@@ -5,7 +5,10 @@
 #include "core/custom_scene_manager.h"
 #include "core/legacy_player.h"
 #include "core/scene_flow.h"
+#include "media/image_panel.h"
 #include "media/slideshow_carousel.h"
+#include "media/text_panel.h"
+#include "media/video_player_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -296,11 +299,14 @@ void OnClickFunctions::CloseTextPanel() {
 
 void OnClickFunctions::HidePanelImage() {
     if (!proceed()) return;
-    // The image panel's "Hide" and the unload of its picture archive belong to
-    // the image panel, which this hub does not hold.
-    missing("image panel (its \"Hide\" and the unload of its picture)");
-    // The label panel is the one this hub animates for the labels.
-    if (engine::Animator* a = cartelAnimator.get()) a->setTrigger("HideCartel");
+    if (Kovra::ImagePanel* panel = Kovra::ImagePanel::instance.get()) {
+        if (auto* a = panel->object().getComponent<engine::Animator>()) a->setTrigger("Hide");
+        if (engine::AssetArchive* archive = panel->imageAsset.get()) archive->unload(true);
+    } else {
+        missing("image panel (ImagePanel)");
+    }
+    if (Kovra::TextPanel* text = Kovra::TextPanel::instance.get())
+        if (auto* a = text->object().getComponent<engine::Animator>()) a->setTrigger("HideCartel");
     stopMainAudio();
 }
 
@@ -315,7 +321,7 @@ void OnClickFunctions::CloseVideoPanel() {
     if (!proceed()) return;
     fire("CloseVideoPanel");
     LegacyPlayer::isPanelVisible = false;
-    missing("video player (VideoPlayerManager: the video is not stopped)");
+    if (VideoPlayerManager* videos = VideoPlayerManager::instance.get()) videos->stopVideo();
     LegacyPlayer::isAudioPanelVisible = false;
 }
 

@@ -8,9 +8,14 @@
 #include "core/scene_flow.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
+#include "media/image_panel.h"
 #include "media/on_click_functions.h"
 #include "media/register_media_types.h"
 #include "media/slideshow_carousel.h"
+#include "media/text_panel.h"
+#include "platform/assets/asset_archive.h"
+#include "platform/assets/assets.h"
+#include "temp_dir.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
@@ -179,6 +184,27 @@ TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepDuringTheGuard) {
     harness_->frames(framesFor(0.4f));
     hub_->ShowScore();
     EXPECT_EQ(fired().back(), "ShowScore");
+}
+
+TEST_F(Hub, ClosingTheImagePanelHidesItAndItsLabelThenReleasesItsPicture) {
+    engine::SceneObject* imageObject = engine::SceneObject::createUI("ImagePanel");
+    imageObject->addComponent<engine::Animator>();
+    auto* imagePanel = imageObject->addComponent<Kovra::ImagePanel>();
+    engine::SceneObject* textObject = engine::SceneObject::createUI("TextPanel");
+    textObject->addComponent<engine::Animator>();
+    textObject->addComponent<Kovra::TextPanel>();
+    vestige::testing::TempDir dir;
+    ASSERT_TRUE(engine::assets::writeArchive(dir.file("herse"), {{"note.txt", {'h'}}}));
+    const engine::AssetRef<engine::AssetArchive> archive(engine::AssetArchive::open(dir.file("herse")));
+    ASSERT_TRUE(archive);
+    imagePanel->imageAsset = archive;
+    harness_->frames(1);
+    hub_->HidePanelImage();
+    EXPECT_EQ(imageObject->getComponent<engine::Animator>()->firedTriggers(),
+              std::vector<std::string>{"Hide"});
+    EXPECT_EQ(textObject->getComponent<engine::Animator>()->firedTriggers(),
+              std::vector<std::string>{"HideCartel"});
+    EXPECT_FALSE(archive) << "the picture's archive goes with the panel";
 }
 
 TEST_F(Hub, ASettingsPanelTogglesThroughTheRequestsTwoTriggers) {
