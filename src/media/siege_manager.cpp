@@ -2,6 +2,7 @@
 
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
+#include "media/image_panel.h"
 #include "media/video_player_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -54,8 +55,7 @@ void SiegeManager::layOut(bool withAnimation) {
         layout(item, withAnimation);
         return;
     }
-    engine::log::info("media: the image panel is not available yet (siege item " +
-                      std::to_string(currentSiegeStep) + " of " + xmlPath + ")");
+    Kovra::ImagePanel::initDiapo(item, withAnimation);
 }
 
 void SiegeManager::init() {

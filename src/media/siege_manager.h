@@ -46,10 +46,9 @@ public:
     // Plays the current item's video.
     void playVideo();
 
-    // How an item is laid out on the image panel: its picture, its labels,
-    // and with `withAnimation` the panel's show animation. The image panel's
-    // set-up installs it; until then an item is one line and the sequence
-    // goes on with its videos.
+    // How an item is laid out: by default on the image panel (its picture, its
+    // labels, and with `withAnimation` the panel's show animation); tests
+    // install their own to watch the items go by. Null restores the default.
     using ItemLayout = std::function<void(const Kovra::XElement& item, bool withAnimation)>;
     static void setItemLayout(ItemLayout layout);
 

@@ -338,10 +338,10 @@ TEST_F(Siege, AMissingDocumentOrVideoIsOneLineAndTheSequenceStaysWhereItWas) {
     EXPECT_FALSE(video_->isOpen());
 }
 
-TEST_F(Siege, ItemsShowAsOneLineEachUntilTheImagePanelLaysThemOut) {
+TEST_F(Siege, ItemsGoToTheImagePanelByDefaultAndASceneWithoutOneSaysSo) {
     SiegeManager::setItemLayout(nullptr);
     siege_->init();
-    EXPECT_TRUE(h().logged("siege item 1 of POI3/siege.xml"));
+    EXPECT_TRUE(h().logged("this scene has no image panel (ImagePanel)"));
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
