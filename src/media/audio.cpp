@@ -13,6 +13,6 @@ void Audio::Refresh() {
     engine::log::info("coin " + xml.str());
 }
 
-void Audio::bind() { engine::Registry::add<Audio>("Audio", "XMLObject"); }
+void Audio::bind() { engine::Registry::add<Audio>("Audio", "Panel"); }
 
 }  // namespace Kovra

@@ -3,11 +3,11 @@
 // only reports its content in the log when refreshed ("coin " followed by the
 // element). It takes the place of a media panel in the media menu's records.
 
-#include "core/xml_object.h"
+#include "media/panel.h"
 
 namespace Kovra {
 
-class Audio : public XMLObject {
+class Audio : public Panel {
 public:
     static void bind();  // its scene fields and operations, in the registry
 

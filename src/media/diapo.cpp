@@ -149,7 +149,7 @@ void Diapo::Refresh() {
 }
 
 void Diapo::bind() {
-    engine::Registry::add<Diapo>("Diapo", "XMLObject")
+    engine::Registry::add<Diapo>("Diapo", "Panel")
         .field("initialRectPos_x", &Diapo::initialRectPos_x)
         .field("initialRectPos_y", &Diapo::initialRectPos_y)
         .field("diapoImage", &Diapo::diapoImage)

@@ -16,7 +16,7 @@
 //
 // initDiapo, on a media menu entry, hands the entry's content to the panel.
 
-#include "core/xml_object.h"
+#include "media/panel.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/ref.h"
@@ -30,7 +30,7 @@ class RichText;
 
 namespace Kovra {
 
-class Diapo : public XMLObject {
+class Diapo : public Panel {
 public:
     static void bind();  // its scene fields and operations, in the registry
 
