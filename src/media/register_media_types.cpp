@@ -9,6 +9,7 @@
 #include "media/on_video_click.h"
 #include "media/play_pause_button.h"
 #include "media/player_video.h"
+#include "media/show_image_full_screen.h"
 #include "media/siege_manager.h"
 #include "media/video_player_manager.h"
 #include "media/video_slider.h"
@@ -37,6 +38,9 @@ void registerMediaTypes() {
     engine::registerVideoTypes();
     if (engine::Registry::find("AudioPlayerManager")) return;
 
+    // The base of the panels built from a content element.
+    Kovra::Panel::bind();
+
     // Audio player.
     AudioPlayerManager::bind();
     AudioSlider::bind();
@@ -52,7 +56,6 @@ void registerMediaTypes() {
     SiegeManager::bind();
 
     // Media panels.
-    Kovra::Panel::bind();
     Kovra::PanelMedia::bind();
     Kovra::PanelMediaItem::bind();
     Kovra::PanelTag::bind();
@@ -73,4 +76,5 @@ void registerMediaTypes() {
     Kovra::Diapo::bind();
     Kovra::initDiapo::bind();
     SlideshowCarousel::bind();
+    ShowImageFullScreen::bind();
 }

@@ -183,6 +183,31 @@ TEST_F(Slideshows, EachSlideShowsItsLowerCasedPictureAndKeepsTheTextsItLacks) {
     EXPECT_EQ(Data360Manager::AssetToUnload.size(), 2u) << "released at the next scene load";
 }
 
+TEST_F(Slideshows, ATapOnTheSlideShowsItFullScreenInProportionAndSaysSoByTag) {
+    std::string scene = kPanelScene;
+    scene.replace(scene.find(R"(<Diapo diapoImage="#picture/Image")"), 34,
+                  R"(<Diapo fullScreenImage="#full/Image" diapoImage="#picture/Image")");
+    scene.replace(
+        scene.find(R"(<object name="Picture" id="picture"><RectTransform/><Image/></object>)"), 70,
+        R"(<object name="Picture" id="picture"><RectTransform/><Image/><ShowImageFullScreen/></object>
+      <object name="Full" id="full"><RectTransform/><Image raycastTarget="false"/></object>)");
+    scene.replace(scene.find("<object name=\"Canvas\">"), 0,
+                  "<object name=\"EventSystem\"><EventSystem/></object>\n  ");
+    ASSERT_TRUE(harness_->loadSceneText(scene));
+    harness_->frames(1);
+    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("image/herse"), {{"herse.png", png(8, 4)}}));
+    Diapo::instance->setXmlContent(Kovra::XElement::root(
+        Kovra::XMLfunctions::parseDocument("<Diapo_><Diapo><image>herse</image></Diapo></Diapo_>", "test")));
+    setTag("diapoNum", "1");
+    Diapo::instance->Refresh();
+    harness_->tap("Canvas/Panel/Picture");
+    auto* full = harness_->find("Canvas/Panel/Full")->getComponent<engine::Image>();
+    ASSERT_TRUE(full->sprite);
+    EXPECT_EQ(full->sprite->name(), "herse");
+    EXPECT_TRUE(full->preserveAspect);
+    EXPECT_TRUE(TagManager::instance->tagDictionary().containsValue("ImageFullScreen"));
+}
+
 TEST_F(Slideshows, ABrokenSlideNumberOrAMissingPictureIsOneLineAndThePanelGoesOn) {
     ASSERT_TRUE(harness_->loadSceneText(kPanelScene));
     harness_->frames(1);
