@@ -16,6 +16,10 @@
 //                     beside BM_TurboJpegDecodeSix (period 1's six faces alone)
 //   longest_frame_ms  the longest single frame of the entry
 //   frames            frames drawn during the entry
+//   decode_start_ms   loadScene to the first face a worker starts on
+//   handed_over_ms    loadScene to the end of the frame update that hands over
+//                     the last face (decoded and with the panorama)
+// A frame ends when its drawing is done (glFinish), before the loop sleeps.
 // BM_PoiResidentMemory reports the growth of the resident set from the map to
 // the POI with all faces shown, against the bytes of its decoded faces (goal
 // 1.25x at most); on Mesa's software rasteriser the device copies are in the
@@ -26,6 +30,7 @@
 #include "core/tag_manager.h"
 #include "panorama/switch360.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/background_load.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
@@ -128,14 +133,19 @@ struct Entry {
         Assets::unloadEverything();
         Data360Manager::resetStatics();
     }
+    // The end of the last frame's drawing, and the decode hook's first call.
+    Clock::time_point drawn;
+    std::atomic<Clock::rep> firstDecode{0};
     double frame() {
         const auto start = Clock::now();
         h.frames(1);
+        afterUpdate = Clock::now();
         // As the desktop loop: a frame that would show what is on screen is not drawn.
         if (!idle || renderer.frameWouldChange(h.engine(), kW, kH))
             renderer.renderOffscreen(h.engine(), target);
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        drawn = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(drawn - start).count();
         const WakeState next = h.engine().wakeState();
         if (idle && !next.frameSoon) {
             std::unique_lock lock(wakeMutex);
@@ -145,8 +155,9 @@ struct Entry {
         poked = false;
         return ms;
     }
+    Clock::time_point afterUpdate;
     struct Figures {
-        double total = 0, firstSight = 0, longest = 0;
+        double total = 0, firstSight = 0, longest = 0, decodeStart = 0, handedOver = 0;
         int frames = 0;
         bool shown = false;
     };
@@ -154,19 +165,35 @@ struct Entry {
     Figures enter() {
         Figures f;
         const auto start = Clock::now();
+        const auto since = [&](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(t - start).count();
+        };
+        firstDecode = 0;
+        assets_detail::setBeforeBackgroundDecode([this](std::string_view) {
+            Clock::rep none = 0;
+            firstDecode.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+        });
         flow->loadScene(kPoi);
         for (; f.frames < 2000; ++f.frames) {
             f.longest = std::max(f.longest, frame());
-            const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double now = since(drawn);
+            if (f.handedOver == 0 && allHandedOver()) f.handedOver = since(afterUpdate);
             if (f.firstSight == 0 && facesShown(sky(), 1)) f.firstSight = now;
             if (facesShown(sky())) {
                 f.shown = true;
                 f.total = now;
+                f.decodeStart = since(Clock::time_point(Clock::duration(firstDecode.load())));
+                assets_detail::setBeforeBackgroundDecode(nullptr);
                 ++f.frames;
                 break;
             }
         }
         return f;
+    }
+    // Every face decoded and with the panorama's blender.
+    static bool allHandedOver() {
+        const Kovra::Switch360* b = Kovra::Switch360::instance.get();
+        return b && b->loadingPeriods.empty() && b->cubemaps.size() >= kFaces;
     }
     void leave() {
         flow->loadScene(-1);
@@ -194,7 +221,7 @@ void poiEntry(benchmark::State& state, bool idle) {
     Assets::setDecodeThreads(static_cast<int>(state.range(0)));
     Entry entry;
     entry.idle = idle;
-    double longest = 0, firstSight = 0, frames = 0;
+    double longest = 0, firstSight = 0, frames = 0, decodeStart = 0, handedOver = 0;
     int runs = 0;
     for (auto _ : state) {
         const Entry::Figures f = entry.enter();
@@ -205,6 +232,8 @@ void poiEntry(benchmark::State& state, bool idle) {
         state.SetIterationTime(f.total / 1000);
         longest = std::max(longest, f.longest);
         firstSight += f.firstSight;
+        decodeStart += f.decodeStart;
+        handedOver += f.handedOver;
         frames += f.frames;
         ++runs;
         // Back to the map: the panorama's archives and textures are released.
@@ -215,6 +244,8 @@ void poiEntry(benchmark::State& state, bool idle) {
     state.counters["longest_frame_ms"] = longest;
     state.counters["first_sight_ms"] = runs ? firstSight / runs : 0;
     state.counters["frames"] = runs ? frames / runs : 0;
+    state.counters["decode_start_ms"] = runs ? decodeStart / runs : 0;
+    state.counters["handed_over_ms"] = runs ? handedOver / runs : 0;
 }
 
 void BM_PoiEntry(benchmark::State& state) { poiEntry(state, true); }

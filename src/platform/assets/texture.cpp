@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -110,10 +111,11 @@ Color Texture::getPixelBilinear(float u, float v) const {
     return Color::lerp(a, b, ty);
 }
 
-void Texture::makeNonReadable() {
+void Texture::makeNonReadable() { takePixels(); }
+
+std::vector<std::uint8_t> Texture::takePixels() {
     readable_ = false;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    return std::exchange(pixels_, {});
 }
 
 void Texture::queueUpload(const std::shared_ptr<Texture>& texture) {

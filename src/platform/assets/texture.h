@@ -58,6 +58,9 @@ public:
     // `keepPixels` says a rule reads them back. setPixels makes it readable again.
     bool isReadable() const { return readable_ && !pixels_.empty(); }
     void makeNonReadable();
+    // As makeNonReadable(), handing the pixels over rather than freeing them:
+    // freeing a large picture takes milliseconds the caller may spend elsewhere.
+    std::vector<std::uint8_t> takePixels();
 
     // Keep the pixels in main memory after upload (a hit mask read by getPixel,
     // a texture changed texel by texel).

@@ -5,9 +5,57 @@
 #include "platform/engine/log.h"
 #include "platform/render/text.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine::render {
+
+// Frees the pixel buffers it is handed, one after another, on its own thread;
+// the last ones when the cache goes.
+class GpuCache::Releaser {
+public:
+    Releaser() : thread_([this](const std::stop_token& stop) { run(stop); }) {}
+    ~Releaser() {
+        {
+            std::lock_guard lock(mutex_);
+            thread_.request_stop();
+        }
+        woken_.notify_all();
+    }
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+
+    void release(std::vector<std::uint8_t> pixels) {
+        if (pixels.empty()) return;
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(pixels));
+        }
+        woken_.notify_one();
+    }
+
+private:
+    void run(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            woken_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, nothing left
+            std::vector<std::uint8_t> pixels = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            pixels = {};  // the free itself, outside the lock
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    std::deque<std::vector<std::uint8_t>> queue_;
+    std::jthread thread_;  // last: started once the rest is built, joined first
+};
 
 struct GpuCache::TexEntry {
     std::weak_ptr<Texture> asset;
@@ -109,7 +157,8 @@ bool GpuCache::dropUploadedPixels(std::size_t count) {
         // Pixels changed since the upload stay for the next one.
         auto it = textures_->find(t->id());
         if (it != textures_->end() && it->second.revision == t->revision()) {
-            t->makeNonReadable();
+            if (!releaser_) releaser_ = std::make_unique<Releaser>();
+            releaser_->release(t->takePixels());
             ++n;
         }
     }

@@ -50,7 +50,10 @@ public:
 
     // Drops the main-memory pixels of up to `count` textures uploaded earlier
     // (and not changed since); the renderer calls it once per frame. True when
-    // more are waiting.
+    // more are waiting. The pixels are freed on a thread of the cache's own:
+    // handing a large picture back to the system takes milliseconds (on
+    // Mesa's software rasteriser, while the next face uploads), which the
+    // frame should not spend.
     bool dropUploadedPixels(std::size_t count);
     // Uploads textures queued for upload (Texture::queueUpload), up to about
     // `maxBytes` of pixels; true when more are waiting.
@@ -71,6 +74,7 @@ public:
 private:
     struct TexEntry;
     struct MeshEntry;
+    class Releaser;
     using TextureMap = std::unordered_map<std::uint64_t, TexEntry>;
     using MeshMap = std::unordered_map<const Mesh*, MeshEntry>;
     static void deleteTexture(TextureMap& map, std::uint64_t id);
@@ -84,6 +88,7 @@ private:
     DrawSignature* signature_ = nullptr;
     std::unordered_set<std::uint64_t> warnedEmpty_;  // textures reported without pixels
     std::deque<std::weak_ptr<Texture>> toDrop_;      // uploaded, pixels still in main memory
+    std::unique_ptr<Releaser> releaser_;             // frees dropped pixels off the frame
 };
 
 }  // namespace engine::render

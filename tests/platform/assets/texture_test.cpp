@@ -91,6 +91,22 @@ TEST_F(TextureTest, NonReadableTexturesGiveClearWithOneLine) {
     EXPECT_NE(tex.id(), other.id());
 }
 
+// Pixels taken out (to be freed elsewhere) leave the texture as
+// makeNonReadable does, with its size and revision; setPixels brings it back.
+TEST_F(TextureTest, TakenPixelsLeaveTheTextureNonReadable) {
+    Texture tex("t", 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    const auto rev = tex.revision();
+    EXPECT_EQ(tex.takePixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(tex.isReadable());
+    EXPECT_TRUE(tex.pixels().empty());
+    EXPECT_EQ(tex.width(), 2);
+    EXPECT_EQ(tex.revision(), rev);
+    EXPECT_TRUE(tex.takePixels().empty());
+    tex.setPixels(std::vector<std::uint8_t>(8, 9));
+    EXPECT_TRUE(tex.isReadable());
+    EXPECT_EQ(tex.getPixel(1, 0).r, 9 / 255.0f);
+}
+
 TEST_F(TextureTest, SpritesCoverTheirTextureAtOneHundredTexelsPerUnit) {
     ASSERT_TRUE(assets::writeArchive(dir / "pics", {{"0.png", solidPng(960, 540, {0, 0, 0, 255})}}));
     auto sprite = AssetArchive::open(dir / "pics")->loadAsset<Sprite>("0");
