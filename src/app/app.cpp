@@ -2,6 +2,7 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "games/register_games_types.h"
 #include "media/register_media_types.h"
 #include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
@@ -107,6 +108,7 @@ void registerAllTypes() {
     registerContentTypes();
     registerStatsTypes();
     registerMediaTypes();
+    registerGamesTypes();
     registerPanoramaTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();

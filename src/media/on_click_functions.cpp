@@ -28,6 +28,8 @@
 engine::Ref<OnClickFunctions> OnClickFunctions::instance;
 bool OnClickFunctions::isAudioPlayerVisible = false;
 std::int32_t OnClickFunctions::poiToGoBackto = 0;
+std::function<void()> OnClickFunctions::updateScore;
+std::function<engine::AssetRef<engine::AssetArchive>()> OnClickFunctions::quizAnswerPictures;
 
 namespace {
 
@@ -373,14 +375,18 @@ void OnClickFunctions::OnSettingsClick(const AnimatorParameter& animator) {
 void OnClickFunctions::HideQuizzPhoto() {
     if (!proceed()) return;
     fire("HideQuizzPhoto");
-    // The answer pictures' archive is the quiz's (QuizzManager.Instance); its
-    // unload goes through WaitAndUnloadAsset(0.4 s) once the quiz is here.
-    missing("quiz (QuizzManager: its answer pictures are not unloaded)");
+    if (quizAnswerPictures)
+        WaitAndUnloadAsset(0.4f, quizAnswerPictures());
+    else
+        missing("quiz (QuizzManager: its answer pictures are not unloaded)");
 }
 
 void OnClickFunctions::ShowScore() {
     // The score is brought up to date even when the panel is not shown.
-    missing("score (ScoreManager.updateScore)");
+    if (updateScore)
+        updateScore();
+    else
+        missing("score (ScoreManager.updateScore)");
     if (proceed()) fire("ShowScore");
 }
 

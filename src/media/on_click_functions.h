@@ -34,6 +34,7 @@
 #include "platform/engine/sequence.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ public:
     static bool isAudioPlayerVisible;
     // The POI the map button returns to (0: none); set by the POI pictos.
     static std::int32_t poiToGoBackto;
+    // What the games lend the hub: they build on the media panels, so they
+    // install these when their types are registered. The score is brought up to
+    // date before the score panel opens; the photo quiz's answer pictures are
+    // unloaded 0.4 s after the quiz closes. Unset, the hub says what it misses.
+    static std::function<void()> updateScore;
+    static std::function<engine::AssetRef<engine::AssetArchive>()> quizAnswerPictures;
 
     // --- scene references ---
     engine::Ref<engine::Transform> pictoCanvas;

@@ -1,6 +1,6 @@
 #include "panorama/register_panorama_types.h"
 
-#include "media/register_media_types.h"
+#include "games/register_games_types.h"
 #include "panorama/change_light.h"
 #include "panorama/epoque_button_manager.h"
 #include "panorama/epoque_id.h"
@@ -27,7 +27,7 @@
 // One line per component type; each type binds its own fields and operations
 // beside its class.
 void registerPanoramaTypes() {
-    registerMediaTypes();
+    registerGamesTypes();
     if (engine::Registry::find("Switch360")) return;
     using namespace Kovra;
 

@@ -1,0 +1,24 @@
+#include "games/register_games_types.h"
+
+#include "games/game_manager.h"
+#include "games/score_manager.h"
+#include "media/on_click_functions.h"
+#include "media/register_media_types.h"
+#include "platform/engine/registry.h"
+
+// One line per component type; each type binds its own fields and operations
+// beside its class.
+void registerGamesTypes() {
+    registerMediaTypes();
+    if (engine::Registry::find("GameManager")) return;
+
+    // Feedback and score.
+    GameManager::bind();
+    ConsigneJeu::bind();
+    PoiGame::bind();
+    ScoreTarget::bind();
+    ScoreManager::bind();
+    OnClickFunctions::updateScore = [] {
+        if (ScoreManager* score = ScoreManager::instance.get()) score->updateScore();
+    };
+}
