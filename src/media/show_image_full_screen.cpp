@@ -12,9 +12,10 @@ void ShowImageFullScreen::onTap(engine::PointerEvent&) {
     engine::Image* full = panel ? panel->fullScreenImage.get() : nullptr;
     engine::Image* shown = panel ? panel->diapoImage.get() : nullptr;
     if (!full || !shown) {
-        engine::log::info("media: no slideshow panel with a full-screen image here: the slide is not shown "
-                          "full screen (ShowImageFullScreen " +
-                          object().name + ")");
+        engine::log::info(
+            "media: no slideshow panel with a full-screen image here: the slide is not shown "
+            "full screen (ShowImageFullScreen " +
+            object().name + ")");
         return;
     }
     full->sprite = shown->sprite;
