@@ -15,12 +15,17 @@
 //   TEXT") is painted into the picture archive "image/<name>" holding
 //   "<name>.jpg", for the image panel and the media menu;
 // - "ui/panel_frame.png" is painted, the sliced frame of the panels (its
-//   border is in the committed "ui/panel_frame.sprite");
+//   border is in the committed "ui/panel_frame.sprite"), and the carousel's
+//   page marks "ui/page_dot.png" and "ui/page_dot_current.png";
 // - every "diapo.src/<name>.txt" (first line: the slide's number, second: the
 //   caption written on it, "1 / 3") is painted into the slideshow archive "image/<name>" holding the
 //   picture "<name>.jpg";
 // - a POI folder with a "timeofday" file gets its time-of-day archives
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
+// - every "carousel.src/<name>.txt" (one line "slide CAPTION" per picture, in
+//   page order; "#" starts a comment) is painted into the carousel archive
+//   "Diapo/<name>.assetbundle" holding "<name>_1.jpg", "<name>_2.jpg", ... in
+//   that order, the pages of a commentary's slideshow;
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
 //   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
 //   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
@@ -35,6 +40,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +190,27 @@ bool paintFrame(const fs::path& target) {
     return bool(f);
 }
 
+// A round page mark of the carousel: a disc of the colour on a clear ground.
+bool paintDot(const fs::path& target, int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    engine::image::Image img;
+    img.width = img.height = side;
+    img.rgba.resize(std::size_t(side) * side * 4);
+    const float c = 0.5f * float(side), radius = 0.5f * float(side) - 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+            // one pixel of soft edge
+            const float cover = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            std::uint8_t* px = &img.rgba[(std::size_t(y) * side + x) * 4];
+            px[0] = r, px[1] = g, px[2] = b, px[3] = std::uint8_t(255 * cover);
+        }
+    fs::create_directories(target.parent_path());
+    const auto png = engine::image::encodePng(img);
+    std::ofstream f(target, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(f);
+}
+
 // The slides of "diapo.src": one archive per slide.
 bool paintSlides(const fs::path& src, const fs::path& out) {
     if (!fs::is_directory(src)) return true;
@@ -200,6 +229,60 @@ bool paintSlides(const fs::path& src, const fs::path& out) {
         std::cout << "demo: " << target.string() << " (slide " << number << ")\n";
     }
     return true;
+}
+
+// The carousels of "carousel.src": one archive per commentary, one picture per page.
+bool paintCarousels(const fs::path& src, const fs::path& out) {
+    if (!fs::is_directory(src)) return true;
+    bool ok = true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
+        const std::string name = e.path().stem().string();
+        std::vector<std::string> captions;
+        std::istringstream lines(readFile(e.path()));
+        int lineNumber = 0;
+        bool good = true;
+        for (std::string line; std::getline(lines, line);) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            if (key.empty() || key[0] == '#') continue;
+            std::string caption;
+            std::getline(words >> std::ws, caption);
+            if (key != "slide" || caption.empty()) {
+                std::cerr << "demo: " << e.path().string() << ":" << lineNumber
+                          << ": expected \"slide CAPTION\"\n";
+                good = false;
+                break;
+            }
+            captions.push_back(caption);
+        }
+        if (good && captions.empty()) {
+            std::cerr << "demo: " << e.path().string() << ": no \"slide\" line\n";
+            good = false;
+        }
+        if (!good) {
+            ok = false;
+            continue;
+        }
+        std::vector<engine::assets::ArchiveEntry> entries;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const int number = int(i) + 1;
+            entries.push_back(
+                {name + "_" + std::to_string(number) + ".jpg",
+                 engine::image::encodeJpeg(demo::paintSlide(1024, 640, number, captions[i]), 88)});
+        }
+        const fs::path target = out / "Diapo" / (name + ".assetbundle");
+        fs::create_directories(target.parent_path());
+        if (!engine::assets::writeArchive(target.string(), entries)) {
+            ok = false;
+            continue;
+        }
+        std::cout << "demo: " << target.string() << " (" << entries.size() << " pages)\n";
+    }
+    return ok;
 }
 
 }  // namespace
@@ -243,6 +326,9 @@ int main(int argc, char** argv) {
     ok = demo::makePlayerIcons(out) && ok;
     ok = paintPictures(src / "image.src", out) && ok;
     ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
+    ok = paintDot(out / "ui" / "page_dot.png", 20, 150, 150, 150) && ok;
+    ok = paintDot(out / "ui" / "page_dot_current.png", 28, 242, 204, 51) && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
+    ok = paintCarousels(src / "carousel.src", out) && ok;
     return ok ? 0 : 1;
 }
