@@ -96,6 +96,9 @@ TEST_F(BackgroundLoadTest, FinishedWorkWakesASleepingLoop) {
     BackgroundLoad load = archive->loadAllInBackground<Texture>(nullptr, [](const LoadedAsset&) {});
     pollUntil([&] { return load.finished(); });
     ASSERT_TRUE(load.finished());
+    // A worker pokes just after it marks its asset ready, so the last poke may
+    // come a moment after the main thread has taken the asset.
+    pollUntil([&] { return pokes.load() >= 3; });
     EXPECT_GE(pokes.load(), 3);
 
     pokes = 0;
