@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,10 @@ void writeFile(const fs::path& p, std::string_view text) {
     std::ofstream(p, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
+// The content folder's path for the exit handler, which runs after the
+// folder's own static is gone.
+char contentPath[4096];
+
 // A content folder with the demo's picture archives ("Quizz1.assetbundle" with
 // three pictures, "Quizz2.assetbundle" missing picture 1) and the text
 // answer template.
@@ -77,7 +82,11 @@ const fs::path& content() {
         writeFile(d / "ui/answer.prefab",
                   "<prefab><object name=\"A\"><RectTransform/><Image/><Answer/>"
                   "<object name=\"L\"><RectTransform/><Text/></object></object></prefab>");
-        std::atexit([] { fs::remove_all(content()); });
+        std::snprintf(contentPath, sizeof contentPath, "%s", d.c_str());
+        std::atexit([] {
+            std::error_code gone;
+            fs::remove_all(contentPath, gone);
+        });
         return d;
     }();
     return dir;
