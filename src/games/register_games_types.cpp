@@ -1,6 +1,9 @@
 #include "games/register_games_types.h"
 
+#include "games/answer.h"
 #include "games/game_manager.h"
+#include "games/quizz_manager.h"
+#include "games/quizz_number.h"
 #include "games/score_manager.h"
 #include "media/on_click_functions.h"
 #include "media/register_media_types.h"
@@ -20,5 +23,15 @@ void registerGamesTypes() {
     ScoreManager::bind();
     OnClickFunctions::updateScore = [] {
         if (ScoreManager* score = ScoreManager::instance.get()) score->updateScore();
+    };
+
+    // Quiz and number lock.
+    QuizzManager::bind();
+    Answer::bind();
+    QuizzNumber::bind();
+    QuizzNumberSelection::bind();
+    OnClickFunctions::quizAnswerPictures = [] {
+        QuizzManager* quiz = QuizzManager::Instance();
+        return quiz ? quiz->currentArchive : engine::AssetRef<engine::AssetArchive>();
     };
 }

@@ -17,7 +17,14 @@ void ScoreTarget::bind() {
 void ScoreManager::onCreate() {
     isGameDone.assign(static_cast<std::size_t>(std::max<std::int32_t>(flagCount, 0)), false);
     if (!instance) instance = this;
-    if (instance.get() != this) engine::destroy(&object());
+    if (ScoreManager* first = instance.get(); first != this) {
+        // The first manager keeps the flags; the score panel of this scene is
+        // the one now shown, so its markers (and their picture) go to it, or
+        // the panel of a scene entered again would never show a solved quiz.
+        if (!imageTarget.empty()) first->imageTarget = imageTarget;
+        if (greenScore) first->greenScore = greenScore;
+        engine::destroy(&object());
+    }
     engine::keepAcrossLoads(&object());
 }
 
@@ -35,6 +42,11 @@ void ScoreManager::setGameDone(std::int32_t index) {
 }
 
 void ScoreManager::updateScore() {
+    std::string solved;
+    for (std::size_t i = 0; i < isGameDone.size(); ++i)
+        if (isGameDone[i]) solved += " " + std::to_string(i);
+    engine::log::info("games: the score panel shows the flags set:" +
+                      (solved.empty() ? std::string(" none") : solved));
     for (const engine::Ref<ScoreTarget>& ref : imageTarget) {
         ScoreTarget* target = ref.get();
         if (!target) continue;

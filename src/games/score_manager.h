@@ -1,8 +1,9 @@
 #pragma once
 // The score of the playful visit: one flag per quiz, set when it is solved and
 // never cleared, kept by the first ScoreManager for the whole run (a later one,
-// in a later scene, is destroyed), and the score panel's markers, each showing
-// one flag: updateScore() paints the markers of the solved flags green.
+// in a later scene, is destroyed and hands it its own score panel's markers),
+// and the score panel's markers, each showing one flag: updateScore() paints
+// the markers of the solved flags green.
 //
 //   <object name="Score">
 //     <ScoreManager greenScore="content:ui/score_green.png" flagCount="5">

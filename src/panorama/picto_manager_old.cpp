@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "core/ui_hub.h"
+#include "games/quizz_manager.h"
 #include "media/audio_player_manager.h"
 #include "media/slideshow_carousel.h"
 #include "panorama/not_available.h"
@@ -30,6 +31,14 @@ SlideshowCarousel* carouselFor(const std::string& type, const engine::Component&
     if (SlideshowCarousel* c = SlideshowCarousel::instance.get()) return c;
     engine::log::info("panorama: no slideshow carousel in this scene: the page does not turn (" + type + " " +
                       who.object().name + ")");
+    return nullptr;
+}
+
+// The scene's quiz, or null after one line: the quiz panel then opens empty.
+QuizzManager* quizManagerFor(const engine::Component& who) {
+    if (QuizzManager* quiz = QuizzManager::Instance()) return quiz;
+    engine::log::info("panorama: this scene has no quiz (QuizzManager): the question of " +
+                      who.object().name + " is not shown");
     return nullptr;
 }
 
@@ -214,11 +223,11 @@ void PictoManagerOld::playQuizz() {
     }
     switch (pictoMedia->quizz.front().quizzType) {
         case Quizz::Type::PHOTO:
-            notAvailable("quiz (QuizzManager.InitialisePhoto)", typeName(), *this);
+            if (QuizzManager* quiz = quizManagerFor(*this)) quiz->InitialisePhoto();
             if (UiHub* hub = uiHubFor("the photo quiz", typeName(), *this)) hub->ShowQuizzPhoto();
             break;
         case Quizz::Type::TEXTE:
-            notAvailable("quiz (QuizzManager.InitialiseTexte)", typeName(), *this);
+            if (QuizzManager* quiz = quizManagerFor(*this)) quiz->InitialiseTexte();
             if (UiHub* hub = uiHubFor("the text quiz", typeName(), *this)) hub->ShowQuizzTexte();
             break;
         case Quizz::Type::MISTAKE:

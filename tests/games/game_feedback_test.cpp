@@ -96,6 +96,10 @@ TEST_F(GameFeedback, TheFlagsSurviveASceneChangeWhereASecondScoreManagerGoes) {
     EXPECT_TRUE(ScoreManager::instance->isGameDone[4]);
     EXPECT_EQ(engine::SceneObject::findObjectsOfType<ScoreManager>(true).size(), 1u)
         << "the later scene's manager is destroyed";
+    ScoreManager::instance->greenScore = engine::AssetRef<engine::Sprite>(green);
+    ScoreManager::instance->updateScore();
+    EXPECT_EQ(harness_->find("M4")->getComponent<engine::Image>()->sprite.get(), green.get())
+        << "the panel of the scene entered again shows the flag";
 }
 
 }  // namespace

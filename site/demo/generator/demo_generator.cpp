@@ -29,6 +29,10 @@
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
 //   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
 //   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
+// - every "quizz.src/<name>.txt" (one caption a line, one line per answer) is
+//   painted into the photo quiz's archive "<name>.assetbundle" holding the
+//   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
+//   marker of a solved quiz "ui/score_green.png" is drawn.
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
@@ -285,6 +289,47 @@ bool paintCarousels(const fs::path& src, const fs::path& out) {
     return ok;
 }
 
+// The answer pictures of the photo quizzes of "quizz.src": one archive per
+// quiz, one picture per caption line.
+bool paintQuizzes(const fs::path& src, const fs::path& out) {
+    if (!fs::is_directory(src)) return true;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
+        std::vector<engine::assets::ArchiveEntry> entries;
+        std::istringstream lines(readFile(e.path()));
+        for (std::string caption; std::getline(lines, caption);) {
+            if (caption.empty()) continue;
+            const int k = static_cast<int>(entries.size());
+            entries.push_back(
+                {std::to_string(k) + ".jpg",
+                 engine::image::encodeJpeg(demo::paintPicture(480, 360, k % 3 + 1, markup(caption)), 85)});
+        }
+        const fs::path target = out / (e.path().stem().string() + ".assetbundle");
+        if (!engine::assets::writeArchive(target.string(), entries)) return false;
+        std::cout << "demo: " << target.string() << " (" << entries.size() << " answer pictures)\n";
+    }
+    return true;
+}
+
+// The score marker of a solved quiz: a green disc on a clear square.
+bool paintScoreMarker(const fs::path& target) {
+    engine::image::Image img;
+    img.width = img.height = 64;
+    img.rgba.assign(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 31.5f;
+            if (dx * dx + dy * dy > 30.0f * 30.0f) continue;
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4];
+            p[0] = 40, p[1] = 190, p[2] = 70, p[3] = 255;
+        }
+    fs::create_directories(target.parent_path());
+    const auto png = engine::image::encodePng(img);
+    std::ofstream f(target, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,5 +375,7 @@ int main(int argc, char** argv) {
     ok = paintDot(out / "ui" / "page_dot_current.png", 28, 242, 204, 51) && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
     ok = paintCarousels(src / "carousel.src", out) && ok;
+    ok = paintQuizzes(src / "quizz.src", out) && ok;
+    ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     return ok ? 0 : 1;
 }
