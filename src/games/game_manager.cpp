@@ -16,7 +16,8 @@ void GameManager::onCreate() {
 void GameManager::showFeedback(const std::string& text) {
     Kovra::TagManager* store = Kovra::TagManager::instance.get();
     const std::vector<std::string> tags = store ? store->tags() : std::vector<std::string>();
-    const Kovra::XElement e = gameXml ? Kovra::XMLfunctions::GetFirstChildElement(gameXml, text, tags) : Kovra::XElement();
+    const Kovra::XElement e =
+        gameXml ? Kovra::XMLfunctions::GetFirstChildElement(gameXml, text, tags) : Kovra::XElement();
     const std::string value = e ? e.value() : std::string();
     if (value.empty()) {
         engine::log::info("feedbackText not found or empty with name " + text);

@@ -1,6 +1,9 @@
 #include "games/register_games_types.h"
 
+#include "games/drag_and_drop.h"
+#include "games/drag_event.h"
 #include "games/game_manager.h"
+#include "games/mistakes_game.h"
 #include "games/score_manager.h"
 #include "media/on_click_functions.h"
 #include "media/register_media_types.h"
@@ -21,4 +24,14 @@ void registerGamesTypes() {
     OnClickFunctions::updateScore = [] {
         if (ScoreManager* score = ScoreManager::instance.get()) score->updateScore();
     };
+
+    // Spot-the-differences.
+    Mistake::bind();
+    MistakesGame::bind();
+
+    // Drag-and-drop, and the carousel's drag relay.
+    DropZone::bind();
+    DragAndDropGameManager::bind();
+    DragAndDropGameItem::bind();
+    DragEvent::bind();
 }

@@ -10,7 +10,9 @@
 
 engine::Ref<ScoreManager> ScoreManager::instance;
 
-void ScoreTarget::bind() { engine::Registry::add<ScoreTarget>("ScoreTarget", "Behaviour").field("id", &ScoreTarget::id); }
+void ScoreTarget::bind() {
+    engine::Registry::add<ScoreTarget>("ScoreTarget", "Behaviour").field("id", &ScoreTarget::id);
+}
 
 void ScoreManager::onCreate() {
     isGameDone.assign(static_cast<std::size_t>(std::max<std::int32_t>(flagCount, 0)), false);
@@ -37,7 +39,8 @@ void ScoreManager::updateScore() {
         ScoreTarget* target = ref.get();
         if (!target) continue;
         const std::int32_t id = target->id;
-        if (id < 0 || static_cast<std::size_t>(id) >= isGameDone.size() || !isGameDone[static_cast<std::size_t>(id)])
+        if (id < 0 || static_cast<std::size_t>(id) >= isGameDone.size() ||
+            !isGameDone[static_cast<std::size_t>(id)])
             continue;
         if (auto* image = target->object().getComponent<engine::Image>()) image->sprite = greenScore;
     }

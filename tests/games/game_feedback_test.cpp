@@ -55,10 +55,11 @@ TEST_F(GameFeedback, TheFirstTextTheTagsSelectIsShownAndAMissingOneChangesNothin
     TagManager::instance->AddTag("langue", "EN");
     GameManager* games = GameManager::instance.get();
     ASSERT_NE(games, nullptr);
-    games->gameXml = Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(
-        "<erreurs><rate tags=\"FR\">Non, cherchez encore.</rate><rate tags=\"EN\">No, [b]look again[/b].</rate>"
-        "<vide></vide></erreurs>",
-        "POI1/jeu.xml"));
+    games->gameXml = Kovra::XElement::root(
+        Kovra::XMLfunctions::parseDocument("<erreurs><rate tags=\"FR\">Non, cherchez encore.</rate><rate "
+                                           "tags=\"EN\">No, [b]look again[/b].</rate>"
+                                           "<vide></vide></erreurs>",
+                                           "POI1/jeu.xml"));
     games->showFeedback("rate");
     auto* label = harness_->find("Feedback")->getComponent<engine::RichText>();
     EXPECT_EQ(label->text, "No, [b]look again[/b].");
@@ -85,7 +86,8 @@ TEST_F(GameFeedback, TheFlagsSurviveASceneChangeWhereASecondScoreManagerGoes) {
                                                   engine::Rect{0, 0, 1, 1});
     score->greenScore = engine::AssetRef<engine::Sprite>(green);
     score->updateScore();
-    EXPECT_FALSE(harness_->find("M2")->getComponent<engine::Image>()->sprite) << "an unsolved flag keeps its picture";
+    EXPECT_FALSE(harness_->find("M2")->getComponent<engine::Image>()->sprite)
+        << "an unsolved flag keeps its picture";
     EXPECT_EQ(harness_->find("M4")->getComponent<engine::Image>()->sprite.get(), green.get());
 
     ASSERT_TRUE(harness_->loadSceneText(kScene));
