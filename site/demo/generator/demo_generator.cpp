@@ -23,10 +23,12 @@
 //   "POI_" + n + "_" + v + ".assetbundle" (v = 1 to 8, faces "POI" + n + "_" + v + "_" + face);
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
 //   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
-//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
+//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn;
+// - the games' pictures are painted under "jeux/" (game_painter.h).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
+#include "game_painter.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -244,5 +246,6 @@ int main(int argc, char** argv) {
     ok = paintPictures(src / "image.src", out) && ok;
     ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
+    ok = demo::paintGames(out) && ok;
     return ok ? 0 : 1;
 }
