@@ -54,8 +54,9 @@ const char* kScene = R"(
 </scene>)";
 
 // Texel (x, y) of overlay `name` with alpha `alpha`, every other one clear.
-std::shared_ptr<engine::Sprite> overlay(const std::string& name, std::vector<std::pair<int, int>> texels,
-                                        std::uint8_t alpha, std::uint8_t background = 0) {
+std::shared_ptr<engine::Sprite> overlay(const std::string& name,
+                                        const std::vector<std::pair<int, int>>& texels, std::uint8_t alpha,
+                                        std::uint8_t background = 0) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(kW) * kH * 4, 0);
     for (std::size_t i = 3; i < px.size(); i += 4) px[i] = background;
     for (auto [x, y] : texels) px[(static_cast<std::size_t>(y) * kW + x) * 4 + 3] = alpha;
@@ -88,7 +89,7 @@ protected:
     }
     void TearDown() override { harness_.reset(); }
 
-    void setSprite(const std::string& path, std::shared_ptr<engine::Sprite> sprite) {
+    void setSprite(const std::string& path, const std::shared_ptr<engine::Sprite>& sprite) {
         harness_->find(path)->getComponent<engine::Image>()->sprite =
             engine::AssetRef<engine::Sprite>(sprite);
     }
