@@ -1,7 +1,10 @@
 #include "games/register_games_types.h"
 
 #include "games/answer.h"
+#include "games/drag_and_drop.h"
+#include "games/drag_event.h"
 #include "games/game_manager.h"
+#include "games/mistakes_game.h"
 #include "games/quizz_manager.h"
 #include "games/quizz_number.h"
 #include "games/score_manager.h"
@@ -34,4 +37,13 @@ void registerGamesTypes() {
         QuizzManager* quiz = QuizzManager::Instance();
         return quiz ? quiz->currentArchive : engine::AssetRef<engine::AssetArchive>();
     };
+    // Spot-the-differences.
+    Mistake::bind();
+    MistakesGame::bind();
+
+    // Drag-and-drop, and the carousel's drag relay.
+    DropZone::bind();
+    DragAndDropGameManager::bind();
+    DragAndDropGameItem::bind();
+    DragEvent::bind();
 }

@@ -5,6 +5,8 @@
 #include "core/legacy_player.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
+#include "games/drag_and_drop.h"
+#include "games/game_manager.h"
 #include "panorama/content_place.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_media.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/value.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 
@@ -33,15 +36,35 @@ void PictoJeux::init() {
     const XElement root = rootOf(*this);
     const std::string name = root ? root.name() : std::string();
     if (name == "ImageZoom" || name == "DragAndDrop" || name == "erreurs") {
-        // The scene object that carries the games takes the game; until the
-        // games are in the scene the game is not offered.
-        notAvailable("game object (" + name + ")", "PictoJeux", *this);
+        // The scene object that carries the games takes the game: a tap on it
+        // starts the game.
+        std::int32_t number = 0;
         if (name == "DragAndDrop") {
             const XElement id = XMLfunctions::GetFirstChildElement(root, "id", activeTags());
-            if (!id || !engine::parseInt(id.value()))
+            const auto v = id ? engine::parseInt(id.value()) : std::nullopt;
+            if (v)
+                number = *v;
+            else
                 engine::log::error("panorama: the picto " + object().name +
                                    " names no drag-and-drop game: its \"id\" is '" + (id ? id.value() : "") +
                                    "'");
+        }
+        PoiGame* host = PoiGame::instance.get();
+        if (!host) {
+            engine::log::info("panorama: this scene has no game object (PoiGame): the game (" + name +
+                              ") is not offered (PictoJeux " + object().name + ")");
+        } else {
+            PictoJeux* game = nullptr;
+            if (name == "ImageZoom") {
+                game = host->object().addComponent<PictoJeuxZoomImage>();
+            } else if (name == "DragAndDrop") {
+                auto* dnd = host->object().addComponent<PictoJeuxDragAndDrop>();
+                dnd->id = number;
+                game = dnd;
+            } else {
+                game = host->object().addComponent<PictoJeux7erreurs>();
+            }
+            game->setXmlFile(&_xmlFile);
         }
     }
     auto& list = PictoManager::pictos;
@@ -52,7 +75,16 @@ void PictoJeux::init() {
 
 void PictoJeux::onTap(engine::PointerEvent&) { engine::log::info("click on pictoJeux"); }
 
-void PictoJeux::initGameManager(const std::string&) { notAvailable("game manager", "PictoJeux", *this); }
+void PictoJeux::initGameManager(const std::string& xmlFile) {
+    GameManager* games = GameManager::instance.get();
+    if (!games) {
+        engine::log::info(
+            "panorama: this scene has no game manager (GameManager): the game has no texts (PictoJeux " +
+            object().name + ")");
+        return;
+    }
+    games->gameXml = XElement::root(XMLfunctions::parseDocument(xmlFile, "picto " + object().name));
+}
 
 void PictoJeux::silence() {
     LegacyPlayer::isAudioPanelVisible = false;
@@ -61,9 +93,18 @@ void PictoJeux::silence() {
 
 void PictoJeux::consigne(bool logged) {
     const XElement root = rootOf(*this);
-    if (!root || !XMLfunctions::GetFirstChildElement(root, "consigne", activeTags())) return;
+    const XElement text =
+        root ? XMLfunctions::GetFirstChildElement(root, "consigne", activeTags()) : XElement();
+    if (!text) return;
     if (logged) engine::log::info("setting consigne");
-    notAvailable("game instruction panel", "PictoJeux", *this);
+    ConsigneJeu* panel = ConsigneJeu::instance.get();
+    if (engine::RichText* label = panel ? panel->consigne.get() : nullptr)
+        label->text = bracketsToMarkup(text.value());
+    else
+        engine::log::info(
+            "panorama: this scene has no game instruction panel (ConsigneJeu): the instruction is "
+            "not shown (PictoJeux " +
+            object().name + ")");
     if (TagManager* store = TagManager::instance.get()) store->AddTag("consigneJeu", "ShowConsigneJeux");
 }
 
@@ -71,7 +112,7 @@ void PictoJeux::bind() {
     engine::Registry::add<PictoJeux>("PictoJeux", "Picto").field("isDone", &PictoJeux::_isDone);
 }
 
-void PictoJeux7erreurs::init() {}
+void PictoJeux7erreurs::init() { xml = rootOf(*this); }
 
 void PictoJeux7erreurs::onTap(engine::PointerEvent&) {
     silence();
@@ -88,6 +129,12 @@ void PictoJeuxDragAndDrop::init() {
     if (!root) return;
     const XElement n = XMLfunctions::GetFirstChildElement(root, "id", activeTags());
     if (const auto v = n ? engine::parseInt(n.value()) : std::nullopt) id = *v;
+    xml = root;
+    for (DragAndDropGameManager* game : engine::SceneObject::findObjectsOfType<DragAndDropGameManager>(true))
+        if (game->id == id) {
+            gameManager = game;
+            break;
+        }
 }
 
 void PictoJeuxDragAndDrop::onTap(engine::PointerEvent&) {
@@ -95,7 +142,10 @@ void PictoJeuxDragAndDrop::onTap(engine::PointerEvent&) {
     const std::string game = "ShowDragAndDropGame" + std::to_string(id);
     if (UiHub* hub = uiHubFor("the game \"" + game + "\"", "PictoJeuxDragAndDrop", *this))
         hub->PlayAnimation(game);
-    notAvailable("drag-and-drop game " + std::to_string(id), "PictoJeuxDragAndDrop", *this);
+    if (!gameManager)
+        engine::log::info("panorama: this scene has no drag-and-drop game " + std::to_string(id) +
+                          " (DragAndDropGameManager): the game is not shown (PictoJeuxDragAndDrop " +
+                          object().name + ")");
     consigne(false);
     initGameManager(_xmlFile);
 }

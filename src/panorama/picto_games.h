@@ -9,6 +9,7 @@
 //       <DragAndDrop><id>2</id><consigne>...</consigne>...</DragAndDrop>
 //       <ImageZoom>...</ImageZoom>
 
+#include "games/drag_and_drop.h"
 #include "panorama/picto.h"
 #include "platform/engine/ref.h"
 
@@ -48,6 +49,9 @@ protected:
 
 class PictoJeux7erreurs : public PictoJeux {
 public:
+    // Root of the game document.
+    XElement xml;
+
     void init() override;
     void onTap(engine::PointerEvent& e) override;
 
@@ -58,6 +62,10 @@ class PictoJeuxDragAndDrop : public PictoJeux {
 public:
     // The number of the drag-and-drop game, from the document's "id".
     std::int32_t id = 0;
+    // Root of the game document.
+    XElement xml;
+    // The game panel with the same number, found on set-up.
+    engine::Ref<DragAndDropGameManager> gameManager;
 
     void init() override;
     void onTap(engine::PointerEvent& e) override;

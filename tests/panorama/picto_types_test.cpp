@@ -5,6 +5,7 @@
 #include "media/diapo.h"
 #include "panorama/input_manager.h"
 #include "panorama/picto_audio.h"
+#include "games/game_manager.h"
 #include "panorama/picto_games.h"
 #include "panorama/picto_manager.h"
 #include "panorama/picto_links.h"
@@ -151,7 +152,8 @@ TEST_F(PictoTypes, EachTypeReadsItsDescriptionAndSetsItsTagsOnATap) {
          {},
          {},
          {"ShowConsigneJeux"},
-         "panorama: the drag-and-drop game 2 is not available yet (PictoJeuxDragAndDrop Picto)"},
+         "panorama: this scene has no drag-and-drop game 2 (DragAndDropGameManager): the game is not shown "
+         "(PictoJeuxDragAndDrop Picto)"},
         {"seat: leaves \"poinum\" alone",
          [](PictoTypes& f) { return f.template make<PictoSiege>("<Siege><id>3</id></Siege>"); },
          {{"poinum", "poi1"}},
@@ -256,6 +258,7 @@ TEST_F(PictoTypes, AGamePictoNeverStaysOnThePanorama) {
     for (const std::string root : {"erreurs", "DragAndDrop", "ImageZoom", "Autre"}) {
         SCOPED_TRACE(root);
         const std::string description = "<" + root + "><id>1</id></" + root + ">";
+        engine::log::clearCapture();
         auto* p = engine::SceneObject::create("Picto")->addComponent<PictoJeux>();
         p->setXmlFile(&description);
         PictoManager::pictos.emplace_back(p);
@@ -264,7 +267,48 @@ TEST_F(PictoTypes, AGamePictoNeverStaysOnThePanorama) {
         EXPECT_FALSE(object) << "the picto's object is destroyed";
         EXPECT_TRUE(PictoManager::pictos.empty());
         EXPECT_EQ(errors(), std::vector<std::string>{});
+        if (root != "Autre") {
+            EXPECT_TRUE(h().logged("this scene has no game object (PoiGame): the game (" + root +
+                                   ") is not offered"));
+        }
     }
+}
+
+TEST_F(PictoTypes, AGamePictoHandsItsGameToTheGameObject) {
+    engine::SceneObject* host = engine::SceneObject::create("Games");
+    host->addComponent<PoiGame>();
+    h().frames(1);
+    for (const std::string root : {"erreurs", "DragAndDrop"}) {
+        SCOPED_TRACE(root);
+        const std::string description = "<" + root + "><id>3</id></" + root + ">";
+        auto* p = engine::SceneObject::create("Picto")->addComponent<PictoJeux>();
+        p->setXmlFile(&description);
+        h().frames(2);
+    }
+    auto* spot = host->getComponent<PictoJeux7erreurs>();
+    auto* drag = host->getComponent<PictoJeuxDragAndDrop>();
+    ASSERT_TRUE(spot && drag);
+    EXPECT_EQ(spot->xml.name(), "erreurs");
+    EXPECT_EQ(drag->id, 3);
+    EXPECT_EQ(drag->xml.name(), "DragAndDrop");
+    EXPECT_FALSE(drag->gameManager) << "the scene has no game 3";
+
+    // A tap makes the document current and fills the instruction.
+    auto* games = host->addComponent<GameManager>();
+    engine::SceneObject* label = engine::SceneObject::createUI("Consigne");
+    auto* consigne = host->addComponent<ConsigneJeu>();
+    consigne->consigne = label->addComponent<engine::RichText>();
+    const std::string document =
+        "<erreurs><consigne>Trouvez [b]3[/b] erreurs</consigne><rate>Non</rate></erreurs>";
+    spot->setXmlFile(&document);
+    tap(*spot);
+    EXPECT_EQ(consigne->consigne->text, "Trouvez <b>3</b> erreurs");
+    EXPECT_EQ(tags().GetTag("consigneJeu"), "ShowConsigneJeux");
+    ASSERT_TRUE(games->gameXml);
+    EXPECT_EQ(games->gameXml.elements().size(), 2u);
+    GameManager::instance = nullptr;
+    ConsigneJeu::instance = nullptr;
+    PoiGame::instance = nullptr;
 }
 
 TEST_F(PictoTypes, TheZoomChallengeShowsItsCanvasOnATap) {

@@ -28,14 +28,16 @@
 //   that order, the pages of a commentary's slideshow;
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
 //   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
-//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn.
+//   the players' pictures "ui/play.png" and "ui/pause.png" are drawn;
 // - every "quizz.src/<name>.txt" (one caption a line, one line per answer) is
 //   painted into the photo quiz's archive "<name>.assetbundle" holding the
 //   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
-//   marker of a solved quiz "ui/score_green.png" is drawn.
+//   marker of a solved quiz "ui/score_green.png" is drawn;
+// - the games' pictures are painted under "jeux/" (game_painter.h).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
+#include "game_painter.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -377,5 +379,6 @@ int main(int argc, char** argv) {
     ok = paintCarousels(src / "carousel.src", out) && ok;
     ok = paintQuizzes(src / "quizz.src", out) && ok;
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
+    ok = demo::paintGames(out) && ok;
     return ok ? 0 : 1;
 }
