@@ -26,7 +26,7 @@ struct Cue {
     std::string text;
 };
 
-struct VideoSpec {
+struct VideoDescription {
     std::string size = "640x360";
     double seconds = 4;
     std::string pattern = "testsrc2";
@@ -45,7 +45,7 @@ bool run(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool readSpec(const fs::path& file, VideoSpec& spec) {
+bool readDescription(const fs::path& file, VideoDescription& video) {
     std::ifstream in(file);
     std::string line;
     int n = 0;
@@ -58,15 +58,15 @@ bool readSpec(const fs::path& file, VideoSpec& spec) {
         words >> key;
         bool ok = true;
         if (key == "size") {
-            ok = static_cast<bool>(words >> spec.size);
+            ok = static_cast<bool>(words >> video.size);
         } else if (key == "seconds") {
-            ok = static_cast<bool>(words >> spec.seconds) && spec.seconds > 0 && spec.seconds <= 600;
+            ok = static_cast<bool>(words >> video.seconds) && video.seconds > 0 && video.seconds <= 600;
         } else if (key == "pattern") {
-            ok = static_cast<bool>(words >> spec.pattern);
-            ok = ok && (spec.pattern == "testsrc" || spec.pattern == "testsrc2" ||
-                        spec.pattern == "smptebars" || spec.pattern == "rgbtestsrc");
+            ok = static_cast<bool>(words >> video.pattern);
+            ok = ok && (video.pattern == "testsrc" || video.pattern == "testsrc2" ||
+                        video.pattern == "smptebars" || video.pattern == "rgbtestsrc");
         } else if (key == "tone") {
-            ok = static_cast<bool>(words >> spec.tone) && spec.tone > 0 && spec.tone < 20000;
+            ok = static_cast<bool>(words >> video.tone) && video.tone > 0 && video.tone < 20000;
         } else if (key == "cue") {
             std::string language;
             Cue c;
@@ -74,7 +74,7 @@ bool readSpec(const fs::path& file, VideoSpec& spec) {
             std::getline(words, c.text);
             c.text.erase(0, c.text.find_first_not_of(" \t"));
             ok = ok && !c.text.empty() && language.size() == 2;
-            if (ok) spec.cues[language].push_back(c);
+            if (ok) video.cues[language].push_back(c);
         } else {
             ok = false;
         }
@@ -84,10 +84,10 @@ bool readSpec(const fs::path& file, VideoSpec& spec) {
         }
     }
     // The size goes to ffmpeg as a filter argument: digits and one "x" only.
-    const auto x = spec.size.find('x');
-    const bool digits = spec.size.find_first_not_of("0123456789x") == std::string::npos;
-    if (x == std::string::npos || x == 0 || x + 1 == spec.size.size() || !digits ||
-        spec.size.find('x', x + 1) != std::string::npos) {
+    const auto x = video.size.find('x');
+    const bool digits = video.size.find_first_not_of("0123456789x") == std::string::npos;
+    if (x == std::string::npos || x == 0 || x + 1 == video.size.size() || !digits ||
+        video.size.find('x', x + 1) != std::string::npos) {
         std::cerr << "demo: " << file.string() << ": the size must be WIDTHxHEIGHT\n";
         return false;
     }
@@ -125,21 +125,22 @@ bool makeVideos(const fs::path& sourceDir, const fs::path& out) {
     for (const auto& e : fs::directory_iterator(sourceDir)) {
         if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
         const std::string name = e.path().stem().string();
-        VideoSpec spec;
-        if (!readSpec(e.path(), spec)) {
+        VideoDescription video;
+        if (!readDescription(e.path(), video)) {
             ok = false;
             continue;
         }
-        for (const auto& [language, cues] : spec.cues) {
+        for (const auto& [language, cues] : video.cues) {
             const fs::path srt = out / "video" / (name + "_" + language + ".srt");
             if (!fresh(srt, e.path())) ok = writeSubtitles(srt, cues) && ok;
         }
         const fs::path mp4 = out / "video" / (name + ".mp4");
         if (fresh(mp4, e.path())) continue;
         char seconds[32], tone[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", spec.seconds);
-        std::snprintf(tone, sizeof tone, "%.1f", spec.tone);
-        const std::string source = spec.pattern + "=duration=" + seconds + ":size=" + spec.size + ":rate=25";
+        std::snprintf(seconds, sizeof seconds, "%.3f", video.seconds);
+        std::snprintf(tone, sizeof tone, "%.1f", video.tone);
+        const std::string source =
+            video.pattern + "=duration=" + seconds + ":size=" + video.size + ":rate=25";
         if (!run({"ffmpeg",
                   "-v",
                   "error",
@@ -170,7 +171,7 @@ bool makeVideos(const fs::path& sourceDir, const fs::path& out) {
             ok = false;
             continue;
         }
-        std::cout << "demo: " << mp4.string() << " (" << spec.size << ", " << spec.seconds << " s)\n";
+        std::cout << "demo: " << mp4.string() << " (" << video.size << ", " << video.seconds << " s)\n";
     }
     return ok;
 }
