@@ -23,6 +23,7 @@
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/image.h"
+#include "fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,13 +42,7 @@ namespace fs = std::filesystem;
 
 const fs::path& content() {
     static const fs::path dir = [] {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-games-fuzz-", 0) != 0) continue;
-            if (!fs::exists("/proc/" + n.substr(19))) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-games-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("games");
         fs::create_directories(d / "jeux");
         return d;
     }();

@@ -13,6 +13,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/video/video_player.h"
+#include "fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,20 +36,11 @@ void writeFile(const fs::path& p, std::string_view text) {
 // Two videos with French subtitles, one with a file that is not SubRip.
 const fs::path& content() {
     static const fs::path dir = [] {
-        // libFuzzer may end the process without running exit handlers: the
-        // folder is named by the process, and folders of finished runs go first.
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-media-fuzz-", 0) != 0) continue;
-            if (!fs::exists("/proc/" + n.substr(19))) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-media-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("media");
         writeFile(d / "video/siege1.mp4", "headless");
         writeFile(d / "video/siege2.mp4", "headless");
         writeFile(d / "video/siege1_FR.srt", "1\n00:00:00,010 --> 00:00:00,040\nLe camp\n");
         writeFile(d / "video/siege2_FR.srt", "WEBVTT\n\n00:00.010 --> 00:00.040\nL'assaut\n");
-        std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
     return dir;

@@ -23,6 +23,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
+#include "fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,13 +59,7 @@ std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()
 // template and one tag-loaded panel.
 const fs::path& content() {
     static const fs::path dir = [] {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-media-fuzz-", 0) != 0) continue;
-            if (!fs::exists("/proc/" + n.substr(19))) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-media-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("media");
         fs::create_directories(d / "image");
         engine::image::Image img;
         img.width = 16;
@@ -88,7 +83,6 @@ const fs::path& content() {
                   "introText=\"#x\"/><object name=\"Image\"><RectTransform/><Image/></object>"
                   "<object name=\"T\" id=\"t\"><RichText/></object><object name=\"X\" id=\"x\"><RichText/>"
                   "</object></object></prefab>");
-        std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
     return dir;

@@ -35,6 +35,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
+#include "fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,16 +60,7 @@ void writeFile(const fs::path& p, std::string_view text) {
 // faces, and one face outside the pattern) and the templates of two pictos.
 const fs::path& content() {
     static const fs::path dir = [] {
-        // libFuzzer may end the process without running exit handlers: the
-        // folder is named by the process, and folders of finished runs go first.
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-pano-fuzz-", 0) != 0) continue;
-            const std::string pid = n.substr(18);
-            if (!fs::exists("/proc/" + pid)) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-pano-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("pano");
         fs::create_directories(d);
         engine::image::Image img;
         img.width = img.height = 8;
@@ -128,7 +120,6 @@ const fs::path& content() {
         // The image panel's picture "herse", and an archive without its picture.
         engine::assets::writeArchive((d / "image/herse").string(), {{"herse.jpg", jpeg}});
         engine::assets::writeArchive((d / "image/vide").string(), {{"autre.jpg", jpeg}});
-        std::atexit([] { fs::remove_all(content()); });
         return d;
     }();
     return dir;

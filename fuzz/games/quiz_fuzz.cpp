@@ -24,6 +24,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
+#include "../fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,22 +55,12 @@ void writeFile(const fs::path& p, std::string_view text) {
     std::ofstream(p, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
-// The content folder's path for the exit handler, which runs after the
-// folder's own static is gone.
-char contentPath[4096];
-
 // A content folder with the demo's picture archives ("Quizz1.assetbundle" with
 // three pictures, "Quizz2.assetbundle" missing picture 1) and the text
 // answer template.
 const fs::path& content() {
     static const fs::path dir = [] {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-quiz-fuzz-", 0) != 0) continue;
-            if (!fs::exists("/proc/" + n.substr(18))) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-quiz-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("quiz");
         fs::create_directories(d / "ui");
         engine::image::Image img;
         img.width = 8;
@@ -82,11 +73,6 @@ const fs::path& content() {
         writeFile(d / "ui/answer.prefab",
                   "<prefab><object name=\"A\"><RectTransform/><Image/><Answer/>"
                   "<object name=\"L\"><RectTransform/><Text/></object></object></prefab>");
-        std::snprintf(contentPath, sizeof contentPath, "%s", d.c_str());
-        std::atexit([] {
-            std::error_code gone;
-            fs::remove_all(contentPath, gone);
-        });
         return d;
     }();
     return dir;

@@ -25,6 +25,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "../fuzz_content_dir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,15 +44,7 @@ namespace fs = std::filesystem;
 const fs::path& content() {
     // Never destroyed, so that the exit handler below still has the path.
     static const fs::path* dir = new fs::path([] {
-        // libFuzzer may end the process without running exit handlers: the
-        // folder is named by the process, and folders of finished runs go first.
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("vestige-slides-fuzz-", 0) != 0) continue;
-            if (!fs::exists("/proc/" + n.substr(20))) fs::remove_all(e.path(), ec);
-        }
-        fs::path d = fs::temp_directory_path() / ("vestige-slides-fuzz-" + std::to_string(::getpid()));
+        fs::path d = fuzzing::contentDir("slides");
         fs::create_directories(d / "image");
         fs::create_directories(d / "Diapo");
         engine::image::Image img;
@@ -65,10 +58,6 @@ const fs::path& content() {
                                      {{"a.png", png}, {"b.png", png}});
         const std::vector<std::uint8_t> broken = {'P', 'K', 3, 4, 0, 1, 2};
         engine::assets::writeArchive((d / "image/damaged").string(), {{"damaged.png", broken}});
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(content(), ec);
-        });
         return d;
     }());
     return *dir;
