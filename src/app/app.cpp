@@ -3,6 +3,7 @@
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
 #include "games/register_games_types.h"
+#include "map/register_map_types.h"
 #include "media/register_media_types.h"
 #include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
@@ -110,6 +111,7 @@ void registerAllTypes() {
     registerMediaTypes();
     registerGamesTypes();
     registerPanoramaTypes();
+    registerMapTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
 }
