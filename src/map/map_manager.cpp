@@ -6,6 +6,8 @@
 
 namespace Kovra {
 
+engine::Vec2 Map_Manager::UserMapPos{0, 0};
+
 double Map_Manager::Haversine_calculate(double lat1, double lon1, double lat2, double lon2) {
     constexpr double k = static_cast<double>(static_cast<float>(3.14159265358979323846 / 180.0));
     const double dLat = std::sin((lat2 - lat1) * k * 0.5);

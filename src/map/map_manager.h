@@ -4,6 +4,7 @@
 // visitor's position on the map and the tour path.
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace Kovra {
 
@@ -16,6 +17,10 @@ public:
     // The degree-to-radian factor is pi/180 rounded to single precision, used in
     // double arithmetic, so distances match the ones the content was measured with.
     static double Haversine_calculate(double lat1, double lon1, double lat2, double lon2);
+
+    // The visitor marker's local position on the map, in the map picture's
+    // canvas units; (0, 0), the map's centre, until the position is known.
+    static engine::Vec2 UserMapPos;
 
     static void bind();
 };
