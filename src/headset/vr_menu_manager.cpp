@@ -47,7 +47,8 @@ void VRMenuButtonText::setText() {
     const Kovra::XElement name =
         Kovra::XMLfunctions::GetFirstChildElement(Kovra::XElement::root(doc), "nom", Kovra::activeTags());
     if (!name) {
-        engine::log::info("headset: " + path + " names no POI (\"nom\") for the current tags; the menu shows \"" +
+        engine::log::info("headset: " + path +
+                          " names no POI (\"nom\") for the current tags; the menu shows \"" +
                           placeholder(poiID) + "\"");
         label->text = placeholder(poiID);
         return;

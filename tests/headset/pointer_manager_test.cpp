@@ -81,7 +81,8 @@ protected:
         float x = 400;
         for (const char* n : {"A", "B", "Wall"}) {
             auto* rt = find(std::string("Canvas/") + n)->rectTransform();
-            rt->anchoredPosition = (name && std::string(name) == n) ? engine::Vec2{0, 0} : engine::Vec2{x, 300};
+            rt->anchoredPosition =
+                (name && std::string(name) == n) ? engine::Vec2{0, 0} : engine::Vec2{x, 300};
             x += 300;
         }
     }
@@ -172,7 +173,8 @@ TEST_F(GazeTest, CommentaryPictoAndOpenPanelHoldTheDwell) {
     player_->PictoType = PictoManagerOld::Type::EPOQUE_TRANSITION;
     player_->pictoMedia = commentary;
     auto* source = find("Main Camera")->getComponent<engine::AudioSource>();
-    source->setClip(std::make_shared<engine::AudioClip>("porte", std::vector<float>(48000 * 20, 0.1f), 1, 48000));
+    source->setClip(
+        std::make_shared<engine::AudioClip>("porte", std::vector<float>(48000 * 20, 0.1f), 1, 48000));
     source->play();
     ASSERT_TRUE(source->isPlaying());
     LegacyPlayer::currentPlayingMedia = commentary;

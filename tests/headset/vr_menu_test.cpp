@@ -74,7 +74,8 @@ protected:
 
 TEST_F(VRMenuTest, LabelsAreNumberAndNameOfEachPoiInTheVisitsLanguage) {
     write("POI1/Pano.xml", R"(<Pano><nom tags="EN">The gate</nom><nom tags="FR">La porte</nom></Pano>)");
-    write("POI2/Pano.xml", R"(<Pano><groupe tags="DE"><nom>Der Hof</nom></groupe><nom>La cour [haute]</nom></Pano>)");
+    write("POI2/Pano.xml",
+          R"(<Pano><groupe tags="DE"><nom>Der Hof</nom></groupe><nom>La cour [haute]</nom></Pano>)");
     write("POI3/Pano.xml", R"(<Pano><nom>Chapelle</nom><nom>Second</nom></Pano>)");
     write("POI4/Pano.xml", R"(<Pano><nom tags="EN">Only in English</nom></Pano>)");
     openMenu();
