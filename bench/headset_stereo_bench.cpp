@@ -97,8 +97,9 @@ void stereoFrame(benchmark::State& state, int poi) {
                 renderer.renderOffscreen(h.engine(), target);
                 glFinish();
             }
-            wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                     frames;
+            wallMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                frames;
             cpuMs = (processCpuMs() - cpu0) / frames;
         };
         std::vector<double> mono, stereo, monoCpu, stereoCpu;
@@ -117,7 +118,8 @@ void stereoFrame(benchmark::State& state, int poi) {
         state.counters["stereo_over_mono"] = m > 0 ? s / m : 0;
         state.counters["mono_cpu_ms"] = median(monoCpu);
         state.counters["stereo_cpu_ms"] = median(stereoCpu);
-        state.counters["stereo_over_mono_cpu"] = median(monoCpu) > 0 ? median(stereoCpu) / median(monoCpu) : 0;
+        state.counters["stereo_over_mono_cpu"] =
+            median(monoCpu) > 0 ? median(stereoCpu) / median(monoCpu) : 0;
         state.counters["draw_calls_stereo"] = renderer.stats().drawCalls;
         XR::reset();
     }
