@@ -43,7 +43,9 @@ engine::Vec2 PointerManager::gazePoint() {
         w = engine::Screen::currentWidth();
         h = engine::Screen::currentHeight();
     }
-    return {static_cast<float>(w / 2), static_cast<float>(h / 2)};
+    // Integer halves, as the eye texture's pixels are counted.
+    const int x = w / 2, y = h / 2;
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 void PointerManager::setFill(float amount) {

@@ -16,12 +16,14 @@ void Camera::setScreenEyes(int eyes) { screenEyeCount = eyes > 1 ? 2 : 1; }
 Vec2 Camera::eyeScreenSize() {
     if (!Engine::exists()) return {1920, 1080};
     const Screen& s = Engine::current().screen();
-    return {static_cast<float>(s.width / screenEyeCount), static_cast<float>(s.height)};
+    const int eyeWidth = s.width / screenEyeCount;  // whole pixels per eye
+    return {static_cast<float>(eyeWidth), static_cast<float>(s.height)};
 }
 
 Vec2 Camera::imageSize() const {
     const Screen& s = Engine::current().screen();
-    return {static_cast<float>(s.width / eyeCount()), static_cast<float>(s.height)};
+    const int eyeWidth = s.width / eyeCount();  // whole pixels per eye
+    return {static_cast<float>(eyeWidth), static_cast<float>(s.height)};
 }
 
 float Camera::aspect() const {
