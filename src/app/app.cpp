@@ -3,9 +3,11 @@
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
 #include "games/register_games_types.h"
+#include "headset/register_headset_types.h"
 #include "map/register_map_types.h"
 #include "media/register_media_types.h"
 #include "panorama/register_panorama_types.h"
+#include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/material.h"
@@ -112,8 +114,14 @@ void registerAllTypes() {
     registerGamesTypes();
     registerPanoramaTypes();
     registerMapTypes();
+    registerHeadsetTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
+}
+
+void startHeadset(StartOptions& o) {
+    Data360Manager::gearBuild = true;
+    if (o.scene.empty()) o.scene = kHeadsetStartScene;
 }
 
 std::string firstScene(const StartOptions& o) {

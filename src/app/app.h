@@ -24,6 +24,13 @@ bool configure(const StartOptions& options);
 // when the program ends, however it ends.
 void removeThrowawayData();
 
+// The headset build's first scene: the long-lived objects and the headset
+// display; its scene loader opens "VR menu".
+inline constexpr const char* kHeadsetStartScene = "SCENE_CASQUE";
+// Makes the run the headset build (Data360Manager::gearBuild) and, unless a
+// scene is asked for, starts it on the headset's scenes.
+void startHeadset(StartOptions& options);
+
 // Registers every component type of the engine and the app.
 void registerAllTypes();
 

@@ -1,7 +1,9 @@
 // The vestige command line:
-//   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen]
-//   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] SCRIPT
-//   vestige demo [--headless]       the demo site shipped with the sources
+//   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen] [--headset]
+//   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] [--headset] SCRIPT
+//   vestige demo [--headless] [--headset]   the demo site shipped with the sources
+// --headset is the headset build: gaze instead of touch, one image per eye,
+// starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
 // at exit, unless a data folder is given.
 #include "app/app.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     addCommon(*run, runOpts);
     run->add_option("--scene", runOpts.scene, "Scene to open first");
     run->add_flag("--fullscreen", fullscreen, "Full screen window");
+    bool runHeadset = false;
+    run->add_flag("--headset", runHeadset, "Headset build: gaze pointer, stereo, the headset menu first");
 
     vestige::StartOptions tourOpts;
     std::string script;
@@ -62,21 +66,34 @@ int main(int argc, char** argv) {
     tour->add_option("--scene", tourOpts.scene, "Scene to open before the script runs");
     tour->add_flag("--window", window, "Play it in a real window (screenshots work)");
     tour->add_option("script", script, "Tour script")->required();
+    bool tourHeadset = false;
+    tour->add_flag("--headset", tourHeadset,
+                   "Headset build (the script's scene lines still choose the scenes)");
 
     bool headless = false;
     vestige::StartOptions demoOpts;
     auto* demo = app.add_subcommand("demo", "Open the demo site (a headless tour when there is no display)");
     demo->add_option("--data-dir", demoOpts.dataDir, "Folder for statistics and the log file");
     demo->add_flag("--headless", headless, "Play the demo tour headless");
+    bool demoHeadset = false;
+    demo->add_flag("--headset", demoHeadset,
+                   "The headset build of the demo (its headset tour when headless)");
 
     CLI11_PARSE(app, argc, argv);
 
     if (*run) {
+        if (runHeadset) vestige::startHeadset(runOpts);
         if (!vestige::configure(runOpts)) return 2;
         return vestige::runWindowed(runOpts, fullscreen);
     }
     if (*tour) {
         tourOpts.throwawayData = true;
+        // A tour opens its own scenes: the flag only makes it the headset build.
+        if (tourHeadset) {
+            const std::string scene = tourOpts.scene;
+            vestige::startHeadset(tourOpts);
+            tourOpts.scene = scene;
+        }
         if (!vestige::configure(tourOpts)) return 2;
         return window ? vestige::runTourWindowed(tourOpts, script)
                       : vestige::runTourHeadless(tourOpts, script);
@@ -87,8 +104,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     demoOpts.throwawayData = true;
+    if (demoHeadset) vestige::startHeadset(demoOpts);
     if (!vestige::configure(demoOpts)) return 2;
-    const std::string demoTour = demoOpts.contentDir + "/tours/first-visit.tour";
+    const std::string demoTour =
+        demoOpts.contentDir + (demoHeadset ? "/tours/headset.tour" : "/tours/first-visit.tour");
     if (!headless && vestige::displayAvailable()) {
         const int code = vestige::runWindowed(demoOpts, false);
         if (code != engine::desktop::kExitNoDisplay) return code;

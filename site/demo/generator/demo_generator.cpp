@@ -16,7 +16,8 @@
 //   "<name>.jpg", for the image panel and the media menu;
 // - "ui/panel_frame.png" is painted, the sliced frame of the panels (its
 //   border is in the committed "ui/panel_frame.sprite"), and the carousel's
-//   page marks "ui/page_dot.png" and "ui/page_dot_current.png";
+//   page marks "ui/page_dot.png" and "ui/page_dot_current.png", and the
+//   headset's gaze ring "ui/gaze_ring.png";
 // - every "diapo.src/<name>.txt" (first line: the slide's number, second: the
 //   caption written on it, "1 / 3") is painted into the slideshow archive "image/<name>" holding the
 //   picture "<name>.jpg";
@@ -217,6 +218,29 @@ bool paintDot(const fs::path& target, int side, std::uint8_t r, std::uint8_t g, 
     return bool(f);
 }
 
+// The headset's gaze ring: a white annulus (tinted by its image), which the
+// gaze pointer fills radially while the dwell runs.
+bool paintRing(const fs::path& target, int side, float thickness) {
+    engine::image::Image img;
+    img.width = img.height = side;
+    img.rgba.resize(std::size_t(side) * side * 4);
+    const float c = 0.5f * float(side), outer = 0.5f * float(side) - 1, inner = outer - thickness;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            // one pixel of soft edge on both sides
+            const float cover = std::clamp(std::min(outer - d, d - inner) + 0.5f, 0.f, 1.f);
+            std::uint8_t* px = &img.rgba[(std::size_t(y) * side + x) * 4];
+            px[0] = px[1] = px[2] = 255, px[3] = std::uint8_t(255 * cover);
+        }
+    fs::create_directories(target.parent_path());
+    const auto png = engine::image::encodePng(img);
+    std::ofstream f(target, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(f);
+}
+
 // The slides of "diapo.src": one archive per slide.
 bool paintSlides(const fs::path& src, const fs::path& out) {
     if (!fs::is_directory(src)) return true;
@@ -375,6 +399,7 @@ int main(int argc, char** argv) {
     ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
     ok = paintDot(out / "ui" / "page_dot.png", 20, 150, 150, 150) && ok;
     ok = paintDot(out / "ui" / "page_dot_current.png", 28, 242, 204, 51) && ok;
+    ok = paintRing(out / "ui" / "gaze_ring.png", 96, 14) && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
     ok = paintCarousels(src / "carousel.src", out) && ok;
     ok = paintQuizzes(src / "quizz.src", out) && ok;

@@ -11,9 +11,10 @@ namespace engine::desktop {
 
 namespace {
 
-constexpr float kGyroKeySpeed = 150;  // degrees per second: fast enough to hand a
-                                      // dragged panorama back to the head tracking
-constexpr float kWheelStep = 24;      // pixels of finger spread per wheel step
+constexpr float kGyroKeySpeed = 150;      // degrees per second: fast enough to hand a
+                                          // dragged panorama back to the head tracking
+constexpr float kGyroMouseSpeed = 0.25f;  // degrees per window pixel of a right-button drag
+constexpr float kWheelStep = 24;          // pixels of finger spread per wheel step
 constexpr float kWheelStartDistance = 200;
 constexpr float kWheelEndAfter = 0.25f;  // seconds without a wheel step end the pinch
 constexpr float kPowerPollEvery = 5;
@@ -63,7 +64,7 @@ void InputMapper::listenToSensors(bool on) {
 
 bool InputMapper::busy(const InputState& s) const {
     return !s.touches.empty() || mouseTouch_ || wheelPinch_ || arrows_[0] || arrows_[1] || arrows_[2] ||
-           arrows_[3];
+           arrows_[3] || s.mouse.held[1];
 }
 
 void InputMapper::setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -193,6 +194,13 @@ void InputMapper::handle(const SDL_Event& e, InputState& s) {
             const Vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             s.mouse.position = p;
             s.mouse.present = true;
+            // A right-button drag turns the head like the arrow keys (the
+            // headset's look on a machine without a gyroscope).
+            if (s.mouse.held[1] && !realGyro_) {
+                yaw_ += static_cast<float>(e.motion.xrel) * kGyroMouseSpeed;
+                pitch_ =
+                    std::clamp(pitch_ + static_cast<float>(e.motion.yrel) * kGyroMouseSpeed, -89.0f, 89.0f);
+            }
             if (mouseTouch_) {
                 move(s, mouseFinger_, p, 1);
                 if (mousePinch_) {

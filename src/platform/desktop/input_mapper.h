@@ -10,7 +10,9 @@
 //   from them, a vertical wheel is also a short two-finger pinch around the
 //   pointer (the panorama's zoom);
 // - arrow keys: turn the simulated gyroscope attitude (yaw left/right, pitch
-//   up/down) at 150°/s; real sensors replace it when the machine has them.
+//   up/down) at 150°/s, and so does a drag with the right mouse button
+//   held (a quarter of a degree per pixel); real sensors replace both when
+//   the machine has them.
 //   The sensors (gyroscope, accelerometer) are opened only while the engine's
 //   gyroscope is enabled, and SDL's sensor subsystem is down otherwise, so
 //   that waiting for events blocks instead of polling;
@@ -48,7 +50,8 @@ public:
     // Whether the sensors are listened to (the gyroscope is enabled).
     bool listeningToSensors() const { return listening_; }
     // Whether input goes on without new events: a finger or the mouse button
-    // down, touches that ended and go next frame, a wheel pinch, a held arrow key.
+    // down, touches that ended and go next frame, a wheel pinch, a held arrow
+    // key or right button.
     bool busy(const InputState& s) const;
 
 private:

@@ -6,10 +6,30 @@
 
 namespace engine {
 
+namespace {
+int screenEyeCount = 1;
+}
+
+int Camera::screenEyes() { return screenEyeCount; }
+void Camera::setScreenEyes(int eyes) { screenEyeCount = eyes > 1 ? 2 : 1; }
+
+Vec2 Camera::eyeScreenSize() {
+    if (!Engine::exists()) return {1920, 1080};
+    const Screen& s = Engine::current().screen();
+    const int eyeWidth = s.width / screenEyeCount;  // whole pixels per eye
+    return {static_cast<float>(eyeWidth), static_cast<float>(s.height)};
+}
+
+Vec2 Camera::imageSize() const {
+    const Screen& s = Engine::current().screen();
+    const int eyeWidth = s.width / eyeCount();  // whole pixels per eye
+    return {static_cast<float>(eyeWidth), static_cast<float>(s.height)};
+}
+
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;
-    const Screen& s = Engine::current().screen();
-    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+    const Vec2 size = imageSize();
+    return size.y > 0 ? size.x / size.y : 1.0f;
 }
 
 Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, aspect(), nearClip, farClip); }
@@ -40,14 +60,14 @@ Vec3 Camera::worldToViewportPoint(Vec3 world) const {
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     const Vec3 vp = worldToViewportPoint(world);
-    const Screen& s = Engine::current().screen();
-    return {vp.x * static_cast<float>(s.width), vp.y * static_cast<float>(s.height), vp.z};
+    const Vec2 size = imageSize();
+    return {vp.x * size.x, vp.y * size.y, vp.z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
-    const Screen& s = Engine::current().screen();
-    const float nx = s.width > 0 ? screen.x / static_cast<float>(s.width) * 2 - 1 : 0;
-    const float ny = s.height > 0 ? screen.y / static_cast<float>(s.height) * 2 - 1 : 0;
+    const Vec2 size = imageSize();
+    const float nx = size.x > 0 ? screen.x / size.x * 2 - 1 : 0;
+    const float ny = size.y > 0 ? screen.y / size.y * 2 - 1 : 0;
     const float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
     const Vec3 local{nx * screen.z * t * aspect(), ny * screen.z * t, screen.z};
     return transform().position() + transform().rotation() * local;

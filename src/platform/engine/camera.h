@@ -28,8 +28,12 @@ public:
     bool stereo = false;           // headset rendering: one image per eye, side by side
     float eyeSeparation = 0.064f;  // world units between the two eyes in stereo
 
-    // Width over height of the screen, unless set explicitly.
+    // Width over height of one of its images (the screen, or one eye's half of
+    // it in stereo), unless set explicitly.
     float aspect() const;
+    // The pixels of one of its images: the screen, or one eye's share of its
+    // width in stereo. Screen points of the camera are points in that image.
+    Vec2 imageSize() const;
     void setAspect(float a) { aspect_ = a; }
     void resetAspect() { aspect_ = 0; }
 
@@ -48,6 +52,14 @@ public:
     Vec3 screenToWorldPoint(Vec3 screen) const;
     Ray screenPointToRay(Vec2 screen) const;
     Vec3 worldToViewportPoint(Vec3 world) const;
+
+    // How many eye images the screen shows side by side: 2 while the head-
+    // mounted display's stereo is on (the XR layer sets it), else 1. Screen-
+    // space UI is laid out over one eye's image and drawn in each.
+    static int screenEyes();
+    static void setScreenEyes(int eyes);
+    // The pixels of one eye's image of the screen (the whole screen with one).
+    static Vec2 eyeScreenSize();
 
     // The first enabled camera of the scene, in creation order; null when none.
     static Camera* main();

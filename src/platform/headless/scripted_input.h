@@ -32,6 +32,13 @@ public:
     bool idle() const { return frames_.empty() && down_.empty(); }
     // Writes this frame's touches into the state (call once per frame).
     void apply(InputState& state);
+    // The gyroscope attitude a tour's `gyro` line set: written into the input
+    // every frame from then on, so that in a window it stands over what the
+    // desktop's own stand-in (the arrow keys) would give.
+    void setGyroAttitude(Quat attitude) {
+        gyro_ = attitude;
+        gyroSet_ = true;
+    }
 
 private:
     struct Step {
@@ -44,6 +51,8 @@ private:
     std::deque<Step> frames_;
     std::vector<Touch> down_;  // touches active after the last frame
     bool scrolled_ = false;    // the last frame's mouse scroll was ours (cleared next frame)
+    Quat gyro_{};
+    bool gyroSet_ = false;
 };
 
 }  // namespace engine

@@ -278,6 +278,7 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         auto x = parseFloat(args[0]), y = parseFloat(args[1]), z = parseFloat(args[2]);
         if (!x || !y || !z) return bad("gyro PITCH YAW ROLL");
         in.gyroAttitude = Quat::euler(*x, *y, *z);
+        input_.setGyroAttitude(in.gyroAttitude);
         waitFrames_ = 1;
     } else if (cmd == "gps" && args.size() == 1 && args[0] == "off") {
         fix().known = false;

@@ -222,11 +222,26 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
         canvases_->setViewport(0, pixelWidth, pixelHeight);
     }
 
-    // Screen overlays on top, one canvas unit per pixel of the frame.
-    const Mat4 screenProj = Mat4::orthographic(0, static_cast<float>(pixelWidth), 0,
+    // Screen overlays on top, one canvas unit per pixel of the frame. A
+    // head-mounted display shows them in each eye: they are laid out over
+    // one eye's image and drawn into each half.
+    const int screenEyes = Camera::screenEyes();
+    const int eyeWidth = pixelWidth / screenEyes;
+    const Mat4 screenProj = Mat4::orthographic(0, static_cast<float>(eyeWidth), 0,
                                                static_cast<float>(pixelHeight), -100000, 100000);
-    for (Canvas* c : canvases)
-        if (c->isScreenOverlay()) canvases_->draw(*c, screenProj, true);
+    signature_.add(screenEyes);
+    for (int e = 0; e < screenEyes; ++e) {
+        if (screenEyes > 1) {
+            glViewport(e * eyeWidth, 0, eyeWidth, pixelHeight);
+            canvases_->setViewport(e * eyeWidth, eyeWidth, pixelHeight);
+        }
+        for (Canvas* c : canvases)
+            if (c->isScreenOverlay()) canvases_->draw(*c, screenProj, true);
+    }
+    if (screenEyes > 1) {
+        glViewport(0, 0, pixelWidth, pixelHeight);
+        canvases_->setViewport(0, pixelWidth, pixelHeight);
+    }
 
     stats_.drawCalls += batch_->drawCalls();
     stats_.textures = gpu_.textureCount();

@@ -13,10 +13,8 @@
 namespace engine {
 
 namespace {
-Vec2 screenSize() {
-    if (!Engine::exists()) return {1920, 1080};
-    return {static_cast<float>(Screen::currentWidth()), static_cast<float>(Screen::currentHeight())};
-}
+// The screen a screen-space canvas covers: one eye's image in stereo.
+Vec2 screenSize() { return Camera::eyeScreenSize(); }
 }  // namespace
 
 void Canvas::onEnable() { refresh(); }

@@ -153,6 +153,12 @@ void dispatch(SceneObject* object, PointerEvent& e, F fn) {
 std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) {
     std::vector<RaycastResult> results;
     if (!Engine::exists()) return results;
+    // In stereo both eyes show the same UI: a point in the right eye's image
+    // is the same point of the left one.
+    if (Camera::screenEyes() > 1) {
+        const float eyeWidth = Camera::eyeScreenSize().x;
+        if (eyeWidth > 0 && screen.x >= eyeWidth) screen.x -= eyeWidth;
+    }
     std::vector<Hit> hits;
     int index = 0;
     for (Canvas* c : SceneObject::findObjectsOfType<Canvas>()) {

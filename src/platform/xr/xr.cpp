@@ -5,6 +5,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/wake.h"
 
 namespace engine::xr {
 namespace {
@@ -27,6 +29,31 @@ void record(std::string what) {
     // A bounded history: enough for a test to read, never a growing log.
     if (h.size() >= 64) h.erase(h.begin());
     h.push_back(std::move(what));
+}
+
+// While stereo is on, at the start of every frame: the cameras of the running
+// world (those of a scene loaded since too) draw one image per eye, and the
+// head-tracking device turns them, as a headset's own tracking does.
+void followTheHead() {
+    State& s = state();
+    if (!s.stereo || !Engine::exists()) return;
+    const bool tracking = s.tracker != nullptr;
+    const Quat head = tracking ? s.tracker->centreEyeRotation().normalized() : Quat::identity();
+    for (Camera* c : SceneObject::findObjectsOfType<Camera>(true)) {
+        c->stereo = true;
+        if (!tracking) continue;
+        Transform& t = c->transform();
+        if (t.localRotation() == head) continue;
+        t.setLocalRotation(head);
+        wake::requestFrame();
+    }
+}
+
+void installHeadFollower() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Engine::addFrameService(followTheHead);
 }
 
 }  // namespace
@@ -75,6 +102,8 @@ void XR::setStereoEnabled(bool on) {
     auto& s = state();
     record(on ? "stereo on" : "stereo off");
     s.stereo = on;
+    Camera::setScreenEyes(on ? 2 : 1);
+    if (on) installHeadFollower();
     if (!Engine::exists()) return;
     for (Camera* c : SceneObject::findObjectsOfType<Camera>(true)) c->stereo = on;
 }
@@ -106,6 +135,7 @@ void XR::reset() {
     s.tracker.reset();
     s.device.clear();
     s.stereo = false;
+    Camera::setScreenEyes(1);
     s.factory = nullptr;
     s.history.clear();
 }

@@ -12,7 +12,11 @@
 // tracking reads as unavailable.
 //
 // Stereo rendering is a switch on the cameras of the running world (one image
-// per eye); the eye texture is half the screen wide while it is on.
+// per eye, side by side; screen-space UI in each eye too); the eye texture is
+// half the screen wide while it is on. While it is on, every camera of the
+// running world, those of scenes loaded later included, draws in stereo and
+// is turned by the loaded head-tracking device at the start of each frame:
+// in a headset the head moves the camera.
 //
 // Every load and every stereo switch is kept in a short history, for tests.
 

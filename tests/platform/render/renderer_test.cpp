@@ -31,6 +31,7 @@
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -248,6 +249,57 @@ TEST_F(RendererTest, StereoCameraDrawsOneViewPerEye) {
     EXPECT_GT(at(px, 32, 32).g, 200) << "left eye";
     EXPECT_GT(at(px, 96, 32).g, 200) << "right eye";
     EXPECT_LT(at(px, 64, 32).g, 50) << "between the eyes";
+}
+
+// The headset's screen: two eye viewports, each from its own eye, half the
+// eye separation to its side, so a near hotspot sits right of the middle in
+// the left eye and left of it in the right eye; the screen-space UI is laid
+// out over one eye's image and drawn in both.
+TEST_F(RendererTest, HeadsetScreenDrawsEachEyeFromItsOwnViewWithTheOverlayInBoth) {
+    makeHarness(128, 64);
+    Camera::setScreenEyes(2);
+    struct Restore {
+        ~Restore() { Camera::setScreenEyes(1); }
+    } restore;
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera fieldOfView="60" backgroundColor="0 0 0 1" stereo="true"/></object>
+      <object name="Near">
+        <RectTransform sizeDelta="100 100"/>
+        <Canvas renderMode="world"/>
+        <object name="picto"><RectTransform sizeDelta="10 10"/><Image color="0 1 0 1"/></object>
+      </object>
+      <object name="Overlay">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+        <object name="Dot"><RectTransform sizeDelta="6 6"/><Image color="1 0 0 1"/></object>
+      </object>
+    </scene>)");
+    auto* cam = harness_->find("Cam")->getComponent<Camera>();
+    cam->eyeSeparation = 0.4f;
+    harness_->find("Near")->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    harness_->find("Near/picto")->transform().setLocalPosition({0, 0, 100});  // one unit ahead
+    ASSERT_EQ(cam->eyeCount(), 2);
+    const Mat4 left = cam->eyeViewMatrix(0), right = cam->eyeViewMatrix(1);
+    EXPECT_FALSE(std::equal(std::begin(left.m), std::end(left.m), std::begin(right.m)));
+
+    auto px = draw();
+    // Centre of the green pixels in each half.
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (at(px, x, y).g > 128 && at(px, x, y).r < 100) {
+                sum[x / 64] += x;
+                ++count[x / 64];
+            }
+    ASSERT_GT(count[0], 4) << "left eye";
+    ASSERT_GT(count[1], 4) << "right eye";
+    EXPECT_GT(sum[0] / count[0], 32 + 5) << "left eye: the near picto right of its middle";
+    EXPECT_LT(sum[1] / count[1], 96 - 5) << "right eye: left of its middle";
+    // The overlay dot in the middle of each eye, none between them.
+    EXPECT_TRUE(near(at(px, 32, 32), 255, 0, 0)) << "left eye's overlay";
+    EXPECT_TRUE(near(at(px, 96, 32), 255, 0, 0)) << "right eye's overlay";
+    EXPECT_FALSE(near(at(px, 64, 32), 255, 0, 0)) << "one overlay over the whole window";
 }
 
 // ------------------------------------------------------------------ UI images

@@ -78,3 +78,34 @@ TEST_F(Xr, StereoSwitchesTheCamerasAndHalvesTheEyeTexture) {
     EXPECT_FALSE(cam->stereo);
     EXPECT_EQ(XR::history(), (std::vector<std::string>{"stereo on", "stereo off"}));
 }
+
+// While stereo is on the head turns every camera, those of a scene loaded
+// later too, and the screen is two eye images; off, the cameras are left
+// where they are.
+TEST_F(Xr, StereoCamerasFollowTheHeadAndTheScreenShowsTwoEyes) {
+    auto* fixed = new engine::xr::FixedHeadTracker;
+    fixed->rotation = Quat::euler(-20, 30, 0);
+    XR::setTrackerFactory(
+        [fixed](std::string_view) { return std::unique_ptr<engine::xr::HeadTracker>(fixed); });
+    ASSERT_TRUE(XR::loadDevice("cardboard"));
+    XR::setStereoEnabled(true);
+    EXPECT_EQ(engine::Camera::screenEyes(), 2);
+    EXPECT_EQ(engine::Camera::eyeScreenSize(), (engine::Vec2{960, 1080}));
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="Later"><object name="Cam"><Camera/></object></scene>)"));
+    auto* cam = h.find("Cam")->getComponent<engine::Camera>();
+    EXPECT_FALSE(cam->stereo);
+    h.frames(1);
+    EXPECT_TRUE(cam->stereo);
+    EXPECT_LT(angleBetween(cam->transform().rotation(), fixed->rotation), 0.1f);
+    EXPECT_EQ(cam->imageSize(), (engine::Vec2{960, 1080}));
+    fixed->rotation = Quat::euler(10, -45, 0);
+    h.frames(1);
+    EXPECT_LT(angleBetween(cam->transform().rotation(), fixed->rotation), 0.1f);
+
+    XR::setStereoEnabled(false);
+    EXPECT_EQ(engine::Camera::screenEyes(), 1);
+    fixed->rotation = Quat::identity();
+    h.frames(1);
+    EXPECT_FALSE(cam->stereo);
+    EXPECT_LT(angleBetween(cam->transform().rotation(), Quat::euler(10, -45, 0)), 0.1f);
+}

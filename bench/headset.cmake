@@ -1,0 +1,6 @@
+# The headset build's stereo frame of a demo POI against the mono frame of the
+# same POI at the same window size, drawn in turns in one run; needs the
+# generated demo content.
+vestige_bench(headset_stereo_bench vestige_app vestige_desktop vestige_headless vestige_headset)
+target_compile_definitions(headset_stereo_bench PRIVATE VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
+add_dependencies(headset_stereo_bench vestige_demo_content)

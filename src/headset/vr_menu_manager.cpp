@@ -1,0 +1,79 @@
+#include "headset/vr_menu_manager.h"
+
+#include "content/active_tags.h"
+#include "content/xml_functions.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/text.h"
+
+#include <sstream>
+
+engine::Ref<VRMenuManager> VRMenuManager::instance;
+
+namespace {
+
+std::string documentText(const Kovra::XDocument& doc) {
+    std::ostringstream out;
+    doc->save(out, "  ");
+    return out.str();
+}
+
+}  // namespace
+
+std::string VRMenuButtonText::placeholder(std::int32_t poiID) {
+    return std::to_string(poiID) + ". POI " + std::to_string(poiID);
+}
+
+std::string VRMenuButtonText::panoramaPath(std::int32_t poiID) {
+    return "POI" + std::to_string(poiID) + "/Pano.xml";
+}
+
+void VRMenuButtonText::setText() {
+    const std::string path = panoramaPath(poiID);
+    // The reader says, in one line naming the file, why a file gives nothing.
+    const Kovra::XDocument doc = Kovra::XMLfunctions::getXDocumentAtPath(path);
+    if (doc) engine::log::info(documentText(doc));
+
+    auto* label = object().getComponentInChildren<engine::Text>(true);
+    if (!label) {
+        engine::log::info(object().name);
+        return;
+    }
+    if (!doc) {
+        label->text = placeholder(poiID);
+        return;
+    }
+    const Kovra::XElement name =
+        Kovra::XMLfunctions::GetFirstChildElement(Kovra::XElement::root(doc), "nom", Kovra::activeTags());
+    if (!name) {
+        engine::log::info("headset: " + path +
+                          " names no POI (\"nom\") for the current tags; the menu shows \"" +
+                          placeholder(poiID) + "\"");
+        label->text = placeholder(poiID);
+        return;
+    }
+    label->text = std::to_string(poiID) + ". " + name.value();
+}
+
+void VRMenuButtonText::bind() {
+    engine::Registry::add<VRMenuButtonText>("VRMenuButtonText", "Behaviour")
+        .field("poiID", &VRMenuButtonText::poiID)
+        .op("setText", &VRMenuButtonText::setText);
+}
+
+void VRMenuManager::onFirstFrame() {
+    setButtonText();
+    if (!instance) instance = this;
+}
+
+void VRMenuManager::setButtonText() {
+    for (const engine::Ref<VRMenuButtonText>& button : buttonList)
+        if (VRMenuButtonText* b = button.get()) b->setText();
+}
+
+void VRMenuManager::bind() {
+    engine::Registry::add<VRMenuManager>("VRMenuManager", "Behaviour")
+        .field("buttonList", &VRMenuManager::buttonList)
+        .op("setButtonText", &VRMenuManager::setButtonText);
+}
