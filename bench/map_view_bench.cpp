@@ -2,10 +2,13 @@
 // 1024-texel plans on a camera canvas, and the map frame moved every frame
 // (a pan round a circle while the map comes closer and goes back).
 //
-//   BM_MapFrame/buttons:50  the map with 50 POI buttons placed from plan.xml,
-//                           against the map picture alone (the buttons'
-//                           container switched off), the two drawn
-//                           alternately in one run; the ratio is reported
+//   BM_MapFrame/pin:N       the map with 50 POI buttons of N pixels placed from
+//                           plan.xml, against the map picture alone (the
+//                           buttons' container switched off), the two drawn
+//                           alternately in one run; the ratio is reported.
+//                           60: pins for a map of fifty places; 90: the demo's
+//                           pins (five places), fifty of them. The difference
+//                           is the pins' blended pixels: tiny pins cost 1.02.
 //   BM_LocationToMarker     frames from a new coordinate to the visitor's map
 //                           position, to a marker that follows it late in the
 //                           frame, and to one that follows it in its frame
@@ -79,7 +82,7 @@ const char* kScene = R"(<scene name="SCENE_PLAN">
     <object name="Frame"><RectTransform anchorMin="0 0" anchorMax="1 1"/>
       <object name="Picture"><RectTransform/>
         <Image sprite="content:plan_1.png" material="content:plan.mat" raycastTarget="false"/><AspectRatioFitter/>
-        <Map_Controller maxZooming="60" pictoButtonTemplate="content:poi.prefab" pictoButtonTemplateParent="#buttons"/>
+        <Map_Controller maxZooming="60" pictoButtonTemplate="content:poi@.prefab" pictoButtonTemplateParent="#buttons"/>
       </object>
       <object name="Buttons" id="buttons"><RectTransform localEulerAngles="0 0 90"/></object>
       <object name="UserMarker"><RectTransform sizeDelta="64 64"/><Image sprite="content:marker.png" raycastTarget="false"/>
@@ -109,8 +112,12 @@ struct MapContent {
         write(dir.path(), "plan.mat", R"(<material shader="Unlit/MapSwitcher">
           <texture name="_MainTex" value="plan_1.png"/><texture name="_Texture2" value="plan_2.png"/>
           <float name="_Blend" value="0"/></material>)");
-        write(dir.path(), "poi.prefab", R"(<object name="POIButton"><RectTransform sizeDelta="90 90"
-          localEulerAngles="0 0 -90"/><Image sprite="content:pin.png"/><POIButton/></object>)");
+        for (int side : {8, 60, 90})
+            write(
+                dir.path(), "poi" + std::to_string(side) + ".prefab",
+                R"(<object name="POIButton"><RectTransform sizeDelta=")" + std::to_string(side) + " " +
+                    std::to_string(side) +
+                    R"(" localEulerAngles="0 0 -90"/><Image sprite="content:pin.png"/><POIButton/></object>)");
         std::string plan = "<plan>";
         for (int i = 0; i < 50; ++i) {
             // A spiral over the whole map.
@@ -140,14 +147,16 @@ void setUp() {
     Kovra::Map_Manager::myMapData = data;
 }
 
-std::unique_ptr<testing::Harness> openMap(const MapContent& content) {
+std::unique_ptr<testing::Harness> openMap(const MapContent& content, int pin = 60) {
     testing::Harness::Options o;
     o.width = kW;
     o.height = kH;
     o.captureLog = false;
     o.contentDir = content.dir.path();
     auto h = std::make_unique<testing::Harness>(o);
-    h->loadSceneText(kScene);
+    std::string scene = kScene;
+    scene.replace(scene.find("poi@"), 4, "poi" + std::to_string(pin));
+    h->loadSceneText(scene);
     Kovra::TagManager::instance->AddTag("mode", "guide");
     h->frames(2);
     return h;
@@ -162,7 +171,7 @@ void mapFrame(benchmark::State& state) {
     w->makeCurrent();
     setUp();
     MapContent content;
-    auto h = openMap(content);
+    auto h = openMap(content, static_cast<int>(state.range(0)));
     SceneObject* buttons = h->find("MapCanvas/Frame/Buttons");
     RectTransform* frame = h->find("MapCanvas/Frame")->rectTransform();
     if (buttons->children().size() != 50) {
@@ -244,8 +253,9 @@ void locationToMarker(benchmark::State& state) {
 
 BENCHMARK(mapFrame)
     ->Name("BM_MapFrame")
-    ->ArgName("buttons")
-    ->Arg(50)
+    ->ArgName("pin")
+    ->Arg(60)
+    ->Arg(90)
     ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

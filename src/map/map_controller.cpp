@@ -181,7 +181,7 @@ void Map_Controller::onFirstFrame() {
 
     if (!myMapData) myMapData = MapData::loadBuiltIn();
     ensureRatio();
-    _MinDistFromRouteToSnapPX = MinDistFromRouteToSnapPXRatio * minDistFromRouteToSnap;
+    m_minDistFromRouteToSnapPX = MinDistFromRouteToSnapPXRatio * minDistFromRouteToSnap;
 
     buildFromPlan();
 }
@@ -355,7 +355,7 @@ void Map_Controller::UserMapPosUpdate() {
     const engine::Vec2 c = Geoloc_Manager::Currend_coord;
     engine::Vec2 P{(c.y - min.y) / (max.y - min.y), (c.x - min.x) / (max.x - min.x)};
     if (!data->myParcours.empty() && data->myParcours.front().PointsList.size() >= 2)
-        P = SnapToParcours(P, data->myParcours.front().PointsList, _MinDistFromRouteToSnapPX);
+        P = SnapToParcours(P, data->myParcours.front().PointsList, m_minDistFromRouteToSnapPX);
     const engine::Vec2 pos{across(planeWidth, P.x, mapWidth), across(planeHeight, P.y, mapHeight)};
     if (!(pos == UserMapPos)) {
         UserMapPos = pos;

@@ -59,7 +59,7 @@ public:
     void ChangeMaterialBlend(float value);
     void UserMapPosUpdate();
 
-    float minDistFromRouteToSnapPX() const { return _MinDistFromRouteToSnapPX; }
+    float minDistFromRouteToSnapPX() const { return m_minDistFromRouteToSnapPX; }
     float limitDistance() const { return LimitDistance; }
     engine::Image* mapImage() const { return image.get(); }
 
@@ -83,7 +83,8 @@ private:
     float PlaneDistance = 0;
     float CanvasScaleInverse = 1;
     float LimitDistance = 0;
-    float _MinDistFromRouteToSnapPX = 0;
+    // The snapping distance in map units (behind minDistFromRouteToSnapPX()).
+    float m_minDistFromRouteToSnapPX = 0;
     bool measured_ = false;
     bool touchBeganOverUi_ = false;
 };

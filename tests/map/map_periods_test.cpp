@@ -131,6 +131,27 @@ TEST_F(MapPeriods, APeriodButtonCrossFadesAndIgnoresClicksMeanwhile) {
     EXPECT_FALSE(ChangeMap::SwitchIsRunning);
 }
 
+TEST_F(MapPeriods, APeriodWithoutItsPictureIsNamedAtLoadAndTheOthersStillSwitch) {
+    ASSERT_TRUE(loadMap("guide", "maxZooming=\"50\"", R"(
+      <object name="Switcher"><RectTransform/><Image material="content:map.mat"/>
+        <ChangeMap><maps><item>content:plan_1.png</item><item>content:gone.png</item>
+          <item>content:plan_3.png</item></maps></ChangeMap>
+      </object>)"));
+    h().frames(1);
+    auto* change = engine::testing::findPath("Switcher")->getComponent<ChangeMap>();
+    // The loader names the file as the scene is read; the clicks add nothing.
+    const int named = h().countLogged("gone.png");
+    EXPECT_GE(named, 1);
+    change->onEpoqueButtonClick(2);  // nothing to show: the plan stays as it is
+    EXPECT_FALSE(ChangeMap::SwitchIsRunning);
+    EXPECT_EQ(change->shownEpoque(), 3);
+    change->onEpoqueButtonClick(1);
+    EXPECT_TRUE(h().logged("switching to plan_1"));
+    h().seconds(2.2f);
+    EXPECT_EQ(change->shownEpoque(), 1);
+    EXPECT_EQ(h().countLogged("gone.png"), named);
+}
+
 TEST_F(MapPeriods, TheSliderLinkDrivesItsMaterial) {
     write("blend.mat",
           R"(<material shader="Unlit/MapSwitcher"><float name="_Blend" value="0.8"/></material>)");
