@@ -161,6 +161,19 @@ void addTourCommands() {
         err = "unexpected tag " + a[0] + " " + a[1];
         return false;
     });
+    // The names of an object's children in order (the site map's buttons).
+    Tour::addCommand("expect-children", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.empty()) return err = "expect-children PATH [NAME ...]", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        if (!o) return err = "no object at " + a[0], false;
+        std::vector<std::string> names;
+        for (const auto& c : o->children())
+            if (!c->destroyed()) names.push_back(c->name);
+        if (std::equal(names.begin(), names.end(), a.begin() + 1, a.end())) return true;
+        err = "children of " + a[0] + ":";
+        for (const auto& n : names) err += " " + n;
+        return false;
+    });
     Tour::addCommand("expect-text", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-text PATH \"text\"", false;
         engine::SceneObject* o = engine::testing::findPath(a[0]);

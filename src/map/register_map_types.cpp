@@ -1,8 +1,12 @@
 #include "map/register_map_types.h"
 
+#include "map/change_map.h"
+#include "map/change_map_picto.h"
 #include "map/geoloc_manager.h"
+#include "map/map_controller.h"
 #include "map/map_manager.h"
 #include "map/poi_button.h"
+#include "model/outline_manager.h"
 #include "panorama/register_panorama_types.h"
 #include "platform/engine/registry.h"
 
@@ -14,6 +18,13 @@ void registerMapTypes() {
     if (engine::Registry::find("Map_Manager")) return;
 
     Map_Manager::bind();
+    Map_Controller::bind();
     Geoloc_Manager::bind();
     POIButton::bind();
+    ChangeMap::bind();
+    ChangeMapBlend::bind();
+    ChangeMapPicto::bind();
+    // The map's period buttons outline themselves through the model viewer's
+    // manager; it moves to the model viewer's register list once that exists.
+    if (!engine::Registry::find("OutlineManager")) OutlineManager::bind();
 }

@@ -51,9 +51,16 @@ protected:
         engine::assets::install();  // content: assets, as the guide resolves them
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
-        ASSERT_TRUE(h_->tap("Canvas/Navigation/Plan"));
+        if (poi == 3) {
+            // The French flag opens the guided visit, whose map shows the
+            // keep from the start; the playful one opens it with the
+            // courtyard's number lock.
+            ASSERT_TRUE(h_->tap("Canvas/Accueil/Langues/FR"));
+        } else {
+            ASSERT_TRUE(h_->tap("Canvas/Navigation/Plan"));
+        }
         h_->frames(3);
-        ASSERT_TRUE(h_->tap("Canvas/POIs/POI" + std::to_string(poi)));
+        ASSERT_TRUE(h_->tap("MapCanvas/MapFrame/Buttons/POI" + std::to_string(poi)));
         h_->frames(4);
         ASSERT_EQ(h_->engine().activeSceneName(), "Pano360");
         h_->engine().wakeState();  // what the entry asked for so far

@@ -20,8 +20,8 @@ TEST(DataRecords, BuiltInCatalogueAndGeographyLoad) {
 
     auto map = MapData::loadBuiltIn();
     ASSERT_TRUE(map);
-    EXPECT_FLOAT_EQ(map->LatitudeLongitudeMin.x, 45.0021f);
-    EXPECT_FLOAT_EQ(map->pointCornerLatlonMax().y, 3.1305f);
+    EXPECT_FLOAT_EQ(map->LatitudeLongitudeMin.x, 45.7793f);
+    EXPECT_FLOAT_EQ(map->pointCornerLatlonMax().y, 3.081f);
     ASSERT_EQ(map->myParcours.size(), 1u);
     EXPECT_EQ(map->myParcours[0].PointsList.size(), 6u);
     EXPECT_EQ(map->myParcours[0].nbPointsParcours, 6);

@@ -34,11 +34,14 @@
 //   painted into the photo quiz's archive "<name>.assetbundle" holding the
 //   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
 //   marker of a solved quiz "ui/score_green.png" is drawn;
-// - the games' pictures are painted under "jeux/" (game_painter.h).
+// - the games' pictures are painted under "jeux/" (game_painter.h);
+// - the site plan of each period, the POI buttons' pins and the visitor's
+//   marker are painted under "ui/map/" (map_painter.h).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
 #include "game_painter.h"
+#include "map_painter.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -405,5 +408,6 @@ int main(int argc, char** argv) {
     ok = paintQuizzes(src / "quizz.src", out) && ok;
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     ok = demo::paintGames(out) && ok;
+    ok = demo::paintMap(out) && ok;
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/render/quad_batch.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -138,13 +139,15 @@ void axisSpans(float start, float length, float lo, float hi, float t0, float ti
     if (hi > 0) out.push_back({start + length - hi, start + length, ti1, t1, false});
 }
 
-void drawImage(Image& img, GraphicDraw& d) {
+// `tint`: the colour of an outline's copy instead of the image's own.
+void drawImage(Image& img, GraphicDraw& d, const Color* tint = nullptr) {
     RectTransform* rt = img.object().rectTransform();
     if (!rt) return;
     Rect r = img.drawRect();
     if (r.width == 0 || r.height == 0) return;
     const float alpha = d.maskShape() ? 1.0f : d.alpha();
-    const float col[4] = {img.color.r, img.color.g, img.color.b, img.color.a * alpha};
+    const Color& c = tint ? *tint : img.color;
+    const float col[4] = {c.r, c.g, c.b, c.a * alpha};
     if (col[3] <= 0 && !d.maskShape()) return;
     GpuCache& gpu = d.gpu();
     QuadBatch& batch = d.batch();
@@ -410,10 +413,28 @@ void drawLabel(Graphic& g, const LabelStyle& label, GraphicDraw& d, Vec2* prefer
     pass.stats().labels++;
 }
 
+// An image with an enabled Outline: four tinted copies shifted diagonally
+// beneath it, then the image.
+void drawOutlinedImage(Image& img, GraphicDraw& d) {
+    const Outline* outline = img.object().getComponent<Outline>();
+    if (outline && outline->enabled() && !d.intoStencil()) {
+        Color tint = outline->effectColor;
+        if (outline->useGraphicAlpha) tint.a *= img.color.a;
+        const Vec2 e = outline->effectDistance;
+        const Vec2 shifts[4] = {{e.x, e.y}, {e.x, -e.y}, {-e.x, e.y}, {-e.x, -e.y}};
+        for (const Vec2& s : shifts) {
+            const Mat4 model = d.model() * Mat4::trs({s.x, s.y, 0}, Quat::identity(), Vec3::one());
+            GraphicDraw shifted(d.pass(), model, d.alpha(), false, false);
+            drawImage(img, shifted, &tint);
+        }
+    }
+    drawImage(img, d);
+}
+
 }  // namespace
 
 void addBuiltinDrawers() {
-    GraphicDrawers::add<Image>(drawImage, true);
+    GraphicDrawers::add<Image>([](Image& img, GraphicDraw& d) { drawOutlinedImage(img, d); }, true);
     GraphicDrawers::add<Text>([](Text& t, GraphicDraw& d) {
         drawLabel(t, {t.text, t.fontSize, t.alignment, t.wrap, t.supportRichText, t.lineSpacing}, d, nullptr);
     });

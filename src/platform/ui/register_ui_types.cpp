@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
@@ -30,6 +31,7 @@ void registerUiTypes() {
     RichText::bind();
     Mask::bind();
     RectMask2D::bind();
+    Outline::bind();
     Selectable::bind();
     Button::bind();
     Toggle::bind();

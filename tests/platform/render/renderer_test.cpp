@@ -28,6 +28,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
 
@@ -818,6 +819,32 @@ TEST_F(RendererTest, DrawListSignatureChangesOnlyWithWhatIsDrawn) {
     EXPECT_FALSE(renderer_->sameAsPreviousFrame()) << "pixels";
     draw();
     EXPECT_TRUE(renderer_->sameAsPreviousFrame());
+}
+
+// A selected button's rim: an enabled Outline draws the image's shape in its
+// colour shifted by its distance, beneath the image; disabled, nothing.
+TEST_F(RendererTest, OutlineDrawsTheImageShiftedInItsColourWhileEnabled) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S">
+      <object name="Cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <object name="Button"><RectTransform sizeDelta="20 20"/><Image color="1 0 0 1"/>
+          <Outline effectColor="0 0 1 1" effectDistance="4 -4"/></object>
+      </object>
+    </scene>)");
+    struct Case {
+        int x, y;
+        int r, b;  // with the outline on
+    };
+    // The button covers 22..41; the copies reach 4 further on each side.
+    const Case cases[] = {{32, 32, 255, 0}, {19, 32, 0, 255}, {44, 44, 0, 255}, {47, 32, 0, 0}};
+    auto px = draw();
+    for (const Case& c : cases) EXPECT_TRUE(near(at(px, c.x, c.y), c.r, 0, c.b)) << c.x << "," << c.y;
+    harness_->find("Canvas/Button")->getComponent<Outline>()->setEnabled(false);
+    px = draw();
+    EXPECT_TRUE(near(at(px, 19, 32), 0, 0, 0));
+    EXPECT_TRUE(near(at(px, 32, 32), 255, 0, 0));
 }
 
 }  // namespace
