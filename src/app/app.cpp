@@ -2,6 +2,7 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "device/register_device_types.h"
 #include "games/register_games_types.h"
 #include "map/register_map_types.h"
 #include "media/register_media_types.h"
@@ -112,6 +113,7 @@ void registerAllTypes() {
     registerGamesTypes();
     registerPanoramaTypes();
     registerMapTypes();
+    registerDeviceTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
 }
