@@ -13,6 +13,7 @@
 #include "platform/assets/register_assets_types.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
+#include "platform/device/device.h"
 #include "platform/video/register_video_types.h"
 #include "platform/video/video_player.h"
 #include "platform/engine/camera.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/window_brightness.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
@@ -155,6 +157,14 @@ void addTourCommands() {
         err = "unexpected tag " + a[0] + " " + a[1];
         return false;
     });
+    // Some value under KEY, whatever it is (a measure: "isMoving").
+    Tour::addCommand("expect-key", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 1) return err = "expect-key KEY", false;
+        auto* store = Kovra::TagManager::instance.get();
+        if (store && store->tagDictionary().ContainsKey(a[0])) return true;
+        err = "no tag under the key " + a[0];
+        return false;
+    });
     Tour::addCommand("expect-text", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-text PATH \"text\"", false;
         engine::SceneObject* o = engine::testing::findPath(a[0]);
@@ -237,6 +247,32 @@ void addTourCommands() {
                          "\", expected \"" + a[2] + "\"",
                    false;
         return true;
+    });
+    // The device's media volume index and screen brightness (the window's,
+    // and the system's in its 0..255 steps).
+    Tour::addCommand("expect-volume", [](const std::vector<std::string>& a, std::string& err) {
+        const std::optional<int> want = a.size() == 1 ? engine::parseInt(a[0]) : std::nullopt;
+        if (!want) return err = "expect-volume INDEX", false;
+        const int is = engine::device::Device::volume().index();
+        if (is == *want) return true;
+        err = "the media volume is " + std::to_string(is) + ", expected " + a[0];
+        return false;
+    });
+    Tour::addCommand("expect-brightness", [](const std::vector<std::string>& a, std::string& err) {
+        const std::optional<float> window = !a.empty() ? engine::parseFloat(a[0]) : std::nullopt;
+        const std::optional<int> system = a.size() == 2 ? engine::parseInt(a[1]) : std::nullopt;
+        if (!window || a.size() > 2 || (a.size() == 2 && !system))
+            return err = "expect-brightness WINDOW [SYSTEM]", false;
+        const float is = engine::window::brightness();
+        if (std::fabs(is - *window) > 0.01f)
+            return err = "the window's brightness is " + std::to_string(is) + ", expected " + a[0], false;
+        if (!system) return true;
+        const std::optional<float> level = engine::device::Device::brightness().level();
+        const int steps =
+            level ? static_cast<int>(std::lround(*level * engine::device::Brightness::kSystemMax)) : -1;
+        if (steps == *system) return true;
+        err = "the system brightness is " + std::to_string(steps) + ", expected " + a[1];
+        return false;
     });
     Tour::addCommand("expect-trigger", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-trigger PATH TRIGGER", false;

@@ -72,6 +72,7 @@ void SleepManager::endWindow() {
 }
 
 void SleepManager::closeRecord() {
+    engine::log::info("device: lying still; the statistics record is saved, sent and a new one begun");
     StatsManager* stats = StatsManager::instance.get();
     upload_to_ftp* uploader = upload_to_ftp::instance.get();
     if (!stats) engine::log::warning("SleepManager: no statistics recorder (StatsManager) to save");

@@ -64,7 +64,7 @@ std::optional<Vec3> IioAccelerometer::readNow() {
             if (!loggedUnreadable_) {
                 loggedUnreadable_ = true;
                 log::info("device: cannot read the accelerometer in " + dir + " (" + kAxes[i] +
-                          " axis); the device counts as lying still");
+                          " axis); the device is never taken for lying still");
             }
             return std::nullopt;
         }
