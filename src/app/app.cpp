@@ -2,6 +2,7 @@
 
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
+#include "device/register_device_types.h"
 #include "games/register_games_types.h"
 #include "headset/register_headset_types.h"
 #include "map/register_map_types.h"
@@ -14,6 +15,7 @@
 #include "platform/assets/register_assets_types.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
+#include "platform/device/device.h"
 #include "platform/video/register_video_types.h"
 #include "platform/video/video_player.h"
 #include "platform/engine/camera.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/window_brightness.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
@@ -115,6 +118,7 @@ void registerAllTypes() {
     registerPanoramaTypes();
     registerMapTypes();
     registerHeadsetTypes();
+    registerDeviceTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
 }
@@ -172,6 +176,14 @@ void addTourCommands() {
         if (std::equal(names.begin(), names.end(), a.begin() + 1, a.end())) return true;
         err = "children of " + a[0] + ":";
         for (const auto& n : names) err += " " + n;
+        return false;
+    });
+    // Some value under KEY, whatever it is (a measure: "isMoving").
+    Tour::addCommand("expect-key", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 1) return err = "expect-key KEY", false;
+        auto* store = Kovra::TagManager::instance.get();
+        if (store && store->tagDictionary().ContainsKey(a[0])) return true;
+        err = "no tag under the key " + a[0];
         return false;
     });
     Tour::addCommand("expect-text", [](const std::vector<std::string>& a, std::string& err) {
@@ -256,6 +268,32 @@ void addTourCommands() {
                          "\", expected \"" + a[2] + "\"",
                    false;
         return true;
+    });
+    // The device's media volume index and screen brightness (the window's,
+    // and the system's in its 0..255 steps).
+    Tour::addCommand("expect-volume", [](const std::vector<std::string>& a, std::string& err) {
+        const std::optional<int> want = a.size() == 1 ? engine::parseInt(a[0]) : std::nullopt;
+        if (!want) return err = "expect-volume INDEX", false;
+        const int is = engine::device::Device::volume().index();
+        if (is == *want) return true;
+        err = "the media volume is " + std::to_string(is) + ", expected " + a[0];
+        return false;
+    });
+    Tour::addCommand("expect-brightness", [](const std::vector<std::string>& a, std::string& err) {
+        const std::optional<float> window = !a.empty() ? engine::parseFloat(a[0]) : std::nullopt;
+        const std::optional<int> system = a.size() == 2 ? engine::parseInt(a[1]) : std::nullopt;
+        if (!window || a.size() > 2 || (a.size() == 2 && !system))
+            return err = "expect-brightness WINDOW [SYSTEM]", false;
+        const float is = engine::window::brightness();
+        if (std::fabs(is - *window) > 0.01f)
+            return err = "the window's brightness is " + std::to_string(is) + ", expected " + a[0], false;
+        if (!system) return true;
+        const std::optional<float> level = engine::device::Device::brightness().level();
+        const int steps =
+            level ? static_cast<int>(std::lround(*level * engine::device::Brightness::kSystemMax)) : -1;
+        if (steps == *system) return true;
+        err = "the system brightness is " + std::to_string(steps) + ", expected " + a[1];
+        return false;
     });
     Tour::addCommand("expect-trigger", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-trigger PATH TRIGGER", false;

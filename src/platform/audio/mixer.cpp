@@ -105,13 +105,25 @@ std::size_t Mixer::voiceCount() const {
 
 void Mixer::mix(float* out, int frames, int channels, int rate) {
     if (!out || frames <= 0 || channels <= 0 || rate <= 0) return;
+    float master = 1;
     {
         std::lock_guard lock(mutex_);
         for (auto& v : voices_)
             if (v.playing) mixVoice(v, out, frames, channels, rate);
+        master = master_;
     }
     const std::size_t n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+}
+
+void Mixer::setMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+float Mixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return master_;
 }
 
 std::int64_t Mixer::framePosition(const Voice& v) {

@@ -62,6 +62,11 @@ public:
 
     std::size_t voiceCount() const;
 
+    // The app's own output gain over every voice, 0..1 (1 at start): the
+    // media volume where the system's cannot be steered.
+    void setMasterVolume(float volume);
+    float masterVolume() const;
+
     // Output side: adds every playing voice into `out` (`frames` frames of
     // `channels` interleaved samples at `rate` Hz, zeroed by the caller) and
     // keeps the sum within -1..1. A sound at another rate is resampled
@@ -93,6 +98,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
+    float master_ = 1;
 };
 
 }  // namespace engine::audio

@@ -24,6 +24,10 @@
 //                  drawn with OpenGL into textures that VideoImage shows; a
 //                  playing video keeps frames coming (wake.h)
 //  [x] screenshots Renderer::screenshot of the frame just drawn (afterRender)
+//  [x] window brightness  the renderer's dim over the whole frame
+//                  (engine::window), which the device layer sets; the app's
+//                  device controls use platform/device's Linux set when the
+//                  app installs it (vestige run: Device::useLinux)
 //
 // The frame loop: opens the window, creates the engine and the renderer, then
 // each frame fills the engine's input from SDL, runs Engine::frame(dt) (which

@@ -1,10 +1,14 @@
 #include "platform/device/device.h"
 
+#include "platform/audio/audio.h"
 #include "platform/device/alsa_volume.h"
+#include "platform/device/iio_accelerometer.h"
 #include "platform/device/sdl_accelerometer.h"
 #include "platform/device/sysfs_backlight.h"
 #include "platform/device/sysfs_battery.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/window_brightness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +49,7 @@ void Device::setVolume(std::unique_ptr<MediaVolume> volume) {
 
 void Device::setBrightness(std::unique_ptr<Brightness> brightness) {
     installed().brightness = brightness ? std::move(brightness) : std::make_unique<RecordingBrightness>();
+    window::setBrightness(1);  // a new screen starts undimmed
 }
 
 void Device::useHeadless() {
@@ -56,8 +61,12 @@ void Device::useHeadless() {
 
 void Device::useLinux() {
     setBattery(std::make_unique<SysfsBattery>());
-    setAccelerometer(std::make_unique<SdlAccelerometer>());
-    setVolume(std::make_unique<AlsaVolume>());
+    auto iio = std::make_unique<IioAccelerometer>();
+    if (iio->found())
+        setAccelerometer(std::move(iio));
+    else
+        setAccelerometer(std::make_unique<SdlAccelerometer>());
+    setVolume(std::make_unique<SystemVolume>(std::make_unique<AlsaVolume>(), std::make_unique<AppVolume>()));
     setBrightness(std::make_unique<SysfsBacklight>());
 }
 
@@ -77,10 +86,53 @@ bool RecordingVolume::setIndex(int index) {
     return true;
 }
 
-bool RecordingBrightness::setLevel(float level) {
-    calls_.push_back(level);
-    level_ = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
+void Brightness::setWindowLevel(float level) { window::setBrightness(level); }
+
+float Brightness::windowLevel() const { return window::brightness(); }
+
+bool RecordingBrightness::setSystemLevel(int value) {
+    systemCalls_.push_back(value);
+    level_ = static_cast<float>(std::clamp(value, 0, kSystemMax)) / static_cast<float>(kSystemMax);
     return true;
+}
+
+void RecordingBrightness::setWindowLevel(float level) {
+    windowCalls_.push_back(level);
+    Brightness::setWindowLevel(level);
+}
+
+int AppVolume::index() {
+    return static_cast<int>(std::lround(audio::Audio::mixer().masterVolume() * static_cast<float>(kSteps)));
+}
+
+bool AppVolume::setIndex(int index) {
+    const int i = std::clamp(index, 0, kSteps);
+    audio::Audio::mixer().setMasterVolume(static_cast<float>(i) / static_cast<float>(kSteps));
+    return true;
+}
+
+SystemVolume::SystemVolume(std::unique_ptr<MediaVolume> system, std::unique_ptr<MediaVolume> app)
+    : system_(std::move(system)), app_(std::move(app)) {}
+
+int SystemVolume::index() {
+    const int max = system_ ? system_->maxIndex() : 0;
+    if (max <= 0) return app_->index();
+    const int i = system_->index();
+    if (i < 0) return -1;
+    return static_cast<int>(std::lround(static_cast<double>(i) * AppVolume::kSteps / max));
+}
+
+bool SystemVolume::setIndex(int index) {
+    const int i = std::clamp(index, 0, AppVolume::kSteps);
+    const int max = system_ ? system_->maxIndex() : 0;
+    if (max > 0 &&
+        system_->setIndex(static_cast<int>(std::lround(static_cast<double>(i) * max / AppVolume::kSteps))))
+        return app_->setIndex(AppVolume::kSteps);
+    if (max > 0 && !loggedFallback_) {
+        loggedFallback_ = true;
+        log::warning("device: the system refused the media volume; the guide's own output carries it");
+    }
+    return app_->setIndex(i);
 }
 
 }  // namespace engine::device

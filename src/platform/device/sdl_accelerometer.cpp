@@ -22,7 +22,7 @@ bool SdlAccelerometer::open() {
     tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
         log::info(std::string("device: no sensors (") + SDL_GetError() +
-                  "); the device counts as lying still");
+                  "); the device is never taken for lying still");
         return false;
     }
     subsystem_ = true;
@@ -31,7 +31,7 @@ bool SdlAccelerometer::open() {
         sensor_ = SDL_SensorOpen(i);
         if (sensor_) return true;
     }
-    log::info("device: no accelerometer; the device counts as lying still");
+    log::info("device: no accelerometer; the device is never taken for lying still");
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/device/sysfs_read.h"
 #include "platform/engine/log.h"
+#include "platform/engine/window_brightness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,58 +20,85 @@ int rankOf(const std::string& type) {
 }
 }  // namespace
 
-SysfsBacklight::SysfsBacklight(std::string root) : root_(std::move(root)) {}
+SysfsBacklight::SysfsBacklight(std::string root, double minInterval)
+    : root_(std::move(root)),
+      interval_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(std::max(0.0, minInterval)))) {}
 
 const std::string& SysfsBacklight::folder() {
     if (chosen_) return folder_;
     chosen_ = true;
-    std::vector<std::pair<int, std::string>> found;
+    struct Found {
+        int rank;
+        std::string dir;
+        std::int64_t max;
+        bool operator<(const Found& o) const { return rank != o.rank ? rank < o.rank : dir < o.dir; }
+    };
+    std::vector<Found> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string dir = it->path().string();
-        if (sysfs::readNumber(dir + "/max_brightness").value_or(0) <= 0) continue;
-        found.emplace_back(rankOf(sysfs::readLine(dir + "/type").value_or("")), dir);
+        const std::int64_t max = sysfs::readNumber(dir + "/max_brightness").value_or(0);
+        if (max <= 0) continue;
+        found.push_back({rankOf(sysfs::readLine(dir + "/type").value_or("")), dir, max});
     }
     std::sort(found.begin(), found.end());
-    if (!found.empty()) folder_ = found.front().second;
+    if (!found.empty()) {
+        folder_ = found.front().dir;
+        max_ = found.front().max;
+    }
     if (folder_.empty() && !loggedNone_) {
         loggedNone_ = true;
-        log::info("device: no screen backlight under " + root_ +
-                  "; the brightness stays as the system sets it");
+        log::info("device: no screen backlight under " + root_ + "; the guide dims its own window instead");
     }
     return folder_;
 }
 
 std::optional<float> SysfsBacklight::level() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return level_;
+    next_ = now + interval_;
+    level_.reset();
     const std::string& dir = folder();
-    if (dir.empty()) return std::nullopt;
-    const auto max = sysfs::readNumber(dir + "/max_brightness");
-    if (!max || *max <= 0) return std::nullopt;
-    auto now = sysfs::readNumber(dir + "/actual_brightness");
-    if (!now) now = sysfs::readNumber(dir + "/brightness");
-    if (!now) return std::nullopt;
-    return std::clamp(static_cast<float>(*now) / static_cast<float>(*max), 0.0f, 1.0f);
+    if (dir.empty()) return level_;
+    auto shown = sysfs::readNumber(dir + "/actual_brightness");
+    if (!shown) shown = sysfs::readNumber(dir + "/brightness");
+    if (shown) level_ = std::clamp(static_cast<float>(*shown) / static_cast<float>(max_), 0.0f, 1.0f);
+    return level_;
 }
 
-bool SysfsBacklight::setLevel(float level) {
+bool SysfsBacklight::setSystemLevel(int value) {
     const std::string& dir = folder();
-    if (dir.empty()) return false;
-    const auto max = sysfs::readNumber(dir + "/max_brightness");
-    if (!max || *max <= 0) return false;
-    const float b = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
-    const auto value = static_cast<std::int64_t>(std::lround(b * static_cast<float>(*max)));
-    // A slider being dragged asks every frame; the file is written on change.
-    if (sysfs::readNumber(dir + "/brightness") == value) return true;
-    std::string why;
-    if (!sysfs::writeText(dir + "/brightness", std::to_string(value), &why)) {
-        if (!loggedRefused_) {
-            loggedRefused_ = true;
-            log::warning("device: cannot set the screen brightness through " + dir + "/brightness (" + why +
-                         "); it stays as the system sets it");
+    bool ok = false;
+    if (!dir.empty()) {
+        const std::int64_t v = std::clamp(value, 0, kSystemMax);
+        const auto target = (v * max_ + kSystemMax / 2) / kSystemMax;  // rounded
+        // A slider being dragged asks every frame; the file is written on change.
+        if (written_ == target) {
+            ok = true;
+        } else {
+            std::string why;
+            ok = sysfs::writeText(dir + "/brightness", std::to_string(target), &why);
+            if (ok) {
+                written_ = target;
+                next_ = {};  // the next level() reads what the panel shows now
+            } else if (!loggedRefused_) {
+                loggedRefused_ = true;
+                log::warning("device: cannot set the screen brightness through " + dir + "/brightness (" +
+                             why + "); the guide dims its own window instead");
+            }
         }
-        return false;
     }
-    return true;
+    systemShows_ = ok;
+    applyWindow();
+    return ok;
 }
+
+void SysfsBacklight::setWindowLevel(float level) {
+    window_ = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
+    applyWindow();
+}
+
+void SysfsBacklight::applyWindow() { window::setBrightness(systemShows_ ? 1.0f : window_); }
 
 }  // namespace engine::device

@@ -37,10 +37,13 @@ BatteryReading SysfsBattery::read() {
     if (now < next_) return last_;
     next_ = now + interval_;
     std::error_code ec;
-    if (!std::filesystem::is_directory(root_, ec)) {
+    const bool folder = std::filesystem::is_directory(root_, ec);
+    if (folder) std::filesystem::directory_iterator(root_, ec);  // listable?
+    if (!folder || ec) {
         if (!loggedMissing_) {
             loggedMissing_ = true;
-            log::info("device: no power supply information in " + root_ + "; the battery reads as unknown");
+            log::info("device: no power supply information in " + root_ +
+                      (ec ? " (" + ec.message() + ")" : std::string()) + "; the battery reads as unknown");
         }
         last_ = {};
         return last_;

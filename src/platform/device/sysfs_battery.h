@@ -16,7 +16,7 @@ namespace engine::device {
 
 class SysfsBattery : public Battery {
 public:
-    explicit SysfsBattery(std::string root = "/sys/class/power_supply", double minInterval = 2.0);
+    explicit SysfsBattery(std::string root = "/sys/class/power_supply", double minInterval = 1.0);
     BatteryReading read() override;
 
     // One reading of the folder, now.

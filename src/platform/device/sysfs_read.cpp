@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +33,16 @@ std::optional<std::int64_t> readNumber(const std::string& path) {
     const char* end = line->data() + line->size();
     const auto [p, ec] = std::from_chars(line->data(), end, v);
     if (ec != std::errc() || p != end) return std::nullopt;
+    return v;
+}
+
+std::optional<double> readReal(const std::string& path) {
+    const auto line = readLine(path);
+    if (!line || line->empty()) return std::nullopt;
+    double v = 0;
+    const char* end = line->data() + line->size();
+    const auto [p, ec] = std::from_chars(line->data(), end, v);
+    if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/engine/wake.h"
 
+#include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/task.h"
@@ -80,7 +81,15 @@ void Scheduler::wakeNeeds(bool& frameSoon, double& earliestDue) const {
 
 WakeState Engine::wakeState() {
     WakeState w;
-    w.frameSoon = wake::detail::takeFrameRequest() || wake::held() || !pendingFirstFrame_.empty() ||
+    // A behaviour whose object was switched off before its first frame waits
+    // for it without needing one: it gets it in the frame after it is switched
+    // on again, and that frame runs because something switched it on.
+    const bool firstFrameDue =
+        std::any_of(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), [](const Ref<Behaviour>& r) {
+            const Behaviour* b = r.get();
+            return b && !b->destroyed() && b->isActiveAndEnabled();
+        });
+    w.frameSoon = wake::detail::takeFrameRequest() || wake::held() || firstFrameDue ||
                   pendingLoad_.has_value() || !destroyObjects_.empty() || !destroyComponents_.empty();
     double due = std::numeric_limits<double>::infinity();
     scheduler_->wakeNeeds(w.frameSoon, due);

@@ -280,6 +280,11 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         in.gyroAttitude = Quat::euler(*x, *y, *z);
         input_.setGyroAttitude(in.gyroAttitude);
         waitFrames_ = 1;
+    } else if (cmd == "accel" && args.size() == 3) {
+        auto x = parseFloat(args[0]), y = parseFloat(args[1]), z = parseFloat(args[2]);
+        if (!x || !y || !z) return bad("accel X Y Z");
+        in.acceleration = {*x, *y, *z};
+        waitFrames_ = 1;
     } else if (cmd == "gps" && args.size() == 1 && args[0] == "off") {
         fix().known = false;
         if (in.locationStatus != LocationStatus::Stopped) in.locationStatus = LocationStatus::Failed;

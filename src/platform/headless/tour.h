@@ -10,6 +10,7 @@
 //   scroll Canvas/Text/View 0,-3     # the wheel three steps down over an object (or X,Y),
 //                                    # optionally spread over SECONDS as a touchpad does
 //   gyro 0 30 0                      # attitude as Euler degrees
+//   accel 0 0 -1                     # acceleration in g (lying flat, face up)
 //   gps 45.0021 3.1234               # latitude longitude; `gps off` stops the service
 //   battery 0.57 charging
 //   network wifi                     # wifi | mobile | none

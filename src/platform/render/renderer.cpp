@@ -8,6 +8,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/wake.h"
+#include "platform/engine/window_brightness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
@@ -243,9 +244,31 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
         canvases_->setViewport(0, pixelWidth, pixelHeight);
     }
 
+    // The window's own brightness: a black veil over the whole frame, last.
+    const float brightness = window::brightness();
+    signature_.add(brightness);
+    if (brightness < 1) drawDim(screenProj, pixelWidth, pixelHeight, 1 - brightness);
+
     stats_.drawCalls += batch_->drawCalls();
     stats_.textures = gpu_.textureCount();
     stats_.meshes = gpu_.meshCount();
+}
+
+void Renderer::drawDim(const Mat4& screenProj, int pixelWidth, int pixelHeight, float alpha) {
+    const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
+    const float corners[4][3] = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
+    const float black[4] = {0, 0, 0, alpha};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batch_->begin(screenProj.m);
+    batch_->setKind(BatchKind::Solid);
+    batch_->setTexture(0);
+    batch_->quad(corners, 0, 0, 1, 1, black);
+    batch_->end();
+    glDisable(GL_BLEND);
 }
 
 void Renderer::renderOffscreen(Engine& engine, RenderTarget& target) {

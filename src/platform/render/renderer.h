@@ -96,6 +96,8 @@ private:
     // Uploads queued textures and frees uploaded pixels, a few per call.
     void deviceUpkeep();
     void setDrawing(bool drawing);
+    // The window's brightness veil over the whole frame.
+    void drawDim(const Mat4& screenProj, int pixelWidth, int pixelHeight, float alpha);
 
     std::unique_ptr<SkyRenderer> sky_;
     std::unique_ptr<QuadBatch> batch_;

@@ -68,6 +68,23 @@ TEST(Mixer, VolumeScalesAndTheSumStaysWithinRange) {
     }
 }
 
+TEST(Mixer, MasterVolumeScalesTheSumBeforeItIsClipped) {
+    struct Case {
+        float master;
+        float want;  // two voices of 0.8
+    };
+    for (const Case& c : std::vector<Case>{{1, 1}, {0.5f, 0.8f}, {0.25f, 0.4f}, {0, 0}, {3, 1}, {NAN, 1}}) {
+        Mixer m;
+        for (int i = 0; i < 2; ++i) {
+            const auto v = m.createVoice();
+            m.setSound(v, sound({0.8f, 0.8f}));
+            m.play(v);
+        }
+        m.setMasterVolume(c.master);
+        EXPECT_FLOAT_EQ(mixBlock(m, 1, 1)[0], c.want) << c.master;
+    }
+}
+
 TEST(Mixer, PositionCountsConsumedFramesAndPauseHoldsIt) {
     Mixer m;
     const auto v = m.createVoice();

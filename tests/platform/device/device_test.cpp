@@ -2,6 +2,8 @@
 #include "platform/device/device.h"
 #include "platform/device/sdl_accelerometer.h"
 #include "platform/engine/log.h"
+#include "platform/engine/window_brightness.h"
+#include "platform/audio/audio.h"
 #include "platform/headless/harness.h"
 #include "platform/headless/tour.h"
 
@@ -68,13 +70,46 @@ TEST_F(DeviceTest, RecordingFakesKeepEveryCallAndTheClampedValue) {
     EXPECT_EQ(Device::volume().index(), 15);
 
     EXPECT_FALSE(Device::brightness().level());
-    Device::brightness().setLevel(0.8f);
-    Device::brightness().setLevel(1.7f);
-    EXPECT_EQ(b->calls(), (std::vector<float>{0.8f, 1.7f}));
+    Device::brightness().setSystemLevel(204);
+    Device::brightness().setSystemLevel(300);
+    EXPECT_EQ(b->systemCalls(), (std::vector<int>{204, 300}));
     EXPECT_FLOAT_EQ(*Device::brightness().level(), 1.0f);
+    Device::brightness().setWindowLevel(0.5f);
+    EXPECT_EQ(b->windowCalls(), (std::vector<float>{0.5f}));
+    EXPECT_FLOAT_EQ(engine::window::brightness(), 0.5f);  // the window is dimmed
+    Device::setBrightness(nullptr);
+    EXPECT_FLOAT_EQ(engine::window::brightness(), 1.0f);  // a new screen is not
 
     Device::setVolume(nullptr);  // back to a fresh headless one
     EXPECT_EQ(Device::volume().index(), -1);
+}
+
+TEST_F(DeviceTest, TheSystemVolumeCarriesTheStepsElseTheGuidesOwnOutput) {
+    struct Case {
+        const char* name;
+        int systemMax;  // 0: the system's cannot be steered
+        int asked;
+        int systemSet;  // -1: none
+        float gain;     // the guide's own output
+    };
+    const std::vector<Case> cases = {
+        {"ALSA's range scaled to the steps", 65536, 7, 30583, 1.0f},
+        {"full", 100, 15, 100, 1.0f},
+        {"past the top is the top", 100, 40, 100, 1.0f},
+        {"no mixer: the guide's own gain", 0, 7, -1, 7.0f / 15.0f},
+        {"no mixer, silent", 0, 0, -1, 0.0f},
+    };
+    for (const auto& c : cases) {
+        auto system = std::make_unique<engine::device::RecordingVolume>(c.systemMax);
+        auto* s = system.get();
+        engine::device::SystemVolume volume(std::move(system), std::make_unique<engine::device::AppVolume>());
+        EXPECT_EQ(volume.maxIndex(), 15) << c.name;
+        EXPECT_TRUE(volume.setIndex(c.asked)) << c.name;
+        EXPECT_EQ(s->calls().empty() ? -1 : s->calls().back(), c.systemSet) << c.name;
+        EXPECT_FLOAT_EQ(engine::audio::Audio::mixer().masterVolume(), c.gain) << c.name;
+        EXPECT_EQ(volume.index(), std::min(c.asked, 15)) << c.name;
+    }
+    engine::audio::Audio::mixer().setMasterVolume(1);
 }
 
 TEST_F(DeviceTest, AMachineWithoutTheMixerCardSaysSoOnceAndCannotSteer) {

@@ -1,12 +1,15 @@
+#include "platform/device/iio_accelerometer.h"
 #include "platform/device/sysfs_backlight.h"
 #include "platform/device/sysfs_battery.h"
 #include "platform/engine/log.h"
+#include "platform/engine/window_brightness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,22 +243,43 @@ TEST_F(Sysfs, BacklightPrefersFirmwareAndReadsWhatThePanelShows) {
     EXPECT_EQ(deviceLines(), 0);
 }
 
-TEST_F(Sysfs, BacklightWritesTheRoundedLevel) {
-    writeTree(dir.path(), {{"bl/type", "raw\n"}, {"bl/max_brightness", "255\n"}, {"bl/brightness", "0\n"}});
-    SysfsBacklight b(dir.path());
-    const std::string file = dir.path() + "/bl/brightness";
+TEST_F(Sysfs, BacklightWritesTheSystemStepsOnItsOwnScale) {
     struct Case {
-        float asked;
+        int max;
+        int asked;  // 0..255
         const char* written;
     };
-    for (const Case& c :
-         std::vector<Case>{{0.5f, "128"}, {0.8f, "204"}, {1.5f, "255"}, {-1.0f, "0"}, {NAN, "0"}}) {
-        EXPECT_TRUE(b.setLevel(c.asked)) << c.asked;
-        EXPECT_EQ(vestige::testing::readFile(file), c.written) << c.asked;
+    for (const Case& c : std::vector<Case>{{255, 128, "128"},
+                                           {255, 204, "204"},
+                                           {255, 300, "255"},
+                                           {255, -4, "0"},
+                                           {1000, 128, "502"},
+                                           {10, 128, "5"}}) {
+        TempDir root;
+        writeTree(root.path(), {{"bl/type", "raw\n"},
+                                {"bl/max_brightness", std::to_string(c.max) + "\n"},
+                                {"bl/brightness", "0\n"}});
+        SysfsBacklight b(root.path());
+        EXPECT_TRUE(b.setSystemLevel(c.asked)) << c.asked;
+        EXPECT_EQ(vestige::testing::readFile(root.path() + "/bl/brightness"), c.written)
+            << c.max << " " << c.asked;
+        b.setWindowLevel(0.3f);
+        EXPECT_FLOAT_EQ(engine::window::brightness(), 1.0f)
+            << "the panel shows it; the window is not dimmed too";
     }
 }
 
-TEST_F(Sysfs, BacklightThatRefusesWritesIsStillReadAndSaysSoOnce) {
+TEST_F(Sysfs, BacklightIsReadAtMostOncePerInterval) {
+    writeTree(dir.path(),
+              {{"bl/type", "raw\n"}, {"bl/max_brightness", "100\n"}, {"bl/actual_brightness", "40\n"}});
+    SysfsBacklight slow(dir.path(), 3600), fast(dir.path(), 0);
+    EXPECT_FLOAT_EQ(*slow.level(), 0.4f);
+    writeTree(dir.path(), {{"bl/actual_brightness", "70\n"}});
+    EXPECT_FLOAT_EQ(*slow.level(), 0.4f);
+    EXPECT_FLOAT_EQ(*fast.level(), 0.7f);
+}
+
+TEST_F(Sysfs, BacklightThatRefusesWritesIsStillReadAndTheWindowDimsInstead) {
     // `brightness` that cannot be opened for writing, as for a user without the
     // permission (a folder, since the tests may run as root).
     writeTree(dir.path(), {{"bl/type", "raw\n"},
@@ -263,18 +287,100 @@ TEST_F(Sysfs, BacklightThatRefusesWritesIsStillReadAndSaysSoOnce) {
                            {"bl/actual_brightness", "40\n"},
                            {"bl/brightness/", ""}});
     SysfsBacklight b(dir.path());
-    EXPECT_FALSE(b.setLevel(0.5f));
-    EXPECT_FALSE(b.setLevel(0.6f));
+    b.setWindowLevel(0.5f);
+    EXPECT_FALSE(b.setSystemLevel(128));
+    EXPECT_FLOAT_EQ(engine::window::brightness(), 0.5f);
+    b.setWindowLevel(0.6f);
+    EXPECT_FALSE(b.setSystemLevel(153));
+    EXPECT_FLOAT_EQ(engine::window::brightness(), 0.6f);
     ASSERT_TRUE(b.level());
     EXPECT_FLOAT_EQ(*b.level(), 0.4f);
     EXPECT_EQ(deviceLines(), 1);
     EXPECT_TRUE(engine::log::capturedContains("device: cannot set the screen brightness"));
+    engine::window::setBrightness(1);
+}
+
+TEST_F(Sysfs, AccelerationFromAnIioAccelerometer) {
+    struct Case {
+        const char* name;
+        Tree tree;
+        bool found;
+        std::optional<engine::Vec3> g;
+    };
+    const float s = 9.80665f / 1024;  // 1024 counts per g
+    const std::string scale = std::to_string(s) + "\n";
+    const std::vector<Case> cases = {
+        {"flat, face up, one scale",
+         {{"iio:device0/name", "accel_3d\n"},
+          {"iio:device0/in_accel_x_raw", "0\n"},
+          {"iio:device0/in_accel_y_raw", "0\n"},
+          {"iio:device0/in_accel_z_raw", "1024\n"},
+          {"iio:device0/in_accel_scale", scale}},
+         true,
+         engine::Vec3{0, 0, -1}},
+        {"a scale and an offset per axis; the light sensor beside it is skipped",
+         {{"iio:device0/in_illuminance_raw", "300\n"},
+          {"iio:device1/in_accel_x_raw", "-512\n"},
+          {"iio:device1/in_accel_y_raw", "500\n"},
+          {"iio:device1/in_accel_z_raw", "0\n"},
+          {"iio:device1/in_accel_x_scale", scale},
+          {"iio:device1/in_accel_y_scale", std::to_string(s * 2) + "\n"},
+          {"iio:device1/in_accel_z_scale", scale},
+          {"iio:device1/in_accel_y_offset", "12\n"}},
+         true,
+         engine::Vec3{0.5f, -1, 0}},
+        {"no scale: nothing, said once",
+         {{"iio:device0/in_accel_x_raw", "1\n"},
+          {"iio:device0/in_accel_y_raw", "1\n"},
+          {"iio:device0/in_accel_z_raw", "1\n"}},
+         true,
+         std::nullopt},
+        {"garbage: nothing",
+         {{"iio:device0/in_accel_x_raw", "a lot\n"},
+          {"iio:device0/in_accel_y_raw", "1\n"},
+          {"iio:device0/in_accel_z_raw", "1\n"},
+          {"iio:device0/in_accel_scale", "0.01\n"}},
+         true,
+         std::nullopt},
+        {"no accelerometer", {{"iio:device0/in_illuminance_raw", "300\n"}}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TempDir root;
+        writeTree(root.path(), c.tree);
+        engine::log::clearCapture();
+        engine::device::IioAccelerometer acc(root.path(), 0);
+        EXPECT_EQ(acc.found(), c.found) << c.name;
+        const auto a = acc.read();
+        acc.read();
+        ASSERT_EQ(a.has_value(), c.g.has_value()) << c.name;
+        if (a) {
+            EXPECT_NEAR(a->x, c.g->x, 1e-4) << c.name;
+            EXPECT_NEAR(a->y, c.g->y, 1e-4) << c.name;
+            EXPECT_NEAR(a->z, c.g->z, 1e-4) << c.name;
+        }
+        EXPECT_LE(deviceLines(), 1) << c.name;
+    }
+}
+
+TEST_F(Sysfs, AccelerometerIsReadAtMostOncePerInterval) {
+    writeTree(dir.path(), {{"d/in_accel_x_raw", "0\n"},
+                           {"d/in_accel_y_raw", "0\n"},
+                           {"d/in_accel_z_raw", "100\n"},
+                           {"d/in_accel_scale", "0.0980665\n"}});
+    engine::device::IioAccelerometer slow(dir.path(), 3600);
+    EXPECT_NEAR(slow.read()->z, -1, 1e-5);
+    writeTree(dir.path(), {{"d/in_accel_z_raw", "0\n"}});
+    EXPECT_NEAR(slow.read()->z, -1, 1e-5);
+    EXPECT_NEAR(engine::device::IioAccelerometer(dir.path(), 0).read()->z, 0, 1e-5);
 }
 
 TEST_F(Sysfs, NoBacklightReadsNothingAndSaysSoOnce) {
-    SysfsBacklight b(dir.path());
+    SysfsBacklight b(dir.path(), 0);
     EXPECT_FALSE(b.level());
-    EXPECT_FALSE(b.setLevel(0.5f));
+    b.setWindowLevel(0.5f);
+    EXPECT_FALSE(b.setSystemLevel(128));
+    EXPECT_FLOAT_EQ(engine::window::brightness(), 0.5f);
+    engine::window::setBrightness(1);
     EXPECT_FALSE(b.level());
     EXPECT_EQ(deviceLines(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

@@ -94,6 +94,25 @@ INSTANTIATE_TEST_SUITE_P(
                                true, -1}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(EngineWakeRequests, ABehaviourSwitchedOffBeforeItsFirstFrameDoesNotKeepTheLoopAwake) {
+    // A parent that switches itself off on its first frame (a panel shown in
+    // one place only) leaves its children's behaviours waiting for theirs.
+    Harness h;
+    auto* parent = engine::SceneObject::create("Panel");
+    auto* child = engine::SceneObject::create("Child");
+    child->transform().setParent(&parent->transform());
+    int childFirstFrames = 0;
+    parent->addComponent<Waiter>()->first = [](Waiter& w) { w.object().setActive(false); };
+    child->addComponent<Waiter>()->first = [&childFirstFrames](Waiter&) { ++childFirstFrames; };
+    h.frames(2);
+    EXPECT_FALSE(h.engine().wakeState().frameSoon);
+    EXPECT_EQ(childFirstFrames, 0);
+    parent->setActive(true);
+    EXPECT_TRUE(h.engine().wakeState().frameSoon);  // switched on again: its first frame is due
+    h.frames(1);
+    EXPECT_EQ(childFirstFrames, 1);
+}
+
 TEST(EngineWakeRequests, AFrameRequestCountsOnceAndAHoldWhileItLives) {
     Harness h;
     h.frames(2);

@@ -16,6 +16,7 @@
 #include "platform/assets/mesh.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
+#include "platform/engine/window_brightness.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
@@ -351,6 +352,35 @@ TEST_F(RendererTest, CanvasGroupAlphaAndSpriteTextureReachThePixels) {
     harness_->find("Canvas")->getComponent<CanvasGroup>()->setAlpha(0.5f);
     auto px = draw();
     EXPECT_TRUE(near(at(px, 32, 32), 0, 0, 128, 8)) << at(px, 32, 32).b;
+}
+
+TEST_F(RendererTest, TheWindowsBrightnessDimsTheWholeFrameLast) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <object name="Pic">
+          <RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
+          <Image color="1 1 1 1"/>
+        </object>
+      </object>
+    </scene>)");
+    struct Case {
+        float brightness;
+        int shown;  // of 255
+    };
+    for (const Case& c : std::vector<Case>{{1, 255}, {0.5f, 128}, {0.2f, 51}, {0, 0}}) {
+        window::setBrightness(c.brightness);
+        auto px = draw();
+        EXPECT_TRUE(near(at(px, 32, 32), c.shown, c.shown, c.shown, 3))
+            << c.brightness << ": " << at(px, 32, 32).r;
+        EXPECT_TRUE(near(at(px, 1, 62), c.shown, c.shown, c.shown, 3)) << c.brightness;
+    }
+    window::setBrightness(1);
+    const auto signature = renderer_->drawListSignature();
+    window::setBrightness(0.7f);
+    EXPECT_TRUE(renderer_->frameWouldChange(harness_->engine(), 64, 64)) << signature;
+    window::setBrightness(1);
 }
 
 TEST_F(RendererTest, RadialFillCoversItsShareOfTheImage) {
