@@ -5,6 +5,7 @@
 #include "games/register_games_types.h"
 #include "map/register_map_types.h"
 #include "media/register_media_types.h"
+#include "model/register_model_types.h"
 #include "panorama/register_panorama_types.h"
 #include "core/tag_manager.h"
 #include "platform/assets/assets.h"
@@ -111,6 +112,7 @@ void registerAllTypes() {
     registerMediaTypes();
     registerGamesTypes();
     registerPanoramaTypes();
+    registerModelTypes();
     registerMapTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
