@@ -33,11 +33,14 @@
 //   painted into the photo quiz's archive "<name>.assetbundle" holding the
 //   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
 //   marker of a solved quiz "ui/score_green.png" is drawn;
-// - the games' pictures are painted under "jeux/" (game_painter.h).
+// - the games' pictures are painted under "jeux/" (game_painter.h);
+// - the 3D models "maquette" and "tombeau" are built with their templates from
+//   "models.src/<name>/<name>.prefab" into archives of those names (model_maker.h).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
 #include "game_painter.h"
+#include "model_maker.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -380,5 +383,6 @@ int main(int argc, char** argv) {
     ok = paintQuizzes(src / "quizz.src", out) && ok;
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     ok = demo::paintGames(out) && ok;
+    ok = demo::makeModels(src / "models.src", out) && ok;
     return ok ? 0 : 1;
 }
