@@ -11,8 +11,10 @@
 
 namespace model_viewer {
 
-std::vector<engine::Ref<engine::SceneObject>>* prepare(engine::SceneObject& host) {
-    if (!Objectmanager::instance) host.addComponent<Objectmanager>();
+std::vector<engine::Ref<engine::SceneObject>>* prepare(engine::SceneObject&) {
+    // Not on the picto's own object: opening refreshes the picto managers,
+    // which rebuild the picto, and the open model's manager must outlive it.
+    if (!Objectmanager::instance) engine::SceneObject::create("Objectmanager")->addComponent<Objectmanager>();
     Objectmanager* open = Objectmanager::instance.get();
     if (!open) return nullptr;
     open->rememberPanorama();

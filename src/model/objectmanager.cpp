@@ -10,6 +10,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/wake.h"
 
 engine::Ref<Objectmanager> Objectmanager::instance;
@@ -30,7 +31,11 @@ void Objectmanager::unloadModelArchive() {
 void Objectmanager::rememberPanorama() {
     if (before_) return;
     Before b;
-    if (engine::Camera* cam = Kovra::mainCamera()) b.sky = cam->skyMaterial;
+    if (engine::Camera* cam = Kovra::mainCamera()) {
+        b.sky = cam->skyMaterial;
+        b.cameraPosition = cam->transform().localPosition();
+        b.cameraRotation = cam->transform().localRotation();
+    }
     if (Kovra::TagManager* store = Kovra::TagManager::instance.get())
         if (std::string period = store->GetTag("epoque"); !period.empty()) b.epoque = std::move(period);
     if (Input_Manager* input = Input_Manager::instance.get()) b.zoomInPano = input->zoomInPano;
@@ -41,7 +46,11 @@ void Objectmanager::restorePanorama() {
     if (!before_) return;
     Before b = std::move(*before_);
     before_.reset();
-    if (engine::Camera* cam = Kovra::mainCamera(); cam && !cam->skyMaterial) cam->skyMaterial = b.sky;
+    if (engine::Camera* cam = Kovra::mainCamera()) {
+        if (!cam->skyMaterial) cam->skyMaterial = b.sky;
+        cam->transform().setLocalPosition(b.cameraPosition);
+        cam->transform().setLocalRotation(b.cameraRotation);
+    }
     if (Input_Manager* input = Input_Manager::instance.get()) input->zoomInPano = b.zoomInPano;
     if (Kovra::TagManager* store = Kovra::TagManager::instance.get(); store && b.epoque) {
         store->AddTag("epoque", *b.epoque);

@@ -6,8 +6,9 @@
 // outside the site map, gives the panorama its view control back.
 //
 // Closing also puts back what opening took away, so the visitor finds the
-// panorama as it was: the camera's sky, the period ("epoque" was the model's
-// own "tombeau" or the scale model's periods) and pinch zoom.
+// panorama as it was: the camera's sky and its place at the panorama's centre
+// (the orbit viewer moved it round the model), the period ("epoque" was the
+// model's own "tombeau" or the scale model's periods) and pinch zoom.
 //
 // A close button may come with a model's template, on an Objectmanager of its
 // own: HideObject() on any Objectmanager closes the open one.
@@ -16,6 +17,7 @@
 #include "platform/assets/material.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
 #include <optional>
@@ -46,6 +48,8 @@ public:
     // back when it closes.
     struct Before {
         engine::AssetRef<engine::Material> sky;
+        engine::Vec3 cameraPosition{};
+        engine::Quat cameraRotation = engine::Quat::identity();
         std::optional<std::string> epoque;
         bool zoomInPano = true;
     };

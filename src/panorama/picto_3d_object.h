@@ -42,9 +42,9 @@ public:
     // The model viewer lives above the panorama and plugs itself in here when
     // its types are registered; until then a tap only marks the media visited.
     struct ModelViewer {
-        // Makes sure the open-object manager exists (made on `host` when there
-        // is none) and releases the archive of the model open before. Returns
-        // the list the model's pictos go into.
+        // Makes sure the open-object manager exists and releases the archive
+        // of the model open before (`host` is the picto's object). Returns the
+        // list the model's pictos go into.
         std::function<std::vector<engine::Ref<engine::SceneObject>>*(engine::SceneObject& host)> prepare;
         // Takes the model's archive and instance (made at the scene root); the
         // orbit viewer on the main camera then turns round its first child.

@@ -137,6 +137,8 @@ TEST_F(ModelOpening, APictoOpensItsModelAndTheCloseButtonPutsThePanoramaBack) {
     ASSERT_NE(renderer->materialFor(0), nullptr);
     EXPECT_EQ(renderer->materialFor(0)->getColor("_Color"), (engine::Color{0.5f, 0.4f, 0.3f, 1}));
 
+    // The orbit viewer moved the camera round the model.
+    camera_->transform().setPosition({3, 0, 2});
     open->HideObject();
     h().frames(1);
     EXPECT_EQ(h().find("Tombeau"), nullptr);
@@ -145,6 +147,7 @@ TEST_F(ModelOpening, APictoOpensItsModelAndTheCloseButtonPutsThePanoramaBack) {
     EXPECT_FALSE(viewer->isActive);
     // The panorama is as it was: its sky, its period and pinch zoom.
     EXPECT_EQ(camera_->skyMaterial.get(), sky_.get());
+    EXPECT_EQ(camera_->transform().position(), (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(Kovra::TagManager::instance->GetTag("epoque"), period);
     EXPECT_TRUE(Input_Manager::instance->zoomInPano);
 }

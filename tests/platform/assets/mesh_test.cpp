@@ -131,10 +131,10 @@ TEST_F(MeshTest, IndexProblemsAreNamed) {
         std::string problem;
     };
     const Case cases[] = {
-        {{0, 1, 2}, {{0, 3, ""}}, ""},
+        {{0, 1, 2}, {{0, 3, "", nullptr}}, ""},
         {{0, 1, 3}, {}, "index 2 is 3, past its 3 vertices"},
         {{0, 1}, {}, "its index count is not a multiple of three"},
-        {{0, 1, 2}, {{0, 6, ""}}, "submesh 0 runs past its index list"},
+        {{0, 1, 2}, {{0, 6, "", nullptr}}, "submesh 0 runs past its index list"},
     };
     for (const Case& c : cases) {
         Mesh m("m");
