@@ -12,12 +12,17 @@
 #include "platform/xr/xr.h"
 
 engine::Vec2 PointerMaquette::gazePoint() {
+    // Whole pixels: the integer halves of the picture's sides.
+    int halfWidth = 0, halfHeight = 0;
     if (Data360Manager::gearBuild) {
         const auto eye = engine::xr::XR::eyeTextureSize();
-        return {static_cast<float>(eye.width / 2), static_cast<float>(eye.height / 2)};
+        halfWidth = eye.width / 2;
+        halfHeight = eye.height / 2;
+    } else {
+        halfWidth = engine::Screen::currentWidth() / 2;
+        halfHeight = engine::Screen::currentHeight() / 2;
     }
-    return {static_cast<float>(engine::Screen::currentWidth() / 2),
-            static_cast<float>(engine::Screen::currentHeight() / 2)};
+    return {static_cast<float>(halfWidth), static_cast<float>(halfHeight)};
 }
 
 void PointerMaquette::onFrame() {

@@ -7,7 +7,12 @@
 #include "model/look_at_target.h"
 #include "model/maquette_object.h"
 #include "model/object_viewer.h"
+#include "model/look_at_camera.h"
 #include "model/objectmanager.h"
+#include "model/pointer_maquette.h"
+#include "model/set_render_queue.h"
+#include "platform/assets/material.h"
+#include "platform/assets/mesh.h"
 #include "model/register_model_types.h"
 #include "panorama/input_manager.h"
 #include "panorama/mouse_look.h"
@@ -188,6 +193,88 @@ TEST_F(ModelTest, ObjectViewerKeepsTheObjectBetweenTwoAndFiveUnits) {
         EXPECT_FLOAT_EQ(p.z, c.z) << "zoom " << c.zoom;
         EXPECT_EQ((Vec2{p.x, p.y}), (Vec2{1, 2}));
         Input_Manager::Zoom_value = 0;
+    }
+}
+
+// ---------------------------------------------------------------- gaze arrows
+
+TEST_F(ModelTest, GazeArrowsTurnTheModelWhileTheGazeRestsOnThem) {
+    struct Case {
+        const char* under;  // the arrow at the centre of the screen, or none
+        float degreesPerSecond;
+    };
+    for (const Case& c : {Case{"Left", 30}, Case{"Right", -30}, Case{"", 0}}) {
+        SCOPED_TRACE(c.under);
+        const std::string arrow = *c.under ? std::string(c.under) : "Elsewhere";
+        ASSERT_TRUE(h().loadSceneText(R"(<scene name="S">
+          <object name="Managers"><EventSystem/></object>
+          <object name="Maquette" id="maquette"/>
+          <object name="Canvas"><Canvas/><RectTransform/>
+            <object name="Arrow" id="arrow">
+              <RectTransform anchorMin="0.5 0.5" anchorMax="0.5 0.5" sizeDelta="200 200"/><Image/></object>
+            <object name="Other" id="other">
+              <RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="100 100" sizeDelta="100 100"/><Image/></object>
+          </object>
+          <object name="Gaze"><PointerMaquette maquette="#maquette" )" +
+                                      std::string(arrow == "Left"    ? R"(left="#arrow" right="#other")"
+                                                  : arrow == "Right" ? R"(left="#other" right="#arrow")"
+                                                                     : R"(left="#other" right="#other")") +
+                                      R"(/></object>
+        </scene>)"));
+        h().frames(1);
+        h().clearLog();
+        h().seconds(1);
+        const float yaw = engine::deltaAngle(0, h().find("Maquette")->transform().localEulerAngles().y);
+        EXPECT_NEAR(yaw, c.degreesPerSecond, 1.0f);
+        EXPECT_TRUE(h().logged("pwet"));
+        EXPECT_EQ(h().logged("Arrow"), true);  // the object under the gaze is named
+    }
+}
+
+// ---------------------------------------------------------------- billboards and render order
+
+TEST_F(ModelTest, LabelsStayParallelToTheScreen) {
+    ASSERT_TRUE(h().loadSceneText(R"(<scene name="S">
+      <object name="Camera" tag="MainCamera"><Camera/><Transform localEulerAngles="10 45 0"/></object>
+      <object name="Label"><Transform localPosition="3 1 6"/><LookAtCamera/></object>
+    </scene>)"));
+    h().frames(2);
+    const engine::Transform& cam = h().find("Camera")->transform();
+    const engine::Transform& label = h().find("Label")->transform();
+    EXPECT_NEAR(Vec3::dot(label.forward(), cam.forward()), 1, 1e-4);
+    EXPECT_NEAR(Vec3::dot(label.up(), cam.up()), 1, 1e-4);
+}
+
+TEST_F(ModelTest, RenderQueuesGoToTheSharedMaterialsOnlyWithAList) {
+    struct Case {
+        const char* fields;
+        int first, second;  // the two materials' queues after a frame
+    };
+    const Case cases[] = {
+        {R"(queue="2500")", 2000, 2000},  // no list: nothing changes
+        {R"(queue="2500"><queues><item>2600</item></queues></setRenderQueue)", 2600, 2000},
+        {R"(queue="2500"><queues><item>1900</item><item>3100</item><item>4000</item></queues></setRenderQueue)",
+         1900, 3100},
+    };
+    for (const Case& c : cases) {
+        std::string field = c.fields;
+        const bool list = field.find("<queues>") != std::string::npos;
+        ASSERT_TRUE(h().loadSceneText(
+            std::string(R"(<scene name="S"><object name="Part"><MeshRenderer/><setRenderQueue )") + field +
+            (list ? ">" : "/>") + "</object></scene>"));
+        auto mesh = std::make_shared<engine::Mesh>("two");
+        mesh->submeshes = {{0, 0, "a", nullptr}, {0, 0, "b", nullptr}};
+        auto a = std::make_shared<engine::Material>("a", nullptr);
+        auto b = std::make_shared<engine::Material>("b", nullptr);
+        a->setRenderQueue(2000);
+        b->setRenderQueue(2000);
+        auto* renderer = h().find("Part")->getComponent<engine::MeshRenderer>();
+        renderer->mesh = mesh;
+        renderer->material = a;
+        renderer->materials = {b};
+        h().frames(2);
+        EXPECT_EQ(a->renderQueue(), c.first) << c.fields;
+        EXPECT_EQ(b->renderQueue(), c.second) << c.fields;
     }
 }
 
