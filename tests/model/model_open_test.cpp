@@ -161,6 +161,7 @@ TEST_F(ModelOpening, BadModelsAreNamedOnceAndLeaveThePanoramaAsItWas) {
     };
     const std::vector<Case> cases = {
         {"missing archive", {}, "tombeau: file not found", false},
+        {"damaged archive", {}, "tombeau: ", false},  // written as plain text below
         {"archive without its template",
          {{"autre.prefab", bytes(prefab("tombeau", "tomb"))}, {"tomb.obj", bytes(kCube)}},
          "Asset archive tombeau has no object template named 'tombeau.prefab'",
@@ -179,6 +180,8 @@ TEST_F(ModelOpening, BadModelsAreNamedOnceAndLeaveThePanoramaAsItWas) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (!c.entries.empty()) write("tombeau", c.entries);
+        if (std::string(c.name) == "damaged archive")
+            vestige::testing::writeFile(content_.file("tombeau"), "PK\x03\x04 not a zip archive at all");
         tapPicto("tombeau");
         const auto lines = errors();
         ASSERT_FALSE(lines.empty());
