@@ -7,6 +7,7 @@
 #include "headset/register_headset_types.h"
 #include "map/register_map_types.h"
 #include "media/register_media_types.h"
+#include "model/register_model_types.h"
 #include "panorama/register_panorama_types.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
@@ -116,6 +117,7 @@ void registerAllTypes() {
     registerMediaTypes();
     registerGamesTypes();
     registerPanoramaTypes();
+    registerModelTypes();
     registerMapTypes();
     registerHeadsetTypes();
     registerDeviceTypes();
@@ -199,6 +201,32 @@ void addTourCommands() {
             return err = a[0] + " has no text", false;
         if (shown == a[1]) return true;
         err = a[0] + " shows \"" + shown + "\", expected \"" + a[1] + "\"";
+        return false;
+    });
+    // How far apart two objects are (world units), within MIN to MAX: the 3D
+    // viewer's camera and the model it turns round.
+    Tour::addCommand("expect-distance", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 4) return err = "expect-distance PATH PATH MIN MAX", false;
+        engine::SceneObject* from = engine::testing::findPath(a[0]);
+        engine::SceneObject* to = engine::testing::findPath(a[1]);
+        if (!from || !to) return err = "no object at " + (from ? a[1] : a[0]), false;
+        const std::optional<float> lo = engine::parseFloat(a[2]), hi = engine::parseFloat(a[3]);
+        if (!lo || !hi) return err = "expect-distance PATH PATH MIN MAX: MIN and MAX are numbers", false;
+        const float d = engine::Vec3::distance(from->transform().position(), to->transform().position());
+        if (d >= *lo && d <= *hi) return true;
+        err = a[0] + " is " + std::to_string(d) + " from " + a[1] + ", expected " + a[2] + " to " + a[3];
+        return false;
+    });
+    // Whether the mesh renderer at PATH draws (a part of the scale model in this period).
+    Tour::addCommand("expect-drawn", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
+            return err = "expect-drawn PATH true|false", false;
+        engine::SceneObject* o = engine::testing::findPath(a[0]);
+        auto* renderer = o ? o->getComponent<engine::MeshRenderer>() : nullptr;
+        if (!renderer) return err = "no mesh renderer at " + a[0], false;
+        const bool drawn = renderer->isActiveAndEnabled() && renderer->visible && renderer->mesh;
+        if (drawn == (a[1] == "true")) return true;
+        err = a[0] + (drawn ? " is drawn" : " is not drawn");
         return false;
     });
     // A float of the main camera's sky material (the panorama's "_Blend").

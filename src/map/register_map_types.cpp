@@ -6,15 +6,14 @@
 #include "map/map_controller.h"
 #include "map/map_manager.h"
 #include "map/poi_button.h"
-#include "model/outline_manager.h"
-#include "panorama/register_panorama_types.h"
+#include "model/register_model_types.h"
 #include "platform/engine/registry.h"
 
 // One line per component type; each type binds its own fields and operations
 // beside its class.
 void registerMapTypes() {
     using namespace Kovra;
-    registerPanoramaTypes();
+    registerModelTypes();
     if (engine::Registry::find("Map_Manager")) return;
 
     Map_Manager::bind();
@@ -24,7 +23,4 @@ void registerMapTypes() {
     ChangeMap::bind();
     ChangeMapBlend::bind();
     ChangeMapPicto::bind();
-    // The map's period buttons outline themselves through the model viewer's
-    // manager; it moves to the model viewer's register list once that exists.
-    if (!engine::Registry::find("OutlineManager")) OutlineManager::bind();
 }

@@ -542,7 +542,8 @@ TEST_F(LegacyPlayerTest, TheObjectPictoMarksItsMediaAndNamesTheMissingModelViewe
     engine::log::clearCapture();
     tap(*p);
     EXPECT_TRUE(TagManager::instance->ContainTag("media_5_visited"));
-    EXPECT_EQ(h().log().size(), 1u);
+    EXPECT_EQ(h().log().size(), 2u);
+    EXPECT_TRUE(h().logged("clicking on object"));
     EXPECT_TRUE(h().logged("panorama: the 3D model viewer (Objectmanager) is not available yet"));
 }
 

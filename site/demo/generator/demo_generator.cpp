@@ -37,11 +37,14 @@
 // - the games' pictures are painted under "jeux/" (game_painter.h);
 // - the site plan of each period, the POI buttons' pins and the visitor's
 //   marker are painted under "ui/map/" (map_painter.h).
+// - the 3D models "maquette" and "tombeau" are built with their templates from
+//   "models.src/<name>/<name>.prefab" into archives of those names (model_maker.h).
 // Copied files are rewritten only when they changed.
 
 #include "face_painter.h"
 #include "game_painter.h"
 #include "map_painter.h"
+#include "model_maker.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -409,5 +412,6 @@ int main(int argc, char** argv) {
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     ok = demo::paintGames(out) && ok;
     ok = demo::paintMap(out) && ok;
+    ok = demo::makeModels(src / "models.src", out) && ok;
     return ok ? 0 : 1;
 }

@@ -90,12 +90,40 @@ std::vector<TypeInfo> makeTypes() {
                                          inArchive ? c.origin + "/" + c.path : c.path, e);
         }));
     t.push_back(row(
-        typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, true,
+        // Not on worker threads: an OBJ's materials load their pictures as related
+        // assets, which only the main thread may do.
+        typeid(Mesh), "mesh", {".obj", ".gltf", ".glb"}, false,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-            if (extensionOf(c.path) == ".obj")
-                return Mesh::parseObj(c.name,
-                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e);
-            return Mesh::parseGltf(c.name, b, c.readRelative, e);
+            std::shared_ptr<Mesh> mesh;
+            if (extensionOf(c.path) == ".obj") {
+                ObjSiblings siblings;
+                siblings.readText = [&c](std::string_view rel) -> std::optional<std::string> {
+                    if (!c.readRelative) return std::nullopt;
+                    auto bytes = c.readRelative(rel);
+                    if (!bytes) return std::nullopt;
+                    return std::string(bytes->begin(), bytes->end());
+                };
+                siblings.texture = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
+                    if (!c.loadRelated) return nullptr;
+                    return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
+                };
+                std::vector<std::string> warnings;
+                mesh = Mesh::parseObj(c.name,
+                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e,
+                                      &siblings, &warnings);
+                for (const auto& w : warnings)
+                    log::warning("assets: Mesh " + c.path + " in " + c.origin + ": " + w);
+            } else {
+                mesh = Mesh::parseGltf(c.name, b, c.readRelative, e);
+            }
+            // The readers check their indices; this holds for every reader to come.
+            if (mesh) {
+                if (std::string problem = mesh->indexProblem(); !problem.empty()) {
+                    if (e) *e = problem;
+                    return nullptr;
+                }
+            }
+            return mesh;
         }));
     t.push_back(row(
         typeid(TextAsset), "text asset", {".xml", ".txt", ".json", ".csv", ".bytes"}, true,

@@ -182,6 +182,17 @@ const GpuCache::MeshBuffers* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
         freeMesh(it->second.buffers);  // a new mesh at the address of a freed one
         map.erase(it);
     }
+    // A mesh made in code is checked as the readers check theirs: an index past
+    // the vertices would make the device read outside the buffer.
+    if (auto r = refused_.find(m.get()); r != refused_.end()) {
+        if (r->second.lock() == m) return nullptr;
+        refused_.erase(r);  // a new mesh at the address of a refused one
+    }
+    if (std::string problem = m->indexProblem(); !problem.empty()) {
+        refused_[m.get()] = m;
+        log::error("render: mesh " + m->name() + " is not drawn: " + problem);
+        return nullptr;
+    }
     MeshEntry e;
     e.asset = m;
     const size_t n = m->positions.size();

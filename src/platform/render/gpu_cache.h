@@ -83,6 +83,8 @@ private:
     // Shared with the assets' unload hooks, which may outlive the cache.
     std::shared_ptr<TextureMap> textures_;
     std::shared_ptr<MeshMap> meshes_;
+    // Meshes refused for broken indices, so each is reported once.
+    std::unordered_map<const Mesh*, std::weak_ptr<Mesh>> refused_;
     GLuint atlasTexture_ = 0;
     std::uint64_t atlasRevision_ = 0;
     DrawSignature* signature_ = nullptr;

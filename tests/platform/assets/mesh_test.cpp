@@ -1,6 +1,9 @@
 #include "asset_test_util.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 
 using namespace engine;
 using namespace assets_test;
@@ -49,6 +52,96 @@ TEST_F(MeshTest, RefusesBrokenObj) {
         std::string error;
         EXPECT_FALSE(Mesh::parseObj("m", bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(MeshTest, ObjMaterialsComeFromItsLibraries) {
+    std::map<std::string, std::string> files = {
+        {"tomb.mtl",
+         "Kd 1 0 0\n"  // before any material: describes nothing
+         "newmtl stone\nKd 0.5 0.25 1.5\nmap_Kd -s 1 1 1 pictures/stone.png\n"
+         "newmtl glass\nKd 0.2 0.2 0.2\nd 0.5\n"
+         "newmtl moss\nTr 0.25\nKd green\nmap_Kd missing.png\n"}};
+    auto stone = std::make_shared<Texture>("stone", 1, 1, std::vector<std::uint8_t>{1, 2, 3, 255});
+    ObjSiblings siblings;
+    siblings.readText = [&](std::string_view path) -> std::optional<std::string> {
+        auto it = files.find(std::string(path));
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    siblings.texture = [&](std::string_view ref) -> std::shared_ptr<Texture> {
+        return ref == "pictures/stone.png" ? stone : nullptr;
+    };
+    const std::string obj = std::string("mtllib tomb.mtl other.mtl\nmtllib tomb.mtl\n") + kObj +
+                            "usemtl glass\nf 1 2 3\nusemtl moss\nf 2 3 4\nusemtl lost\nf 1 3 4\n";
+    std::string error;
+    std::vector<std::string> warnings;
+    auto mesh = Mesh::parseObj("tomb", obj, &error, &siblings, &warnings);
+    ASSERT_TRUE(mesh) << error;
+    ASSERT_EQ(mesh->submeshes.size(), 5u);
+    struct Expect {
+        const char* material;
+        Color color;
+        bool textured;
+        int queue;
+    };
+    const Expect expects[] = {
+        {"stone", {0.5f, 0.25f, 1, 1}, true, 2000},        // Kd clamped to 0..1, its picture found
+        {"wood", {}, false, 0},                            // not in the library: no material of its own
+        {"glass", {0.2f, 0.2f, 0.2f, 0.5f}, false, 3000},  // see-through: blended after the rest
+        {"moss", {1, 1, 1, 0.75f}, false, 3000},           // Tr is 1 - d; "Kd green" is left out
+        {"lost", {}, false, 0},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        const SubMesh& sm = mesh->submeshes[i];
+        EXPECT_EQ(sm.material, expects[i].material);
+        if (!expects[i].queue) {
+            EXPECT_EQ(sm.fileMaterial, nullptr) << sm.material;
+            continue;
+        }
+        ASSERT_NE(sm.fileMaterial, nullptr) << sm.material;
+        EXPECT_EQ(sm.fileMaterial->getColor("_Color"), expects[i].color) << sm.material;
+        EXPECT_EQ(bool(sm.fileMaterial->getTexture("_MainTex")), expects[i].textured) << sm.material;
+        EXPECT_EQ(sm.fileMaterial->renderQueue(), expects[i].queue) << sm.material;
+    }
+    const std::vector<std::string> expectedWarnings = {
+        "materials library 'other.mtl' not found",  // tomb.mtl is read once, however often named
+        "tomb.mtl:11: picture 'missing.png' of material moss not found (left out)",
+        "tomb.mtl:10: 'Kd' needs three numbers (left out)",
+        "material 'wood' is in none of its libraries",
+        "material 'lost' is in none of its libraries",
+    };
+    std::vector<std::string> sorted = warnings, want = expectedWarnings;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want);
+}
+
+TEST_F(MeshTest, ObjWithoutNormalsGetsThemFacingTheWayItsFacesDo) {
+    // Counter-clockwise seen from -z in the file: facing -z there and here.
+    auto mesh = Mesh::parseObj("quad", "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 4 3 2\n");
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->normals.size(), 4u);
+    for (const Vec3& n : mesh->normals) EXPECT_EQ(n, (Vec3{0, 0, -1}));
+}
+
+TEST_F(MeshTest, IndexProblemsAreNamed) {
+    struct Case {
+        std::vector<std::uint32_t> indices;
+        std::vector<SubMesh> submeshes;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, {{0, 3, "", nullptr}}, ""},
+        {{0, 1, 3}, {}, "index 2 is 3, past its 3 vertices"},
+        {{0, 1}, {}, "its index count is not a multiple of three"},
+        {{0, 1, 2}, {{0, 6, "", nullptr}}, "submesh 0 runs past its index list"},
+    };
+    for (const Case& c : cases) {
+        Mesh m("m");
+        m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        m.indices = c.indices;
+        m.submeshes = c.submeshes;
+        EXPECT_EQ(m.indexProblem(), c.problem);
     }
 }
 
