@@ -165,7 +165,7 @@ std::unique_ptr<Camera> openCameraFile(const std::string& path) {
             }
             return std::make_unique<StillCamera>(path, toFrame(picture, 1));
         }
-        cv::VideoCapture capture(path, cv::CAP_ANY);
+        cv::VideoCapture capture(path, cv::CAP_FFMPEG);
         cv::Mat first;
         if (!capture.isOpened() || !capture.read(first) || first.empty()) {
             log::error("vision: the camera file " + path + " is no video or picture that can be read");

@@ -66,7 +66,7 @@ public:
 };
 
 // A camera of a single file: a picture (served once as a still frame) or a
-// video (a thread decodes it at its own rate, in a loop). Null and one log
+// video (FFmpeg decodes it on a thread at its own rate, in a loop). Null and one log
 // line when the file cannot be read.
 std::unique_ptr<Camera> openCameraFile(const std::string& path);
 // A V4L2 device by path ("/dev/video0"), read on its own thread; null (no
