@@ -33,9 +33,12 @@
 //   painted into the photo quiz's archive "<name>.assetbundle" holding the
 //   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
 //   marker of a solved quiz "ui/score_green.png" is drawn;
-// - the games' pictures are painted under "jeux/" (game_painter.h).
+// - the games' pictures are painted under "jeux/" (game_painter.h);
+// - the AR scene's target and its photograph are painted under "ar/"
+//   (ar_painter.h).
 // Copied files are rewritten only when they changed.
 
+#include "ar_painter.h"
 #include "face_painter.h"
 #include "game_painter.h"
 #include "sound_maker.h"
@@ -380,5 +383,6 @@ int main(int argc, char** argv) {
     ok = paintQuizzes(src / "quizz.src", out) && ok;
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     ok = demo::paintGames(out) && ok;
+    ok = demo::paintArTargets(out) && ok;
     return ok ? 0 : 1;
 }
