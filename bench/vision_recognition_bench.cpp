@@ -8,6 +8,10 @@
 //
 //   ratio = BM_Recognise10 / BM_OpenCvDetectAndMatch10   (aim: <= 1.2)
 //   BM_Worker10 "fps"                                    (aim: >= 30)
+//
+// On a shared machine, interleave repetitions so both meet the same load:
+//   vision_recognition_bench --benchmark_repetitions=5 \
+//     --benchmark_enable_random_interleaving=true --benchmark_min_time=1
 
 #include "platform/vision/camera.h"
 #include "platform/vision/recognition_worker.h"
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <memory>
@@ -76,18 +81,17 @@ void BM_OpenCvDetectAndMatch10(benchmark::State& state) {
         targetOrb->detectAndCompute(gray(t), cv::noArray(), k, d);
         descriptors.push_back(d);
     }
-    cv::BFMatcher matcher(cv::NORM_HAMMING);
+    cv::FlannBasedMatcher matcher(cv::makePtr<cv::flann::LshIndexParams>(14, 12, 0),
+                                  cv::makePtr<cv::flann::SearchParams>(8));
+    matcher.add(descriptors);
+    matcher.train();
     for (auto _ : state) {
         std::vector<cv::KeyPoint> k;
         cv::Mat d;
         frameOrb->detectAndCompute(gray(s.frame), cv::noArray(), k, d);
-        std::size_t matches = 0;
-        for (const cv::Mat& t : descriptors) {
-            std::vector<std::vector<cv::DMatch>> knn;
-            matcher.knnMatch(t, d, knn, 2);
-            matches += knn.size();
-        }
-        benchmark::DoNotOptimize(matches);
+        std::vector<std::vector<cv::DMatch>> knn;
+        matcher.knnMatch(d, knn, 2);
+        benchmark::DoNotOptimize(knn.size());
     }
 }
 BENCHMARK(BM_OpenCvDetectAndMatch10)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         registerArTypes();
         engine::assets::install();
         Vision::setWaitForResults(true);
-        Vision::setFactory([]() -> std::unique_ptr<Camera> {
+        Vision::setFactory([]() -> std::unique_ptr<CameraSource> {
             auto cam = std::make_unique<RecordingCamera>();
             camera = cam.get();
             return cam;

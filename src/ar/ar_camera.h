@@ -27,7 +27,7 @@ class Text;
 class Sprite;
 class Texture;
 namespace vision {
-class Camera;
+class CameraSource;
 class Recogniser;
 class RecognitionWorker;
 struct Frame;
@@ -64,7 +64,7 @@ private:
     void noCamera(const std::string& why);
     void setStatus(const std::string& text);
 
-    std::unique_ptr<engine::vision::Camera> camera_;
+    std::unique_ptr<engine::vision::CameraSource> camera_;
     std::shared_ptr<engine::vision::Recogniser> recogniser_;
     std::unique_ptr<engine::vision::RecognitionWorker> worker_;
     std::vector<int> targetOf_;  // recogniser index -> index in ARTarget::all() order

@@ -86,7 +86,7 @@ protected:
     // The recording camera the scene will open (null: none).
     void camera(bool present) {
         camera_ = nullptr;
-        Vision::setFactory([this, present]() -> std::unique_ptr<Camera> {
+        Vision::setFactory([this, present]() -> std::unique_ptr<CameraSource> {
             if (!present) return nullptr;
             auto cam = std::make_unique<RecordingCamera>();
             camera_ = cam.get();

@@ -49,7 +49,7 @@ Frame toFrame(const cv::Mat& bgr, std::uint64_t serial) {
 }
 
 // A still picture: one frame, handed over once.
-class StillCamera : public Camera {
+class StillCamera : public CameraSource {
 public:
     StillCamera(std::string path, Frame frame) : path_(std::move(path)), frame_(std::move(frame)) {}
     std::string name() const override { return path_; }
@@ -68,11 +68,11 @@ private:
 
 // A video device or file read on its own thread; the newest picture waits for
 // the main thread, older ones are dropped.
-class CaptureCamera : public Camera {
+class CaptureCamera : public CameraSource {
 public:
-    CaptureCamera(std::string name, cv::VideoCapture capture, bool file)
+    CaptureCamera(std::string name, std::unique_ptr<cv::VideoCapture> capture, bool file)
         : name_(std::move(name)), capture_(std::move(capture)), file_(file) {
-        const double fps = capture_.get(cv::CAP_PROP_FPS);
+        const double fps = capture_->get(cv::CAP_PROP_FPS);
         period_ = std::chrono::microseconds(std::int64_t(1e6 / (fps > 1 && fps < 240 ? fps : 30)));
         thread_ = std::thread([this] { run(); });
     }
@@ -97,10 +97,10 @@ private:
         auto next = std::chrono::steady_clock::now();
         while (!stop_) {
             cv::Mat picture;
-            bool ok = capture_.read(picture) && !picture.empty();
+            bool ok = capture_->read(picture) && !picture.empty();
             if (!ok && file_ && serial > 0) {  // the end of a video: again from the start
-                capture_.set(cv::CAP_PROP_POS_FRAMES, 0);
-                ok = capture_.read(picture) && !picture.empty();
+                capture_->set(cv::CAP_PROP_POS_FRAMES, 0);
+                ok = capture_->read(picture) && !picture.empty();
             }
             if (!ok) {
                 // A device gives up now and then; a few failures in a row mean it is gone.
@@ -131,7 +131,7 @@ private:
     }
 
     std::string name_;
-    cv::VideoCapture capture_;
+    std::unique_ptr<cv::VideoCapture> capture_;
     bool file_;
     std::chrono::microseconds period_{33333};
     std::thread thread_;
@@ -150,7 +150,7 @@ bool looksLikeStill(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Camera> openCameraFile(const std::string& path) {
+std::unique_ptr<CameraSource> openCameraFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         log::error("vision: the camera file " + path + " does not exist");
@@ -165,13 +165,13 @@ std::unique_ptr<Camera> openCameraFile(const std::string& path) {
             }
             return std::make_unique<StillCamera>(path, toFrame(picture, 1));
         }
-        cv::VideoCapture capture(path, cv::CAP_FFMPEG);
+        auto capture = std::make_unique<cv::VideoCapture>(path, cv::CAP_FFMPEG);
         cv::Mat first;
-        if (!capture.isOpened() || !capture.read(first) || first.empty()) {
+        if (!capture->isOpened() || !capture->read(first) || first.empty()) {
             log::error("vision: the camera file " + path + " is no video or picture that can be read");
             return nullptr;
         }
-        capture.set(cv::CAP_PROP_POS_FRAMES, 0);
+        capture->set(cv::CAP_PROP_POS_FRAMES, 0);
         return std::make_unique<CaptureCamera>(path, std::move(capture), true);
     } catch (const cv::Exception& e) {
         log::error("vision: the camera file " + path + " cannot be read: " + e.what());
@@ -179,14 +179,14 @@ std::unique_ptr<Camera> openCameraFile(const std::string& path) {
     }
 }
 
-std::unique_ptr<Camera> openCameraDevice(const std::string& path) {
+std::unique_ptr<CameraSource> openCameraDevice(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return nullptr;
     try {
-        cv::VideoCapture capture(path, cv::CAP_V4L2);
-        if (!capture.isOpened()) return nullptr;
-        capture.set(cv::CAP_PROP_FRAME_WIDTH, 640);
-        capture.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
+        auto capture = std::make_unique<cv::VideoCapture>(path, cv::CAP_V4L2);
+        if (!capture->isOpened()) return nullptr;
+        capture->set(cv::CAP_PROP_FRAME_WIDTH, 640);
+        capture->set(cv::CAP_PROP_FRAME_HEIGHT, 480);
         return std::make_unique<CaptureCamera>(path, std::move(capture), false);
     } catch (const cv::Exception& e) {
         log::warning("vision: the camera " + path + " does not open: " + e.what());
@@ -194,7 +194,7 @@ std::unique_ptr<Camera> openCameraDevice(const std::string& path) {
     }
 }
 
-std::unique_ptr<Camera> Vision::openCamera() {
+std::unique_ptr<CameraSource> Vision::openCamera() {
     State& s = state();
     if (s.factory) return s.factory();
     if (!s.cameraFile.empty()) return openCameraFile(s.cameraFile);

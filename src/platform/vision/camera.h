@@ -1,5 +1,5 @@
 #pragma once
-// The camera of the device, for the image-recognition scene. A Camera hands
+// The camera of the device, for the image-recognition scene. A CameraSource hands
 // over its newest picture without waiting: devices and video files are read
 // on a thread of their own, so the frame loop never blocks on a capture.
 //
@@ -27,9 +27,9 @@ namespace engine::vision {
 
 enum class CameraStatus { Live, Lost };
 
-class Camera {
+class CameraSource {
 public:
-    virtual ~Camera() = default;
+    virtual ~CameraSource() = default;
     // What it reads ("/dev/video0", the file's path), for log lines.
     virtual std::string name() const = 0;
     // The newest picture when it is newer than the last one handed over;
@@ -41,11 +41,11 @@ public:
 
 class Vision {
 public:
-    using Factory = std::function<std::unique_ptr<Camera>()>;
+    using Factory = std::function<std::unique_ptr<CameraSource>()>;
 
     // The camera to use now, or null (no camera: the log says why when
     // something was set up and failed).
-    static std::unique_ptr<Camera> openCamera();
+    static std::unique_ptr<CameraSource> openCamera();
 
     // A picture or video used in place of a camera; empty: none.
     static void setCameraFile(const std::string& path);
@@ -68,14 +68,14 @@ public:
 // A camera of a single file: a picture (served once as a still frame) or a
 // video (FFmpeg decodes it on a thread at its own rate, in a loop). Null and one log
 // line when the file cannot be read.
-std::unique_ptr<Camera> openCameraFile(const std::string& path);
+std::unique_ptr<CameraSource> openCameraFile(const std::string& path);
 // A V4L2 device by path ("/dev/video0"), read on its own thread; null (no
 // log line) when it does not open.
-std::unique_ptr<Camera> openCameraDevice(const std::string& path);
+std::unique_ptr<CameraSource> openCameraDevice(const std::string& path);
 
 // The recording fake: serves the frames a test pushes, one per newFrame(),
 // keeps how often it was asked, and goes Lost when told to vanish.
-class RecordingCamera : public Camera {
+class RecordingCamera : public CameraSource {
 public:
     explicit RecordingCamera(std::string name = "recording camera") : name_(std::move(name)) {}
     std::string name() const override { return name_; }

@@ -3,6 +3,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -63,6 +64,10 @@ struct Recogniser::Impl {
     std::vector<Target> targets;
     cv::Ptr<cv::ORB> frameOrb;
     cv::Ptr<cv::ORB> targetOrb;
+    // One locality-sensitive hashing index over every target's descriptors:
+    // a frame's features are matched against all targets at once, and the
+    // ratio test compares a match with the next best of any target.
+    cv::Ptr<cv::DescriptorMatcher> matcher;
 };
 
 Recogniser::Recogniser(RecogniserOptions options) : impl_(std::make_unique<Impl>()) {
@@ -115,6 +120,12 @@ bool Recogniser::addTarget(const std::string& name, const Frame& picture, std::s
                    "it has too few features to be recognised (" + std::to_string(t.keypoints.size()) + ")",
                false;
     impl_->targets.push_back(std::move(t));
+    std::vector<cv::Mat> all;
+    for (const Target& each : impl_->targets) all.push_back(each.descriptors);
+    impl_->matcher = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(14, 12, 0),
+                                                        cv::makePtr<cv::flann::SearchParams>(8));
+    impl_->matcher->add(all);
+    impl_->matcher->train();
     return true;
 }
 
@@ -133,23 +144,25 @@ std::vector<Detection> Recogniser::detect(const Frame& frame) const {
     impl_->frameOrb->detectAndCompute(gray, cv::noArray(), keypoints, descriptors);
     if (int(keypoints.size()) < impl_->options.minInliers) return found;
 
-    cv::BFMatcher matcher(cv::NORM_HAMMING);
     std::vector<std::vector<cv::DMatch>> knn;
-    std::vector<cv::Point2f> from, to;
+    impl_->matcher->knnMatch(descriptors, knn, 2);
+    // The matches that pass the ratio test, by target.
+    std::vector<std::vector<cv::Point2f>> fromOf(impl_->targets.size()), toOf(impl_->targets.size());
+    for (const auto& m : knn) {
+        if (m.size() < 2 || !(m[0].distance < impl_->options.ratio * m[1].distance)) continue;
+        const std::size_t ti = std::size_t(m[0].imgIdx);
+        if (ti >= impl_->targets.size()) continue;
+        const Target& t = impl_->targets[ti];
+        fromOf[ti].push_back(t.keypoints[std::size_t(m[0].trainIdx)].pt * float(t.scale));
+        toOf[ti].push_back(keypoints[std::size_t(m[0].queryIdx)].pt);
+    }
     for (std::size_t ti = 0; ti < impl_->targets.size(); ++ti) {
         const Target& t = impl_->targets[ti];
-        knn.clear();
-        matcher.knnMatch(t.descriptors, descriptors, knn, 2);
-        from.clear();
-        to.clear();
-        for (const auto& m : knn)
-            if (m.size() == 2 && m[0].distance < impl_->options.ratio * m[1].distance) {
-                from.push_back(t.keypoints[std::size_t(m[0].queryIdx)].pt * float(t.scale));
-                to.push_back(keypoints[std::size_t(m[0].trainIdx)].pt);
-            }
+        const std::vector<cv::Point2f>& from = fromOf[ti];
+        const std::vector<cv::Point2f>& to = toOf[ti];
         if (int(from.size()) < impl_->options.minInliers) continue;
         std::vector<unsigned char> mask;
-        const cv::Mat h = cv::findHomography(from, to, cv::RANSAC, 5.0, mask, 2000, 0.995);
+        const cv::Mat h = cv::findHomography(from, to, cv::RANSAC, 5.0, mask, 500, 0.995);
         if (h.empty()) continue;
         const int inliers = int(std::count(mask.begin(), mask.end(), 1));
         if (inliers < impl_->options.minInliers) continue;

@@ -1,13 +1,16 @@
 #pragma once
 // Finds known pictures (targets) in a camera frame by their features: ORB
-// keypoints of the target and of the frame, nearest-neighbour matching with
-// Lowe's ratio test, a RANSAC homography, and a check that enough matches
+// keypoints of the target and of the frame, the frame's features matched
+// against every target's at once (locality-sensitive hashing over all of
+// them, two nearest neighbours) with Lowe's ratio test, per target a RANSAC
+// homography of its matches, and a check that enough matches
 // agree with it and that it maps the target to a plausible quadrilateral
 // (convex, not folded, not vanishingly small or absurdly stretched). The
 // targets' features are computed once, when they are added.
 //
 // A Recogniser is not changed by detect(), so one may serve a worker thread
-// while the main thread reads its target list.
+// while the main thread reads its target list; detect() runs on one thread at
+// a time (the worker's).
 
 #include "platform/engine/math.h"
 #include "platform/vision/frame.h"

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -116,6 +117,18 @@ std::vector<std::uint8_t> encodePng(const Frame& frame) {
     std::vector<std::uint8_t> bytes;
     cv::imencode(".png", toBgr(frame), bytes);
     return bytes;
+}
+
+bool writeVideo(const std::string& path, const std::vector<Frame>& frames, double fps) {
+    if (frames.empty() || frames[0].empty()) return false;
+    cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps,
+                           cv::Size(frames[0].width, frames[0].height));
+    if (!writer.isOpened()) return false;
+    for (const Frame& f : frames) {
+        if (f.width != frames[0].width || f.height != frames[0].height || f.empty()) return false;
+        writer.write(toBgr(f));
+    }
+    return true;
 }
 
 }  // namespace engine::vision

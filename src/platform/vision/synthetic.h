@@ -32,4 +32,8 @@ Frame photograph(const Frame* target, const View& view);
 // PNG bytes of a frame (empty when it cannot be encoded).
 std::vector<std::uint8_t> encodePng(const Frame& frame);
 
+// A Motion-JPEG AVI video of the frames (all of the first one's size) at
+// `fps`; false when it cannot be written.
+bool writeVideo(const std::string& path, const std::vector<Frame>& frames, double fps);
+
 }  // namespace engine::vision

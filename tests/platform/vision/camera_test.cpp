@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace engine::vision;
@@ -39,6 +42,29 @@ TEST(CameraFile, APictureIsAStillCameraThatGivesItsFrameOnce) {
     EXPECT_EQ(f->height, 240);
     EXPECT_EQ(f->rgba, picture.rgba);  // PNG is lossless, RGBA top row first
     EXPECT_FALSE(cam->newFrame());
+    EXPECT_EQ(cam->status(), CameraStatus::Live);
+}
+
+TEST(CameraFile, AVideoPlaysOnItsOwnThreadInALoop) {
+    vestige::testing::TempDir dir;
+    std::vector<Frame> frames;
+    for (unsigned i = 0; i < 3; ++i) frames.push_back(paintTarget(i + 1, 160, 120));
+    ASSERT_TRUE(writeVideo(dir.file("walk.avi"), frames, 100));
+    auto cam = openCameraFile(dir.file("walk.avi"));
+    ASSERT_TRUE(cam);
+    // More pictures than the video holds: it starts again from the first.
+    std::uint64_t last = 0;
+    int seen = 0;
+    for (int tries = 0; tries < 400 && seen < 5; ++tries) {
+        if (auto f = cam->newFrame()) {
+            EXPECT_EQ(f->width, 160);
+            EXPECT_GT(f->serial, last);
+            last = f->serial;
+            ++seen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(seen, 5);
     EXPECT_EQ(cam->status(), CameraStatus::Live);
 }
 
