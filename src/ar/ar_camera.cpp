@@ -54,7 +54,9 @@ void ARCamera::onFirstFrame() {
     loadTargets();
     camera_ = engine::vision::Vision::openCamera();
     if (!camera_) {
-        noCamera("no camera and no camera file");
+        const std::string& file = engine::vision::Vision::cameraFile();
+        noCamera(file.empty() ? std::string("no camera and no camera file")
+                              : "the camera file " + file + " cannot be read");
         return;
     }
     cameraLive = true;

@@ -8,6 +8,7 @@
 #include "ar/register_ar_types.h"
 #include "core/tag_manager.h"
 #include "panorama/picto_links.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/headless/harness.h"
@@ -180,13 +181,32 @@ TEST_F(ARScene, ASeenTargetShowsThePoisContentOverItAndLosingItHidesIt) {
     EXPECT_EQ(status(), "cherche");
 }
 
-TEST_F(ARScene, NoCameraOrACameraThatGoesShowsTheNoCameraPanel) {
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "the camera goes mid-scene" : "no camera");
-        camera(present);
+TEST_F(ARScene, NoCameraAnUnreadableCameraFileOrACameraThatGoesShowsTheNoCameraPanel) {
+    vestige::testing::writeFile(content_.file("broken.png"), "\x89PNG\r\n\x1a\nbroken");
+    enum class Camera { None, BrokenFile, GoesAway };
+    const struct {
+        const char* what;
+        Camera camera;
+        const char* logged;
+    } cases[] = {
+        {"no camera", Camera::None,
+         "ar: no camera and no camera file: the AR scene shows its no-camera panel"},
+        {"an unreadable camera file", Camera::BrokenFile, "ar: the camera file "},
+        {"the camera goes mid-scene", Camera::GoesAway,
+         "ar: the camera recording camera stopped giving pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::log::clearCapture();
+        camera(c.camera == Camera::GoesAway);
+        if (c.camera == Camera::BrokenFile) {
+            Vision::setFactory(nullptr);
+            Vision::setCameraFile(content_.file("broken.png"));
+        }
         ASSERT_TRUE(harness_->loadScene("SCENE_RECONNAISSANCE"));
         harness_->frames(1);
-        if (present) {
+        Vision::setCameraFile("");
+        if (c.camera == Camera::GoesAway) {
             ASSERT_NE(camera_, nullptr);
             camera_->push(photograph(&target_, View{.scale = 0.6}));
             harness_->frames(3);
@@ -194,12 +214,17 @@ TEST_F(ARScene, NoCameraOrACameraThatGoesShowsTheNoCameraPanel) {
             EXPECT_FALSE(active("Canvas/NoCamera"));
             camera_->vanish();
             harness_->frames(1);
-            EXPECT_TRUE(harness_->logged("ar: the camera recording camera stopped giving pictures"));
         }
+        if (c.camera == Camera::BrokenFile)
+            EXPECT_TRUE(harness_->logged("vision: the camera file " + content_.file("broken.png")));
+        EXPECT_TRUE(harness_->logged(c.logged));
         EXPECT_TRUE(active("Canvas/NoCamera"));
         EXPECT_FALSE(active("Canvas/Preview/Overlay"));
         EXPECT_EQ(status(), "sans");
         EXPECT_FALSE(findPath("Canvas/Preview")->getComponent<Kovra::ARCamera>()->cameraLive);
+        // The rest of the scene goes on.
+        harness_->frames(2);
+        EXPECT_EQ(engine::Scenes::activeName(), "SCENE_RECONNAISSANCE");
     }
 }
 
