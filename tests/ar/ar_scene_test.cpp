@@ -215,8 +215,9 @@ TEST_F(ARScene, NoCameraAnUnreadableCameraFileOrACameraThatGoesShowsTheNoCameraP
             camera_->vanish();
             harness_->frames(1);
         }
-        if (c.camera == Camera::BrokenFile)
+        if (c.camera == Camera::BrokenFile) {
             EXPECT_TRUE(harness_->logged("vision: the camera file " + content_.file("broken.png")));
+        }
         EXPECT_TRUE(harness_->logged(c.logged));
         EXPECT_TRUE(active("Canvas/NoCamera"));
         EXPECT_FALSE(active("Canvas/Preview/Overlay"));
