@@ -24,6 +24,7 @@
 #include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,7 @@ void BM_OpenCvDetectAndMatch10(benchmark::State& state) {
     cv::FlannBasedMatcher matcher(cv::makePtr<cv::flann::LshIndexParams>(14, 12, 0),
                                   cv::makePtr<cv::flann::SearchParams>(8));
     matcher.add(descriptors);
+    std::srand(Recogniser::kIndexSeed);  // the recogniser's very index
     matcher.train();
     for (auto _ : state) {
         std::vector<cv::KeyPoint> k;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine::vision {
 
@@ -122,6 +123,9 @@ bool Recogniser::addTarget(const std::string& name, const Frame& picture, std::s
     impl_->targets.push_back(std::move(t));
     std::vector<cv::Mat> all;
     for (const Target& each : impl_->targets) all.push_back(each.descriptors);
+    // The index draws its hash functions with rand(): the same targets give
+    // the same index, so a recognition can be repeated.
+    std::srand(kIndexSeed);
     impl_->matcher = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(14, 12, 0),
                                                         cv::makePtr<cv::flann::SearchParams>(8));
     impl_->matcher->add(all);

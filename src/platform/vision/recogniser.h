@@ -65,6 +65,9 @@ public:
 
     // OpenCV's own threads for one detection (0: its default).
     static void setThreads(int threads);
+    // The seed of the matching index's hash functions (std::srand, before the
+    // index is built).
+    static constexpr unsigned kIndexSeed = 0x5eed;
 
 private:
     struct Impl;
