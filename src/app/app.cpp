@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "ar/register_ar_types.h"
 #include "content/register_content_types.h"
 #include "core/register_core_types.h"
 #include "device/register_device_types.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
+#include "platform/vision/camera.h"
 #include "stats/register_stats_types.h"
 
 #include <algorithm>
@@ -85,6 +87,7 @@ bool configure(const StartOptions& o) {
     Settings::checkEnvironment();
     if (!o.contentDir.empty()) Settings::set("content_dir", o.contentDir);
     if (!o.dataDir.empty()) Settings::set("data_dir", o.dataDir);
+    if (!o.cameraFile.empty()) engine::vision::Vision::setCameraFile(o.cameraFile);
     if (o.throwawayData && !dataFolderGiven() && !makeThrowawayData()) return false;
     const std::string content = Settings::contentDir();
     std::error_code ec;
@@ -120,6 +123,7 @@ void registerAllTypes() {
     registerModelTypes();
     registerMapTypes();
     registerHeadsetTypes();
+    registerArTypes();
     registerDeviceTypes();
     engine::registerAudioTypes();
     engine::registerVideoTypes();
@@ -153,6 +157,16 @@ void addTourCommands() {
         if (a[0] == "-") return store->ContainTag(a[1]);
         return store->tagDictionary().ContainsKey(a[0]) && store->GetTag(a[0]) == a[1];
     };
+    // The AR scene's camera: a picture or video (relative to the content
+    // folder), read when the scene opens; a tour waits for each recognition.
+    engine::vision::Vision::setWaitForResults(true);
+    Tour::addCommand("camera-file", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 1) return err = "camera-file FILE", false;
+        std::filesystem::path file(a[0]);
+        if (file.is_relative()) file = std::filesystem::path(engine::Settings::contentDir()) / file;
+        engine::vision::Vision::setCameraFile(file.string());
+        return true;
+    });
     Tour::addCommand("expect-tag", [hasTag](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2) return err = "expect-tag KEY VALUE (KEY - for a keyless tag)", false;
         if (hasTag(a)) return true;

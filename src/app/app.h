@@ -10,7 +10,8 @@ struct StartOptions {
     std::string contentDir;
     std::string dataDir;
     std::string settingsFile;
-    std::string scene;  // empty: the content's first scene
+    std::string scene;       // empty: the content's first scene
+    std::string cameraFile;  // a picture or video shown as the camera; empty: the device's
     // Demo and tours are no real visits: unless a data folder is given (option,
     // settings file or environment), their statistics and log go to a fresh
     // temporary folder that is removed when the program ends.

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/headless/tour.h"
+#include "platform/vision/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/video/mpv_video_backend.h"
 #include "platform/video/video_image_drawer.h"
@@ -49,6 +50,7 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
         // pictures drawn with OpenGL, battery, volume and brightness from Linux.
         // Tours keep the scripted ones.
         engine::device::Device::useLinux();
+        engine::vision::Vision::useLinux();
         engine::audio::Audio::setOutput(engine::audio::SdlAudioOutput::open());
         engine::render::registerVideoImageDrawer();
         engine::VideoPlayer::setBackendFactory([] {
@@ -62,6 +64,7 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     engine::audio::Audio::setOutput(nullptr);
     engine::VideoPlayer::setBackendFactory(nullptr);
     engine::device::Device::useHeadless();
+    engine::vision::Vision::useHeadless();
     if (code == engine::desktop::kExitNoDisplay)
         engine::log::error(
             "No display: the guide needs a window (set DISPLAY, or play a tour headless with "

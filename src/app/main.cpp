@@ -1,6 +1,7 @@
 // The vestige command line:
 //   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen] [--headset]
 //   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] [--headset] SCRIPT
+//   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
@@ -25,6 +26,7 @@ void addCommon(CLI::App& cmd, vestige::StartOptions& o) {
     cmd.add_option("--content", o.contentDir, "Content folder (read-only)");
     cmd.add_option("--data-dir", o.dataDir, "Folder for statistics and the log file");
     cmd.add_option("--settings", o.settingsFile, "Deployment settings file (key = value lines)");
+    cmd.add_option("--camera-file", o.cameraFile, "Picture or video shown as the camera of the AR scene");
 }
 
 // The demo site next to the executable's build tree or the sources.

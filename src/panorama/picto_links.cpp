@@ -93,10 +93,12 @@ void PictoTag::bind() {
     engine::Registry::add<PictoTag>("PictoTag", "Picto").field("tagToAdd", &PictoTag::tagToAdd);
 }
 
+std::function<void(const PictoVuforia&)> PictoVuforia::openARScene;
+
 void PictoVuforia::onTap(engine::PointerEvent&) {
+    if (openARScene) return openARScene(*this);
     if (TagManager* store = TagManager::instance.get())
         store->AddTag("vuforia", "vuforia" + std::to_string(poiIndex));
-    // The AR settings and the recognition scene come together.
     notAvailable("AR scene", "PictoVuforia", *this);
 }
 

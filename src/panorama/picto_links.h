@@ -13,6 +13,7 @@
 #include "panorama/picto.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Kovra {
@@ -58,6 +59,11 @@ public:
     void onTap(engine::PointerEvent& e) override;
     std::int32_t getPoiIndex() override { return poiIndex; }
     void setPoiIndex(std::int32_t poinum) override { poiIndex = poinum; }
+
+    // The tap's way into the recognition scene (its tag, its settings, the
+    // scene), which the AR scene's types install; unset, the tap sets the
+    // "vuforia" tag and says the AR scene is not available.
+    static std::function<void(const PictoVuforia&)> openARScene;
 
     static void bind();
 };

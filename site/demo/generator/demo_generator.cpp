@@ -36,11 +36,14 @@
 //   marker of a solved quiz "ui/score_green.png" is drawn;
 // - the games' pictures are painted under "jeux/" (game_painter.h);
 // - the site plan of each period, the POI buttons' pins and the visitor's
-//   marker are painted under "ui/map/" (map_painter.h).
+//   marker are painted under "ui/map/" (map_painter.h);
 // - the 3D models "maquette" and "tombeau" are built with their templates from
-//   "models.src/<name>/<name>.prefab" into archives of those names (model_maker.h).
+//   "models.src/<name>/<name>.prefab" into archives of those names (model_maker.h);
+// - the AR scene's target and its photograph are painted under "ar/"
+//   (ar_painter.h).
 // Copied files are rewritten only when they changed.
 
+#include "ar_painter.h"
 #include "face_painter.h"
 #include "game_painter.h"
 #include "map_painter.h"
@@ -413,5 +416,6 @@ int main(int argc, char** argv) {
     ok = demo::paintGames(out) && ok;
     ok = demo::paintMap(out) && ok;
     ok = demo::makeModels(src / "models.src", out) && ok;
+    ok = demo::paintArTargets(out) && ok;
     return ok ? 0 : 1;
 }
