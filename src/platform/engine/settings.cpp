@@ -165,6 +165,7 @@ constexpr Known kKnown[] = {
     {"ftp_tls", "VESTIGE_FTP_TLS", onOff},
     {"ftp_ca_file", "VESTIGE_FTP_CA_FILE", readableFile},
     {"ftp_timeout", "VESTIGE_FTP_TIMEOUT", seconds},
+    {"gpsd_server", "VESTIGE_GPSD_SERVER", serverAddress},
 };
 
 const Known* known(const std::string& key) {
