@@ -11,6 +11,9 @@ struct StartOptions {
     std::string dataDir;
     std::string settingsFile;
     std::string scene;  // empty: the content's first scene
+    // A recorded walk (GPX or CSV) to replay as the visitor's position in a
+    // window; empty: read gpsd (setting gpsd_server).
+    std::string gpsTrack;
     // Demo and tours are no real visits: unless a data folder is given (option,
     // settings file or environment), their statistics and log go to a fresh
     // temporary folder that is removed when the program ends.

@@ -1,5 +1,6 @@
 // The vestige command line:
 //   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen]
+//                [--gps-track FILE]
 //   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] SCRIPT
 //   vestige demo [--headless]       the demo site shipped with the sources
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     addCommon(*run, runOpts);
     run->add_option("--scene", runOpts.scene, "Scene to open first");
     run->add_flag("--fullscreen", fullscreen, "Full screen window");
+    run->add_option("--gps-track", runOpts.gpsTrack,
+                    "Replay this recorded walk (GPX, or CSV lines time,latitude,longitude) as the visitor's "
+                    "position instead of reading gpsd");
 
     vestige::StartOptions tourOpts;
     std::string script;
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
     if (!vestige::configure(demoOpts)) return 2;
     const std::string demoTour = demoOpts.contentDir + "/tours/first-visit.tour";
     if (!headless && vestige::displayAvailable()) {
+        // The demo walks its own track: no GPS receiver needed.
+        demoOpts.gpsTrack = demoOpts.contentDir + "/gps/demo-walk.gpx";
         const int code = vestige::runWindowed(demoOpts, false);
         if (code != engine::desktop::kExitNoDisplay) return code;
     }

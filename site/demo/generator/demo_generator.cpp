@@ -369,12 +369,15 @@ int main(int argc, char** argv) {
     if (fs::is_directory(src / "pictoprefabs.src"))
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
+    ok = demo::makeChime(out / "ui" / "poi_chime.wav") && ok;
     ok = demo::makeVideos(src / "video.src", out) && ok;
     ok = demo::makePlayerIcons(out) && ok;
     ok = paintPictures(src / "image.src", out) && ok;
     ok = paintFrame(out / "ui" / "panel_frame.png") && ok;
     ok = paintDot(out / "ui" / "page_dot.png", 20, 150, 150, 150) && ok;
     ok = paintDot(out / "ui" / "page_dot_current.png", 28, 242, 204, 51) && ok;
+    ok = paintDot(out / "ui" / "compass_dial.png", 160, 236, 232, 218) && ok;
+    ok = paintDot(out / "ui" / "visitor_marker.png", 48, 40, 120, 230) && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
     ok = paintCarousels(src / "carousel.src", out) && ok;
     ok = paintQuizzes(src / "quizz.src", out) && ok;
