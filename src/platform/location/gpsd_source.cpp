@@ -40,7 +40,8 @@ void fail(GpsdSource::Shared& s, std::string why) {
     s.failure = std::move(why);
 }
 
-void work(std::shared_ptr<GpsdSource::Shared> sp, std::string host, int port) {
+// The thread keeps its own copies of the arguments (std::thread copies them).
+void work(const std::shared_ptr<GpsdSource::Shared>& sp, const std::string& host, int port) {
     GpsdSource::Shared& s = *sp;
     const std::string where = host + ":" + std::to_string(port);
     gps_data_t data{};

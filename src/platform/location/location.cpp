@@ -89,7 +89,6 @@ void Location::pollNow() {
     Reading r = s.source->poll(now());
     switch (r.kind) {
         case Reading::Kind::Nothing:
-            return;
         case Reading::Kind::Waiting:  // connected, no fix yet: the status says so already
             return;
         case Reading::Kind::Failed:

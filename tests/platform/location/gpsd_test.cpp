@@ -86,7 +86,7 @@ int freeLoopbackPort() {
 
 std::string findProgram(const std::string& name) {
     for (const char* dir : {"/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/bin", "/sbin"}) {
-        const std::string p = std::string(dir) + "/" + name;
+        std::string p = std::string(dir) + "/" + name;
         if (::access(p.c_str(), X_OK) == 0) return p;
     }
     return {};
