@@ -127,7 +127,7 @@ std::string serverAddress(const std::string& v) {
 // A gpsd daemon: a host, or host:port, as for the FTP server but without the
 // FTP words in the answers.
 std::string gpsdServer(const std::string& v) {
-    const std::string why = serverAddress(v);
+    std::string why = serverAddress(v);
     if (why.find("ftp") != std::string::npos) return "give the host only, or host:port";
     return why;
 }
