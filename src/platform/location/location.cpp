@@ -17,6 +17,9 @@ struct Service {
     bool running = false;  // started by Input::startLocation, not yet stopped
     bool haveLast = false;
     double lastLat = 0, lastLon = 0;
+    // An outage is told once: starting again while the receiver is still
+    // gone fails again without a second line, until a fix comes back.
+    bool failureTold = false;
     bool registered = false;
 };
 
@@ -71,6 +74,7 @@ void Location::use(std::unique_ptr<LocationSource> source) {
     if (s.source && s.running) s.source->stop();
     s.source = std::move(source);
     s.haveLast = false;
+    s.failureTold = false;
     installProvider();
     if (!s.source || !Engine::exists()) return;
     // A service already asked for (the map opened before the source came)
@@ -92,7 +96,8 @@ void Location::pollNow() {
         case Reading::Kind::Waiting:  // connected, no fix yet: the status says so already
             return;
         case Reading::Kind::Failed:
-            if (in.locationStatus != LocationStatus::Failed) log::warning(r.failure);
+            if (!s.failureTold) log::warning(r.failure);
+            s.failureTold = true;
             in.locationStatus = LocationStatus::Failed;
             s.running = false;
             return;
@@ -100,6 +105,7 @@ void Location::pollNow() {
             break;
     }
     in.location = r.fix;
+    s.failureTold = false;
     if (in.locationStatus == LocationStatus::Initializing || in.locationStatus == LocationStatus::Stopped)
         in.locationStatus = LocationStatus::Running;
     const double lat = r.fix.latitude, lon = r.fix.longitude;

@@ -131,6 +131,21 @@ TEST(LocationService, AFailingSourceTurnsTheStatusToFailedWithOneLine) {
     Input::startLocation(5, 5);  // a new start tries again
     EXPECT_EQ(src->starts, 2);
     EXPECT_EQ(Input::locationStatus(), LocationStatus::Initializing);
+    src->next.kind = Reading::Kind::Failed;
+    src->next.failure = "location: the receiver is still away";
+    h.frames(1);
+    EXPECT_EQ(Input::locationStatus(), LocationStatus::Failed);
+    EXPECT_EQ(countLogged("still away"), 0) << "one outage, one line";
+    Input::startLocation(5, 5);
+    src->next.kind = Reading::Kind::Fix;
+    h.frames(1);
+    EXPECT_EQ(Input::locationStatus(), LocationStatus::Running);
+    Input::stopLocation();
+    Input::startLocation(5, 5);
+    src->next.kind = Reading::Kind::Failed;
+    src->next.failure = "location: the receiver went away again";
+    h.frames(1);
+    EXPECT_EQ(countLogged("went away again"), 1) << "a new outage after a fix is told";
 }
 
 TEST(LocationService, ASourceInstalledAfterTheStartStartsAtOnce) {
