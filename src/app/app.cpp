@@ -31,6 +31,8 @@
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/headless/tour.h"
+#include "platform/location/location.h"
+#include "platform/location/track_replay.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/register_ui_types.h"
@@ -165,6 +167,18 @@ void addTourCommands() {
         std::filesystem::path file(a[0]);
         if (file.is_relative()) file = std::filesystem::path(engine::Settings::contentDir()) / file;
         engine::vision::Vision::setCameraFile(file.string());
+        return true;
+    });
+    // gps-track FILE: the visitor walks a recorded track (GPX or CSV) on the
+    // tour's clock, from the moment the location service starts (at once when
+    // it runs already). FILE is relative to the content folder unless absolute.
+    Tour::addCommand("gps-track", [](const std::vector<std::string>& a, std::string& err) {
+        if (a.size() != 1) return err = "gps-track FILE", false;
+        std::filesystem::path file(a[0]);
+        if (file.is_relative()) file = std::filesystem::path(engine::Settings::contentDir()) / file;
+        auto replay = engine::location::TrackReplay::fromFile(file.string());
+        if (replay->track().fixes.empty()) return err = "no fix to replay in " + file.string(), false;
+        engine::location::Location::use(std::move(replay));
         return true;
     });
     Tour::addCommand("expect-tag", [hasTag](const std::vector<std::string>& a, std::string& err) {

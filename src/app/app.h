@@ -12,6 +12,9 @@ struct StartOptions {
     std::string settingsFile;
     std::string scene;       // empty: the content's first scene
     std::string cameraFile;  // a picture or video shown as the camera; empty: the device's
+    // A recorded walk (GPX or CSV) to replay as the visitor's position in a
+    // window; empty: read gpsd (setting gpsd_server).
+    std::string gpsTrack;
     // Demo and tours are no real visits: unless a data folder is given (option,
     // settings file or environment), their statistics and log go to a fresh
     // temporary folder that is removed when the program ends.

@@ -9,6 +9,9 @@
 #include "platform/engine/log.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/headless/tour.h"
+#include "platform/location/gpsd_source.h"
+#include "platform/location/location.h"
+#include "platform/location/track_replay.h"
 #include "platform/vision/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/video/mpv_video_backend.h"
@@ -44,7 +47,8 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
     engine::desktop::RunOptions run;
     run.window = windowOptions(fullScreen);
     const std::string first = firstScene(options);
-    run.setup = [first](engine::Engine& e) {
+    const std::string track = options.gpsTrack;
+    run.setup = [first, track](engine::Engine& e) {
         // The devices of this machine: sound through SDL (silent when there is no
         // sound card), videos through libmpv in real time with their sound and
         // pictures drawn with OpenGL, battery, volume and brightness from Linux.
@@ -57,10 +61,16 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
             return engine::MpvVideoBackend::create(
                 engine::MpvVideoBackend::desktop(&engine::desktop::Window::glProcAddress));
         });
+        // The visitor's position: a recorded walk when one is given, else gpsd.
+        if (!track.empty())
+            engine::location::Location::use(engine::location::TrackReplay::fromFile(track));
+        else
+            engine::location::Location::use(engine::location::GpsdSource::fromSettings());
         openFirstScene(e, first);  // or the error screen: the window stays for the staff
         return true;
     };
     const int code = engine::desktop::run(run);
+    engine::location::Location::use(nullptr);  // gpsd's reader ends with the window
     engine::audio::Audio::setOutput(nullptr);
     engine::VideoPlayer::setBackendFactory(nullptr);
     engine::device::Device::useHeadless();

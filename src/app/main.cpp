@@ -1,5 +1,6 @@
 // The vestige command line:
 //   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen] [--headset]
+//                [--gps-track FILE]
 //   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] [--headset] SCRIPT
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     run->add_flag("--fullscreen", fullscreen, "Full screen window");
     bool runHeadset = false;
     run->add_flag("--headset", runHeadset, "Headset build: gaze pointer, stereo, the headset menu first");
+    run->add_option("--gps-track", runOpts.gpsTrack,
+                    "Replay this recorded walk (GPX, or CSV lines time,latitude,longitude) as the visitor's "
+                    "position instead of reading gpsd");
 
     vestige::StartOptions tourOpts;
     std::string script;
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
     const std::string demoTour =
         demoOpts.contentDir + (demoHeadset ? "/tours/headset.tour" : "/tours/first-visit.tour");
     if (!headless && vestige::displayAvailable()) {
+        // The demo walks its own track: no GPS receiver needed.
+        demoOpts.gpsTrack = demoOpts.contentDir + "/gps/demo-walk.gpx";
         const int code = vestige::runWindowed(demoOpts, false);
         if (code != engine::desktop::kExitNoDisplay) return code;
     }

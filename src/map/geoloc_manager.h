@@ -5,9 +5,17 @@
 // derives from it and runs the location service.
 
 #include "platform/engine/component.h"
+#include "platform/engine/connection.h"
 #include "platform/engine/math.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace Kovra {
+
+// Where the visitor is: inside a building, outside, or unknown.
+enum class Situation { Interieur, Exterieur, None };
 
 class Geoloc_Manager : public engine::Behaviour {
 public:
@@ -17,7 +25,26 @@ public:
     static float North_dir;
     static bool Spotted;
 
+    Situation situation = Situation::Exterieur;
+
+    // Turns t by North_dir degrees about the screen axis (a compass dial).
+    static void OrientToNorthward(engine::Transform* t);
+    // Turns t by -North_dir degrees about the screen axis, the heading rounded
+    // to 6 decimal places first (the visitor marker on the map).
+    static void OrientToUserDirection(engine::Transform* t);
+
+    void onEnable() override;
+    void onDisable() override;
+    // The plain instance: the position counts as known from now on.
+    void onFrame() override;
+
+    // Back to the start of a run (tests).
+    static void resetStatics();
     static void bind();
+
+private:
+    void onChangeArea() {}
+    engine::Connection areaChanged_;
 };
 
 }  // namespace Kovra

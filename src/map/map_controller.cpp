@@ -6,6 +6,7 @@
 #include "core/tag_manager.h"
 #include "map/geoloc_manager.h"
 #include "map/poi_button.h"
+#include "map/popup_poi_ward_controller.h"
 #include "panorama/epoque_button_manager.h"
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
@@ -63,12 +64,6 @@ std::optional<T> number(std::string_view text) {
     return v;
 }
 
-std::string shortNumber(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 // "[" and "]" of content texts stand for the rich-text markup's "<" and ">".
 std::string markup(std::string s) {
     std::replace(s.begin(), s.end(), '[', '<');
@@ -85,19 +80,6 @@ float angleBetween(engine::Vec2 a, engine::Vec2 b) {
 }
 
 float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-// The component of `object` registered under `typeName` (or derived from it).
-engine::Component* componentNamed(const engine::SceneObject& object, const char* typeName) {
-    const engine::TypeInfo* wanted = engine::Registry::find(typeName);
-    if (!wanted) return nullptr;
-    for (const auto& c : object.components()) {
-        const engine::Component& component = *c;
-        const engine::TypeInfo* t =
-            component.type() ? component.type() : engine::Registry::find(std::type_index(typeid(component)));
-        if (t && t->isA(wanted)) return c.get();
-    }
-    return nullptr;
-}
 
 // The position of a fraction f across a length, from its centre, in the form
 // the content was laid out with: length × (f × pixels − pixels × 0.5) ÷ pixels.
@@ -278,8 +260,7 @@ void Map_Controller::buildFromPlan() {
         engine::Transform& t = b->transform();
         t.setLocalPosition({X, Y, t.localPosition().z});
         if (auto* p = b->getComponent<POIButton>()) p->setPoiIndex(*id);
-        if (engine::Component* ward = componentNamed(*b, "PopupPOIWardController"))
-            engine::Registry::setField(*ward, "GPScoord", shortNumber(*lat) + " " + shortNumber(*lon));
+        if (auto* ward = b->getComponent<PopupPOIWardController>()) ward->GPScoord = {*lat, *lon};
     }
 
     const XElement picto = XMLfunctions::GetFirstChildElement(root, "Picto", tags);

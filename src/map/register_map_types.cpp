@@ -2,10 +2,14 @@
 
 #include "map/change_map.h"
 #include "map/change_map_picto.h"
+#include "map/followers.h"
 #include "map/geoloc_manager.h"
+#include "map/gps_controller.h"
 #include "map/map_controller.h"
 #include "map/map_manager.h"
+#include "map/menu_burger_manager.h"
 #include "map/poi_button.h"
+#include "map/popup_poi_ward_controller.h"
 #include "model/register_model_types.h"
 #include "platform/engine/registry.h"
 
@@ -23,4 +27,13 @@ void registerMapTypes() {
     ChangeMap::bind();
     ChangeMapBlend::bind();
     ChangeMapPicto::bind();
+    GPS_Controller::bind();
+    Compass_Controller::bind();
+    UserDirectionUpdate::bind();
+    MenuBurgerManager::bind();
+    PopupPOIWardController::bind();
+    RefusPopup::bind();
+    SpriteFollowWolrd::bind();
+    FollowPicture::bind();
+    FollowScript::bind();
 }

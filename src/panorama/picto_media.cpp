@@ -8,6 +8,7 @@
 #include "media/diapo.h"
 #include "panorama/content_place.h"
 #include "panorama/input_manager.h"
+#include "panorama/sprite_scaler.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -65,6 +66,11 @@ TextPanel* textPanelFor(const std::string& what, const std::string& type, const 
 }
 
 void PictoText::onFirstFrame() {
+    // One reference distance for every text picto, kept on the main camera.
+    if (!SpriteScaler::instance.get())
+        if (engine::Camera* cam = engine::Camera::main()) cam->object().addComponent<SpriteScaler>();
+    if (SpriteScaler* scaler = SpriteScaler::instance.get())
+        floatDistanceToCamInit = scaler->initialDistanceToCamera;
     initialScale = transform().localScale().x;
     init();
 }

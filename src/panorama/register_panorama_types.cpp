@@ -20,6 +20,7 @@
 #include "panorama/picto_transition.h"
 #include "panorama/pinch_zoom.h"
 #include "panorama/sky_material.h"
+#include "panorama/sprite_scaler.h"
 #include "panorama/switch360.h"
 #include "panorama/tutoriel.h"
 #include "platform/engine/registry.h"
@@ -34,6 +35,7 @@ void registerPanoramaTypes() {
     // Panorama, period blend and ready-made skies.
     Pano::bind();
     Switch360::bind();
+    SpriteScaler::bind();
     ChangeLight::bind();
     ChangeSkybox::bind();
     LoadCameraSkybox::bind();

@@ -402,6 +402,7 @@ int main(int argc, char** argv) {
     if (fs::is_directory(src / "pictoprefabs.src"))
         ok = packTemplates(src / "pictoprefabs.src", out / "pictoprefabs") && ok;
     ok = demo::makeCommentaries(src / "audio.src", out) && ok;
+    ok = demo::makeChime(out / "ui" / "poi_chime.wav") && ok;
     ok = demo::makeVideos(src / "video.src", out) && ok;
     ok = demo::makePlayerIcons(out) && ok;
     ok = paintPictures(src / "image.src", out) && ok;
@@ -409,6 +410,7 @@ int main(int argc, char** argv) {
     ok = paintDot(out / "ui" / "page_dot.png", 20, 150, 150, 150) && ok;
     ok = paintDot(out / "ui" / "page_dot_current.png", 28, 242, 204, 51) && ok;
     ok = paintRing(out / "ui" / "gaze_ring.png", 96, 14) && ok;
+    ok = paintDot(out / "ui" / "compass_dial.png", 160, 236, 232, 218) && ok;
     ok = paintSlides(src / "diapo.src", out) && ok;
     ok = paintCarousels(src / "carousel.src", out) && ok;
     ok = paintQuizzes(src / "quizz.src", out) && ok;

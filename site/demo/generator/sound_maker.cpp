@@ -122,6 +122,32 @@ Sound tone(double hertz, double seconds, double amplitude, int rate) {
     return s;
 }
 
+bool makeChime(const std::filesystem::path& file) {
+    if (std::filesystem::exists(file)) return true;
+    Sound s;
+    s.rate = 22050;
+    const double seconds = 1.2;
+    s.samples.assign(std::size_t(seconds * s.rate), 0.0f);
+    // E5 then B5, each with its octave partial, struck 0.25 s apart.
+    const struct { double start, hertz; } notes[] = {{0.0, 659.25}, {0.25, 987.77}};
+    for (const auto& n : notes)
+        for (std::size_t i = std::size_t(n.start * s.rate); i < s.samples.size(); ++i) {
+            const double t = double(i) / s.rate - n.start;
+            const double env = std::min(1.0, t / 0.005) * std::exp(-t * 4.0);
+            s.samples[i] += float(
+                0.25 * env * (std::sin(2 * M_PI * n.hertz * t) + 0.3 * std::sin(4 * M_PI * n.hertz * t)));
+        }
+    const std::vector<std::uint8_t> bytes = encodeWav(s);
+    if (bytes.empty()) {
+        std::cerr << "demo: cannot encode the chime " << file << "\n";
+        return false;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return true;
+}
+
 std::vector<std::uint8_t> encodeOgg(const Sound& sound) {
     return encode(sound, SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg");
 }

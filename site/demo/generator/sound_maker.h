@@ -36,6 +36,10 @@ Sound tone(double hertz, double seconds, double amplitude = 0.3, int rate = 4410
 std::vector<std::uint8_t> encodeOgg(const Sound& sound);
 std::vector<std::uint8_t> encodeWav(const Sound& sound);
 
+// The arrival chime of the map's POI prompt: two bell-like notes, a fifth
+// apart, each dying away; a 16-bit WAV file at `file`, kept when it exists.
+bool makeChime(const std::filesystem::path& file);
+
 // An archive at `file` holding the clip `clipName` + ".ogg".
 bool writeSoundArchive(const std::filesystem::path& file, const std::string& clipName, const Sound& sound);
 

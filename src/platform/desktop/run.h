@@ -13,7 +13,9 @@
 //                  otherwise the arrow keys turn a simulated attitude
 //  [x] acceleration  SDL's accelerometer when the machine has one, read with
 //                  the gyroscope
-//  [ ] location    no provider yet: the service stays initialising
+//  [x] location    platform/location's service, installed by the app around
+//                  run(): gpsd (libgps) on a worker thread, or a recorded
+//                  track replayed on the engine clock
 //  [x] battery     SDL's power information, every 5 seconds
 //  [x] network     reachability from the kernel's default route and the kind
 //                  of its interface (platform/net/reachability.h), read at

@@ -60,6 +60,10 @@ struct InputState {
     Vec3 gyroRotationRate{};
     Vec3 acceleration{0, -1, 0};
     bool compassEnabled = false;
+    // A backend whose device has a compass sets this and writes the headings
+    // itself; otherwise the location layer turns the course of the last fixes
+    // into the heading.
+    bool compassFromDevice = false;
     float compassTrueHeading = 0;
     float compassMagneticHeading = 0;
     LocationStatus locationStatus = LocationStatus::Stopped;

@@ -124,6 +124,14 @@ std::string serverAddress(const std::string& v) {
     return {};
 }
 
+// A gpsd daemon: a host, or host:port, as for the FTP server but without the
+// FTP words in the answers.
+std::string gpsdServer(const std::string& v) {
+    std::string why = serverAddress(v);
+    if (why.find("ftp") != std::string::npos) return "give the host only, or host:port";
+    return why;
+}
+
 std::string seconds(const std::string& v) {
     if (v.empty()) return {};
     if (!digitsOnly(v) || v.size() > 6 || std::stol(v) <= 0)
@@ -165,6 +173,7 @@ constexpr Known kKnown[] = {
     {"ftp_tls", "VESTIGE_FTP_TLS", onOff},
     {"ftp_ca_file", "VESTIGE_FTP_CA_FILE", readableFile},
     {"ftp_timeout", "VESTIGE_FTP_TIMEOUT", seconds},
+    {"gpsd_server", "VESTIGE_GPSD_SERVER", gpsdServer},
 };
 
 const Known* known(const std::string& key) {

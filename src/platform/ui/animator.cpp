@@ -263,6 +263,12 @@ void Animator::apply(const AnimationTrack& track, const float v[4]) {
             else
                 missing("image");
             return;
+        case AnimatedProperty::Interactable:
+            if (auto* g = target->getComponent<CanvasGroup>())
+                g->interactable = v[0] > 0.5f;
+            else
+                missing("canvas group");
+            return;
     }
 }
 

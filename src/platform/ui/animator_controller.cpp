@@ -31,12 +31,14 @@ constexpr PropertyName kProperties[] = {
     {"sizeDelta", AnimatedProperty::SizeDelta, 2},
     {"scale", AnimatedProperty::Scale, 3},
     {"fillAmount", AnimatedProperty::FillAmount, 1},
+    // A canvas group's interactable flag: a panel that answers taps only once shown.
+    {"interactable", AnimatedProperty::Interactable, 1},
 };
 
-// A key's value: numbers separated by spaces; true/false for the active flag;
-// a colour may also be "#RRGGBB[AA]"; one number for scale means uniform.
+// A key's value: numbers separated by spaces; true/false for the active and
+// interactable flags; a colour may also be "#RRGGBB[AA]"; one number for scale means uniform.
 bool parseKeyValue(const AnimationTrack& track, std::string_view text, float out[4]) {
-    if (track.property == AnimatedProperty::Active) {
+    if (track.property == AnimatedProperty::Active || track.property == AnimatedProperty::Interactable) {
         bool b = false;
         if (!fields::parse(text, b)) return false;
         out[0] = b ? 1.0f : 0.0f;
@@ -85,7 +87,7 @@ std::map<std::string, std::shared_ptr<AnimatorController>>& cache() {
 void AnimationTrack::sample(float t, float out[4]) const {
     if (keys.empty()) return;
     const Keyframe* k = &keys.front();
-    if (property == AnimatedProperty::Active) {
+    if (property == AnimatedProperty::Active || property == AnimatedProperty::Interactable) {
         for (const Keyframe& key : keys)
             if (key.time <= t) k = &key;
         std::copy(k->value, k->value + 4, out);

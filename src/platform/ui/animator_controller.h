@@ -10,7 +10,16 @@
 
 namespace engine {
 
-enum class AnimatedProperty { Active, Alpha, Color, AnchoredPosition, SizeDelta, Scale, FillAmount };
+enum class AnimatedProperty {
+    Active,
+    Alpha,
+    Color,
+    AnchoredPosition,
+    SizeDelta,
+    Scale,
+    FillAmount,
+    Interactable
+};
 
 struct Keyframe {
     float time = 0;

@@ -19,11 +19,13 @@ const char* kPanelController = R"(<animator default="Hidden">
   <parameter name="Show" type="trigger"/>
   <parameter name="Wide" type="bool" default="false"/>
   <state name="Hidden">
-    <clip><track path="Panel" property="alpha"><key time="0" value="0"/></track></clip>
+    <clip><track path="Panel" property="alpha"><key time="0" value="0"/></track>
+      <track path="Panel" property="interactable"><key time="0" value="false"/></track></clip>
   </state>
   <state name="Shown">
     <clip>
       <track path="Panel" property="alpha"><key time="0" value="0"/><key time="0.3" value="1"/></track>
+      <track path="Panel" property="interactable"><key time="0" value="false"/><key time="0.3" value="true"/></track>
       <track path="Panel/Close" property="active"><key time="0" value="false"/><key time="0.3" value="true"/></track>
     </clip>
   </state>
@@ -66,6 +68,7 @@ TEST_F(AnimatorTest, ClipFadesAGroupInOverThreeTenthsOfASecond) {
     h.frames(1);
     EXPECT_EQ(animator->currentStateName(), "Hidden");
     EXPECT_FLOAT_EQ(group->alpha(), 0);
+    EXPECT_FALSE(group->interactable);
 
     animator->setTrigger("Show");
     h.frames(1);  // the transition, at the start of the clip
@@ -73,9 +76,11 @@ TEST_F(AnimatorTest, ClipFadesAGroupInOverThreeTenthsOfASecond) {
     h.seconds(0.15f);
     EXPECT_NEAR(group->alpha(), 0.5f, 1e-3f);
     EXPECT_FALSE(h.find("Canvas/Panel/Close")->activeSelf());
+    EXPECT_FALSE(group->interactable) << "a flag steps at its keys";
     h.seconds(0.15f);
     EXPECT_FLOAT_EQ(group->alpha(), 1);
     EXPECT_TRUE(h.find("Canvas/Panel/Close")->activeSelf());
+    EXPECT_TRUE(group->interactable);
 
     // Once its clip is over the animator leaves the property to the code.
     group->setAlpha(0.25f);

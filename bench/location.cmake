@@ -1,0 +1,1 @@
+vestige_bench(location_update_bench vestige_location vestige_map vestige_headless)
