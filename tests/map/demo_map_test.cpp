@@ -1,6 +1,7 @@
 // The demo's site map as a visitor meets it: the buttons of the guided and the
-// playful visit, and the visitor's marker standing on a POI's button when the
-// visitor stands on that POI, on screen, before and after a pan.
+// playful visit, the visitor's marker standing on a POI's button when the
+// visitor stands on that POI, on screen, before and after a pan, and the
+// marker following a real gpsd.
 
 #include "app/app.h"
 #include "core/data360_manager.h"
@@ -13,12 +14,21 @@
 #include "platform/assets/assets.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/input.h"
 #include "platform/headless/harness.h"
+#include "platform/location/gpsd_source.h"
+#include "platform/location/location.h"
 #include "platform/ui/rect_transform_utility.h"
+
+#include "fake_gpsd.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -131,6 +141,58 @@ TEST_F(DemoMap, TheVisitorOnAPlaceStandsOnItsButton) {
         h_->frames(2);
         EXPECT_NE(h_->find("MapCanvas/MapFrame")->transform().localPosition().z, 0);
     }
+}
+
+// The visitor walks north from the gate toward the courtyard with a real
+// receiver: gpsd, fed by gpsfake on a loopback port of the test's own. The
+// marker takes each fix's map position in the frame the fix arrives and
+// moves up the map (latitude is upward for the marker).
+TEST_F(DemoMap, TheMarkerFollowsTheFixesOfARealGpsd) {
+    using Clock = std::chrono::steady_clock;
+    using engine::Input;
+    using engine::LocationStatus;
+    vestige::testing::TempDir tmp;
+    std::vector<std::pair<double, double>> walk;
+    for (int i = 0; i < 5; ++i) walk.emplace_back(45.77960 + i * 0.0001, 3.08000);
+    const std::string log = tmp.file("walk.nmea");
+    vestige::testing::writeFile(log, vestige::testing::nmeaFixes(walk));
+    const int port = vestige::testing::freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    vestige::testing::FakeGpsd gpsd(log, tmp.path(), port);
+    if (!gpsd.started()) GTEST_SKIP() << "gpsfake or gpsd is not installed: no real gpsd to read";
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!vestige::testing::listening(port) && Clock::now() < deadline && !gpsd.exited())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!vestige::testing::listening(port)) GTEST_SKIP() << "gpsd did not start on port " << port;
+
+    struct Uninstall {
+        ~Uninstall() { engine::location::Location::use(nullptr); }
+    } uninstall;
+    engine::location::Location::use(std::make_unique<engine::location::GpsdSource>("127.0.0.1", port));
+    openMap("guide");
+    engine::SceneObject* marker = h_->find("MapCanvas/MapFrame/UserMarker");
+    ASSERT_TRUE(marker);
+
+    std::vector<float> ys;
+    float lastLat = 0;
+    const float arrival = static_cast<float>(walk.back().first);
+    while (Clock::now() < deadline + std::chrono::seconds(10)) {
+        h_->frames(1);
+        const float lat = Input::lastLocation().latitude;
+        if (Input::locationStatus() == LocationStatus::Running && lat != lastLat) {
+            lastLat = lat;
+            const engine::Vec3 at = marker->transform().localPosition();
+            EXPECT_FLOAT_EQ(at.x, Kovra::Map_Manager::UserMapPos.x) << "in the frame of the fix";
+            EXPECT_FLOAT_EQ(at.y, Kovra::Map_Manager::UserMapPos.y) << "in the frame of the fix";
+            ys.push_back(at.y);
+        }
+        if (std::fabs(lat - arrival) < 1e-6f || Input::locationStatus() == LocationStatus::Failed) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(ys.size(), 2u) << "gpsd's fixes never reached the marker";
+    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i], ys[i - 1]) << "fix " << i;
+    EXPECT_GT(ys.back(), ys.front()) << "the marker walked up the map";
+    EXPECT_NEAR(Kovra::Geoloc_Manager::Currend_coord.x, arrival, 1e-5f);
 }
 
 }  // namespace
