@@ -41,6 +41,7 @@ void ScriptedInput::pushFrame(std::vector<Finger> fingers, int tapCount) {
 
 void ScriptedInput::apply(InputState& state) {
     if (gyroSet_) state.gyroAttitude = gyro_;
+    if (reachabilitySet_) state.reachability = reachability_;
     // Touches that ended last frame are gone now.
     std::erase_if(down_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

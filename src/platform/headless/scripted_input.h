@@ -39,6 +39,12 @@ public:
         gyro_ = attitude;
         gyroSet_ = true;
     }
+    // Likewise the network a tour's `network` line set: it stands over what
+    // the desktop's own reachability check reads each frame.
+    void setReachability(NetworkReachability reachability) {
+        reachability_ = reachability;
+        reachabilitySet_ = true;
+    }
 
 private:
     struct Step {
@@ -53,6 +59,8 @@ private:
     bool scrolled_ = false;    // the last frame's mouse scroll was ours (cleared next frame)
     Quat gyro_{};
     bool gyroSet_ = false;
+    NetworkReachability reachability_ = NetworkReachability::ViaLocalAreaNetwork;
+    bool reachabilitySet_ = false;
 };
 
 }  // namespace engine

@@ -319,6 +319,7 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
             in.reachability = NetworkReachability::NotReachable;
         else
             return bad("network wifi|mobile|none");
+        input_.setReachability(in.reachability);
         waitFrames_ = 1;
     } else if (cmd == "screenshot" && args.size() == 1) {
         pendingScreenshot = args[0];
