@@ -10,7 +10,7 @@
 #include "platform/device/sysfs_battery.h"
 #include "platform/engine/log.h"
 
-#include <unistd.h>
+#include "fuzz_content_dir.h"
 
 #include <array>
 #include <cstdint>
@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The tree lives in a folder of this run's own, removed at exit.
 const std::string& root() {
-    static const std::string r = "/tmp/vestige-fuzz-device-" + std::to_string(::getpid());
+    static const std::string r = fuzzing::contentDir("device-sysfs").string();
     return r;
 }
 
@@ -63,10 +64,7 @@ void write(const fs::path& path, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::log::setConsole(false);
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(root(), ec);
-    });
+    root();
     return 0;
 }
 
