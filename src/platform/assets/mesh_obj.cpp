@@ -166,21 +166,14 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
     bool libraryRead = false;
     std::set<std::string> librariesSeen;
     int lineNo = 0;
-    std::size_t pos = 0;
+    bool failed = false;
     auto fail = [&](const std::string& why) {
         setError(error, "line " + std::to_string(lineNo) + ": " + why);
-        return nullptr;
+        failed = true;
+        return false;
     };
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const auto w = splitWords(line);
-        if (w.empty()) continue;
+    forEachLine(text, [&](int n, const auto& w) {
+        lineNo = n;
         auto num = [&](std::size_t i) {
             return i < w.size() ? assets_detail::parseFloat(w[i]) : std::nullopt;
         };
@@ -246,7 +239,9 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
                 builder.triangle(material, face[0], face[i - 1], face[i]);
         }
         // o, g, s and the rest carry nothing the engine uses.
-    }
+        return true;
+    });
+    if (failed) return nullptr;
     for (const auto& c : corners) {
         mesh->positions.push_back(v[static_cast<std::size_t>(c[0] - 1)]);
         if (anyUv) mesh->uvs.push_back(c[1] ? vt[static_cast<std::size_t>(c[1] - 1)] : Vec2{});
