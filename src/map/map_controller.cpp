@@ -18,6 +18,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/value.h"
 #include "platform/engine/wake.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -43,24 +43,15 @@ namespace {
 
 constexpr float kDeg2Rad = 0.017453292f;
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
+// Content numbers use "." whatever the device's language; spaces around them
+// are allowed, infinities and NaN are not.
+std::optional<std::int32_t> intNumber(std::string_view text) {
+    return engine::parseInt(Kovra::trimmed(text));
 }
 
-// Content numbers use "." whatever the device's language.
-template <class T>
-std::optional<T> number(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    T v{};
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) return std::nullopt;
+std::optional<float> floatNumber(std::string_view text) {
+    const std::optional<float> v = engine::parseFloat(Kovra::trimmed(text));
+    if (v && !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
@@ -203,7 +194,7 @@ void Map_Controller::buildFromPlan() {
         const auto onMap = poi.attribute("onMap");
         const bool shown = !(onMap && *onMap == "false");
         const auto idText = poi.attribute("id");
-        const auto id = idText ? number<std::int32_t>(*idText) : std::nullopt;
+        const auto id = idText ? intNumber(*idText) : std::nullopt;
         if (!id) {
             engine::log::warning(std::string("map: ") + kPlanFile + ": a poi without a whole-number id ('" +
                                  idText.value_or("") + "') has no button");
@@ -213,8 +204,8 @@ void Map_Controller::buildFromPlan() {
         if (guided ? !shown : !(shown && store && store->ContainTag("poi" + n + "unlocked"))) continue;
 
         const auto xText = poi.attribute("x"), yText = poi.attribute("y");
-        const auto lat = xText ? number<float>(*xText) : std::nullopt;
-        const auto lon = yText ? number<float>(*yText) : std::nullopt;
+        const auto lat = xText ? floatNumber(*xText) : std::nullopt;
+        const auto lon = yText ? floatNumber(*yText) : std::nullopt;
         if (!xText || !yText) {
             engine::log::warning(std::string("map: ") + kPlanFile + ": poi " + n + " has no coordinate " +
                                  (!xText ? "x" : "y") + ": it has no button on the map");
