@@ -24,6 +24,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,38 @@ float dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
 float across(float length, float f, float pixels) {
     if (pixels == 0) return length * (f - 0.5f);
     return length * (f * pixels - pixels * 0.5f) / pixels;
+}
+
+// The name a POI's pin shows: its first "nom" of the visit's language, without
+// the white space around it; empty when it has none.
+std::string pinName(const XElement& poi, const std::vector<std::string>& tags) {
+    const XElement nom = XMLfunctions::GetFirstChildElement(poi, "nom", tags);
+    return nom ? markup(trimmed(nom.value())) : std::string();
+}
+
+// Writes the name into the first text label below the button. The child of
+// the button that holds the label (its plate) is shown only with a name, so
+// a POI without one has a bare pin rather than an empty plate.
+void labelPin(engine::SceneObject& button, const std::string& name) {
+    std::vector<engine::SceneObject*> open;
+    for (const auto& c : button.children()) open.push_back(c.get());
+    std::reverse(open.begin(), open.end());
+    while (!open.empty()) {
+        engine::SceneObject* o = open.back();
+        open.pop_back();
+        auto* rich = o->getComponent<engine::RichText>();
+        auto* plain = rich ? nullptr : o->getComponent<engine::Text>();
+        if (rich || plain) {
+            if (rich) rich->text = name;
+            if (plain) plain->text = name;
+            engine::SceneObject* plate = o;
+            while (plate->parent() && plate->parent() != &button) plate = plate->parent();
+            plate->setActive(!name.empty());
+            return;
+        }
+        const auto& below = o->children();
+        for (auto it = below.rbegin(); it != below.rend(); ++it) open.push_back(it->get());
+    }
 }
 
 }  // namespace
@@ -235,6 +268,7 @@ void Map_Controller::buildFromPlan() {
         engine::SceneObject* b = button->instantiate(&parent->object());
         if (!b) continue;
         b->name = "POI" + n;
+        labelPin(*b, pinName(poi, tags));
         if (auto* img = b->getComponent<engine::Image>()) {
             if (!baseSprite) {
                 // Only when the app carries it: the template's own picture stays otherwise.

@@ -6,6 +6,8 @@
 // positions, the period names, the map's pictos) and places a button per POI
 // that the visit mode allows: every POI meant for the map in the guided mode,
 // only those a game unlocked ("poi" + id + "unlocked") in the playful mode.
+// Each button's first text label shows the POI's name ("nom") in the visit's
+// language; the label's plate is hidden for a POI without a name.
 // Late each frame it turns the visitor's coordinate into the marker's
 // position, snapped onto the tour path when close enough.
 //

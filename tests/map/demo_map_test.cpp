@@ -18,12 +18,15 @@
 #include "platform/headless/harness.h"
 #include "platform/location/gpsd_source.h"
 #include "platform/location/location.h"
+#include "platform/render/text.h"
+#include "platform/ui/text.h"
 #include "platform/ui/rect_transform_utility.h"
 
 #include "fake_gpsd.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -140,6 +143,75 @@ TEST_F(DemoMap, TheVisitorOnAPlaceStandsOnItsButton) {
         h_->pinch({960, 540}, 200, 500, 0.3f);
         h_->frames(2);
         EXPECT_NE(h_->find("MapCanvas/MapFrame")->transform().localPosition().z, 0);
+    }
+}
+
+// Each pin of the demo's map shows its place's name from plan.xml in the
+// visit's language, on a plate under the pin; with the plates sized to their
+// names as the renderer measures them, no plate covers another or another
+// pin, and all stay on the plan.
+TEST_F(DemoMap, EachPinShowsThePlacesNameInTheVisitLanguageClearOfTheOthers) {
+    pugi::xml_document plan;
+    ASSERT_TRUE(plan.load_file((std::string(VESTIGE_DEMO_CONTENT_DIR) + "/plan.xml").c_str()));
+    engine::text::FontLibrary& fonts = engine::text::FontLibrary::shared();
+    for (const std::string langue : {"FR", "EN", "DE"}) {
+        SCOPED_TRACE(langue);
+        Kovra::TagManager::instance->AddTag("langue", langue);
+        Kovra::TagManager::instance->AddTag("mode", "guide");
+        ASSERT_TRUE(h_->loadScene("SCENE_PLAN"));
+        h_->frames(3);
+        const std::vector<std::string> names = buttons();
+        ASSERT_EQ(names.size(), 5u);
+        for (const std::string& button : names) {
+            // plan.xml's name of that place in this language
+            const std::string id = button.substr(3);
+            const pugi::xml_node nom =
+                plan.select_node(("/plan/poi[@id='" + id + "']/nom[@tags='" + langue + "']").c_str()).node();
+            ASSERT_TRUE(nom) << button;
+            engine::SceneObject* label = h_->find("MapCanvas/MapFrame/Buttons/" + button + "/Name/Label");
+            ASSERT_TRUE(label) << button;
+            auto* text = label->getComponent<engine::RichText>();
+            EXPECT_EQ(text->text, nom.text().get()) << button;
+            EXPECT_TRUE(h_->find("MapCanvas/MapFrame/Buttons/" + button + "/Name")->activeInHierarchy());
+            // What the renderer measures when it draws the label.
+            text->preferredSize =
+                fonts.measure(engine::text::parseRichText(text->text, text->color, text->fontSize));
+            EXPECT_GT(text->preferredSize.x, 0) << button;
+        }
+        h_->frames(1);
+        std::vector<std::pair<std::string, engine::Rect>> plates, pins;
+        for (const std::string& button : names) {
+            const std::string path = "MapCanvas/MapFrame/Buttons/" + button;
+            const auto plate = engine::ui::screenRectOf(*h_->find(path + "/Name"));
+            const auto pin = engine::ui::screenRectOf(*h_->find(path));
+            ASSERT_TRUE(plate && pin) << button;
+            EXPECT_GT(plate->width,
+                      h_->find(path + "/Name/Label")->getComponent<engine::RichText>()->preferredSize.x)
+                << button << ": the plate holds the whole name";
+            EXPECT_LE(plate->max().y, pin->min().y + 8) << button << ": under its pin";
+            EXPECT_NEAR(plate->center().x, pin->center().x, 1) << button;
+            plates.emplace_back(button, *plate);
+            pins.emplace_back(button, *pin);
+        }
+        const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.x < b.max().x && b.x < a.max().x && a.y < b.max().y && b.y < a.max().y;
+        };
+        const auto frame = engine::ui::screenRectOf(*h_->find("MapCanvas/MapFrame"));
+        ASSERT_TRUE(frame);
+        for (const auto& [a, plate] : plates) {
+            EXPECT_TRUE(frame->contains(plate.min()) && frame->contains(plate.max()))
+                << a << " leaves the plan";
+            for (const auto& [b, other] : plates) {
+                if (a < b) {
+                    EXPECT_FALSE(overlap(plate, other)) << a << " and " << b;
+                }
+            }
+            for (const auto& [b, pin] : pins) {
+                if (a != b) {
+                    EXPECT_FALSE(overlap(plate, pin)) << a << "'s name on the pin of " << b;
+                }
+            }
+        }
     }
 }
 

@@ -97,6 +97,47 @@ TEST_F(MapScene, BadPoisAreNamedAndTheOthersPlaced) {
     EXPECT_EQ(h().countLogged("map: plan.xml: a poi without a whole-number id ('deux')"), 1);
 }
 
+// Each pin carries its POI's name in the visit's language: the first "nom"
+// of that language (or of a group of it), without the blanks round it, the
+// markup brackets as rich text; a POI with no name in that language has a
+// bare pin, its plate hidden rather than empty.
+TEST_F(MapScene, EachPinShowsItsPoisNameInTheVisitLanguage) {
+    write("poi.prefab", R"(<object name="POIButton"><RectTransform sizeDelta="60 60"/><Image/><POIButton/>
+      <object name="Name"><RectTransform/><Image/>
+        <object name="Label"><RectTransform/><RichText/></object>
+      </object></object>)");
+    write("plan.xml", R"(<plan>
+      <poi id="1" x="45.779" y="3.079"><nom tags="FR">La porte</nom><nom tags="EN">The gate</nom></poi>
+      <poi id="2" x="45.78" y="3.08"><nom tags="EN">
+          The [b]courtyard[/b]
+        </nom><nom tags="FR"> La cour </nom></poi>
+      <poi id="3" x="45.7806" y="3.0804"><nom tags="FR">Le donjon</nom></poi>
+      <poi id="4" x="45.7804" y="3.0793"><groupe tags="FR,EN"><nom>Tour</nom></groupe></poi>
+    </plan>)");
+    struct Case {
+        const char* langue;
+        std::vector<std::string> names;  // POI 1 to 4
+    };
+    const Case cases[] = {
+        {"FR", {"La porte", "La cour", "Le donjon", "Tour"}},
+        {"EN", {"The gate", "The <b>courtyard</b>", "", "Tour"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(loadMap("guide"));
+        Kovra::TagManager::instance->AddTag("langue", c.langue);
+        h().frames(2);
+        ASSERT_EQ(buttonNames(), (std::vector<std::string>{"POI1", "POI2", "POI3", "POI4"})) << c.langue;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            const std::string button = "POI" + std::to_string(i + 1);
+            engine::SceneObject* plate = buttons()->find(button + "/Name");
+            ASSERT_TRUE(plate) << button;
+            EXPECT_EQ(plate->find("Label")->getComponent<engine::RichText>()->text, c.names[i])
+                << c.langue << " " << button;
+            EXPECT_EQ(plate->activeSelf(), !c.names[i].empty()) << c.langue << " " << button;
+        }
+    }
+}
+
 TEST_F(MapScene, WithoutPlanTheMapStillPansAndShowsTheVisitor) {
     ASSERT_TRUE(loadMap("guide"));
     h().frames(2);

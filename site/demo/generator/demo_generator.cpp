@@ -8,7 +8,8 @@
 //   ("poi_" + its "assetbundle" number) is painted: one labelled scene per
 //   period ("epoque" element) and face, side N (2048 by default), JPEG, stored
 //   uncompressed in the archive under "POI" + n + "_" + period + "_" + face;
-// - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs";
+// - "pictoprefabs.src/" is packed into the templates archive "pictoprefabs",
+//   with the pictos' icons painted beside them under "icons/" (picto_painter.h);
 // - every "audio.src/<name>.txt" is spoken (espeak-ng) into the commentary
 //   archive "audio/<name>" holding the clip "<name>.ogg" (sound_maker.h);
 // - every "image.src/<name>.txt" (lines "size W H", "period N", "caption
@@ -48,6 +49,7 @@
 #include "game_painter.h"
 #include "map_painter.h"
 #include "model_maker.h"
+#include "picto_painter.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -161,8 +163,11 @@ bool packTemplates(const fs::path& src, const fs::path& target) {
         const std::string text = readFile(f);
         entries.push_back({fs::relative(f, src).generic_string(), {text.begin(), text.end()}});
     }
+    // The icons the templates show, painted.
+    for (auto& icon : demo::pictoIconEntries()) entries.push_back(std::move(icon));
     if (!engine::assets::writeArchive(target.string(), entries)) return false;
-    std::cout << "demo: " << target.string() << " (" << entries.size() << " templates)\n";
+    std::cout << "demo: " << target.string() << " (" << files.size() << " templates, "
+              << demo::pictoIcons().size() << " icons)\n";
     return true;
 }
 

@@ -50,11 +50,14 @@ public:
             set(i, c);
             return;
         }
-        const float a = c.a / 255.0f;
-        px_[i] = std::uint8_t(px_[i] * (1 - a) + c.r * a);
-        px_[i + 1] = std::uint8_t(px_[i + 1] * (1 - a) + c.g * a);
-        px_[i + 2] = std::uint8_t(px_[i + 2] * (1 - a) + c.b * a);
-        px_[i + 3] = std::max(px_[i + 3], c.a);
+        // Over what is there, straight alpha: over a clear texel the colour
+        // stays itself (no dark fringe round an antialiased edge).
+        const float a = c.a / 255.0f, below = px_[i + 3] / 255.0f * (1 - a), out = a + below;
+        if (out <= 0) return;
+        px_[i] = std::uint8_t(std::lround((c.r * a + px_[i] * below) / out));
+        px_[i + 1] = std::uint8_t(std::lround((c.g * a + px_[i + 1] * below) / out));
+        px_[i + 2] = std::uint8_t(std::lround((c.b * a + px_[i + 2] * below) / out));
+        px_[i + 3] = std::uint8_t(std::lround(out * 255));
     }
     int X(float f) const { return int(std::lround(f * w_)); }
     int Y(float f) const { return int(std::lround(f * h_)); }
@@ -184,17 +187,63 @@ engine::image::Image plan(int period) {
     return std::move(p).image();
 }
 
-// A round pin with a rim; `visited` adds a white tick.
+// Antialiased shapes for the small pictures, by the distance from each texel's
+// centre to the outline (negative inside), in texels, with one texel of soft edge.
+template <class Distance>
+void paintSoft(Picture& p, int w, int h, Px c, Distance d) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float cover = std::clamp(0.5f - d(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
+            if (cover > 0) p.put(x, y, {c.r, c.g, c.b, std::uint8_t(std::lround(c.a * cover))});
+        }
+}
+auto circleAt(float cx, float cy, float r) {
+    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+auto strokeAt(float ax, float ay, float bx, float by, float halfWidth) {
+    return [=](float x, float y) {
+        const float ex = bx - ax, ey = by - ay, wx = x - ax, wy = y - ay;
+        const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        return std::hypot(wx - ex * t, wy - ey * t) - halfWidth;
+    };
+}
+
+// A round pin with a white rim over a soft shadow; `visited` adds a white tick.
 engine::image::Image pin(Px fill, bool visited) {
-    Picture p(96, 96, {0, 0, 0, 0});
-    p.disk({0.5f, 0.5f}, 0.46f, {255, 255, 255});
-    p.disk({0.5f, 0.5f}, 0.38f, fill);
+    constexpr int kPin = 96;
+    Picture p(kPin, kPin, {0, 0, 0, 0});
+    // The shadow: a disc a little lower, its edge spread over four texels.
+    for (int y = 0; y < kPin; ++y)
+        for (int x = 0; x < kPin; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - 48, float(y) + 0.5f - 50) - 43;
+            const float cover = std::clamp(0.5f - d / 5, 0.0f, 1.0f);
+            if (cover > 0) p.put(x, y, {0, 0, 0, std::uint8_t(std::lround(110 * cover))});
+        }
+    paintSoft(p, kPin, kPin, {255, 255, 255}, circleAt(48, 48, 44));
+    paintSoft(p, kPin, kPin, fill, circleAt(48, 48, 37));
     if (visited) {
-        p.line({0.3f, 0.5f}, {0.45f, 0.65f}, 0.1f, {255, 255, 255});
-        p.line({0.45f, 0.65f}, {0.72f, 0.33f}, 0.1f, {255, 255, 255});
+        paintSoft(p, kPin, kPin, {255, 255, 255}, strokeAt(29, 49, 42, 62, 5));
+        paintSoft(p, kPin, kPin, {255, 255, 255}, strokeAt(42, 62, 68, 34, 5));
     } else {
-        p.disk({0.5f, 0.5f}, 0.14f, {255, 255, 255});
+        paintSoft(p, kPin, kPin, {255, 255, 255}, circleAt(48, 48, 13));
     }
+    return std::move(p).image();
+}
+
+// The plate under a pin's name: a dark pill with a light rim, drawn sliced
+// (its border of 24 texels is in "name_plate.sprite") to the name's length.
+engine::image::Image namePlate() {
+    constexpr int kW = 64, kH = 48;
+    Picture p(kW, kH, {0, 0, 0, 0});
+    const auto pill = [](float inset) {
+        return [inset](float x, float y) {
+            const float r = 24 - inset;
+            const float cx = std::clamp(x, 24.0f, 40.0f);
+            return std::hypot(x - cx, y - 24) - r;
+        };
+    };
+    paintSoft(p, kW, kH, {255, 255, 255, 235}, pill(0.5f));
+    paintSoft(p, kW, kH, {28, 34, 40, 255}, pill(3));
     return std::move(p).image();
 }
 
@@ -231,6 +280,9 @@ bool paintMap(const fs::path& out) {
     ok = write(dir / "poi_ludique.png", engine::image::encodePng(pin(ludique, false))) && ok;
     ok = write(dir / "poi_ludique_visited.png", engine::image::encodePng(pin(ludique, true))) && ok;
     ok = write(dir / "user_marker.png", engine::image::encodePng(marker())) && ok;
+    ok = write(dir / "name_plate.png", engine::image::encodePng(namePlate())) && ok;
+    const std::string plate = R"(<sprite border="24 24 24 24"/>)";
+    ok = write(dir / "name_plate.sprite", {plate.begin(), plate.end()}) && ok;
     return ok;
 }
 

@@ -10,6 +10,8 @@
 // - "poi_guide.png", "poi_guide_visited.png", "poi_ludique.png",
 //   "poi_ludique_visited.png": the POI buttons' pins by visit mode, the visited
 //   ones with a tick;
+// - "name_plate.png" and its sprite settings "name_plate.sprite": the dark
+//   plate, drawn sliced, that carries a pin's name;
 // - "user_marker.png": the visitor's marker, an arrow pointing north.
 
 #include <filesystem>

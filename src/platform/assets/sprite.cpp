@@ -100,6 +100,15 @@ SpriteSettings readSpriteSettings(std::string_view text, const std::string& wher
                     problems.push_back("pixelsPerUnit \"" + value + "\" is not a number above 0");
                 else
                     s.pixelsPerUnit = *v;
+            } else if (name == "filterMode") {
+                if (value == "point")
+                    s.filterMode = FilterMode::Point;
+                else if (value == "bilinear")
+                    s.filterMode = FilterMode::Bilinear;
+                else if (value == "trilinear")
+                    s.filterMode = FilterMode::Trilinear;
+                else
+                    problems.push_back("filterMode \"" + value + "\" is not point, bilinear or trilinear");
             } else {
                 problems.push_back("unknown attribute " + name);
             }
@@ -118,6 +127,7 @@ std::shared_ptr<Sprite> spriteOfPicture(std::string name, std::shared_ptr<Textur
     if (!texture) return nullptr;
     SpriteSettings s;
     if (settingsText) s = readSpriteSettings(*settingsText, where, texture->width(), texture->height());
+    if (s.filterMode) texture->filterMode = *s.filterMode;
     const Rect r{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     return std::make_shared<Sprite>(std::move(name), std::move(texture), r, s.pivot, s.pixelsPerUnit,
                                     s.border);

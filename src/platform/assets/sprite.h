@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ struct SpriteSettings {
     Vec4 border{};  // left, bottom, right, top, in texels
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    // How the picture is sampled; unset: the texture's own (bilinear). A
+    // picture drawn much smaller than its size in the world wants trilinear.
+    std::optional<FilterMode> filterMode;
 };
 
 // A settings file is a line or two of XML; one longer than this is refused.

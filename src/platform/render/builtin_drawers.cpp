@@ -3,6 +3,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/wake.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/canvas_pass.h"
 #include "platform/render/gpu_cache.h"
@@ -371,7 +372,15 @@ void drawLabel(Graphic& g, const LabelStyle& label, GraphicDraw& d, Vec2* prefer
         e.options = std::move(options);
         e.atlasGeneration = 0;
     }
-    if (preferred) *preferred = {e.layout.contentWidth, e.layout.contentHeight};
+    if (preferred) {
+        const Vec2 measured{e.layout.contentWidth, e.layout.contentHeight};
+        // Layout reads the measure on the next frame (a plate sized to its
+        // label): a loop that sleeps must still draw that frame.
+        if (!(measured == *preferred)) {
+            *preferred = measured;
+            wake::requestFrame();
+        }
+    }
 
     // Quads only for the lines that can be seen.
     const float top = text::LineLayout::blockTop(e.layout.contentHeight, r.height, vAlignOf(label.align));

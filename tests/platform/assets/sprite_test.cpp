@@ -16,10 +16,12 @@ class SpriteSettingsTest : public AssetTest {};
 
 TEST_F(SpriteSettingsTest, TheSettingsFileBesideAPictureGivesItsSpriteBorderPivotAndDensity) {
     ASSERT_TRUE(assets::writeArchive(
-        dir / "ui", {{"frames/panel.png", solidPng(64, 48, {255, 255, 255, 255})},
-                     {"frames/panel.sprite",
-                      textBytes(R"(<sprite border="12 8 10 6" pivot="0 1" pixelsPerUnit="200"/>)")},
-                     {"frames/plain.png", solidPng(16, 16, {0, 0, 0, 255})}}));
+        dir / "ui",
+        {{"frames/panel.png", solidPng(64, 48, {255, 255, 255, 255})},
+         {"frames/panel.sprite",
+          textBytes(
+              R"(<sprite border="12 8 10 6" pivot="0 1" pixelsPerUnit="200" filterMode="trilinear"/>)")},
+         {"frames/plain.png", solidPng(16, 16, {0, 0, 0, 255})}}));
     auto archive = AssetArchive::open(dir / "ui");
     auto panel = archive->loadAsset<Sprite>("panel");
     ASSERT_TRUE(panel);
@@ -28,11 +30,14 @@ TEST_F(SpriteSettingsTest, TheSettingsFileBesideAPictureGivesItsSpriteBorderPivo
     EXPECT_EQ(panel->pivot(), (Vec2{0, 1}));
     EXPECT_EQ(panel->pixelsPerUnit(), 200.0f);
     EXPECT_EQ(panel->rect(), (Rect{0, 0, 64, 48}));
+    ASSERT_TRUE(panel->texture());
+    EXPECT_EQ(panel->texture()->filterMode, FilterMode::Trilinear) << "mipmapped when drawn";
     // A picture without a settings file has none of it.
     auto plain = archive->loadAsset<Sprite>("frames/plain.png");
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->hasBorder());
     EXPECT_EQ(plain->pixelsPerUnit(), 100.0f);
+    EXPECT_EQ(plain->texture()->filterMode, FilterMode::Bilinear);
     // The settings file is not an asset of its own: the archive's sprites are
     // its two pictures.
     EXPECT_EQ(archive->loadAllAssets<Sprite>().size(), 2u);
@@ -74,6 +79,10 @@ TEST_F(SpriteSettingsTest, BadValuesGiveOneWarningNamingTheFileAndKeepTheRest) {
          {4, 4, 4, 4},
          100},
         {R"(<sprite borders="4 4 4 4"/>)", "unknown attribute borders", {}, 100},
+        {R"(<sprite border="4 4 4 4" filterMode="nearest"/>)",
+         "filterMode \"nearest\" is not point, bilinear or trilinear",
+         {4, 4, 4, 4},
+         100},
         {R"(<sprite border="4 4 4 4")", "malformed XML", {}, 100},
         {R"(<material shader="UI/Default"/>)", "root element <material> is not <sprite>", {}, 100},
         {"", "malformed XML", {}, 100},

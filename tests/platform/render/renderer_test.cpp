@@ -586,6 +586,44 @@ TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
     }
 }
 
+// A plate sized to its label (a content-size fitter over a layout group, as a
+// map pin's name) takes the label's measure on the frame after the label is
+// first drawn; drawing the new measure asks for that frame, so a loop that
+// sleeps when nothing moves does not leave the plate empty.
+TEST_F(RendererTest, APlateSizedToItsLabelGrowsOnTheFrameItsMeasureAsksFor) {
+    makeHarness(400, 200);
+    load(R"(<scene name="S">
+      <object name="Canvas">
+        <Canvas renderMode="overlay" referenceResolution="400 200"/>
+        <object name="Plate">
+          <RectTransform anchorMin="0.5 0.5" anchorMax="0.5 0.5"/>
+          <Image color="0 0 0 1"/>
+          <HorizontalLayoutGroup paddingLeft="10" paddingRight="10" paddingTop="4" paddingBottom="4"
+                                 childControlWidth="true" childControlHeight="true"/>
+          <ContentSizeFitter horizontalFit="preferredSize" verticalFit="preferredSize"/>
+          <object name="Label">
+            <RectTransform/>
+            <RichText text="La tour du guet" fontSize="20" color="1 1 1 1" enableWordWrapping="false"/>
+          </object>
+        </object>
+      </object>
+    </scene>)");
+    RectTransform* plate = harness_->find("Canvas/Plate")->rectTransform();
+    const RichText* label = harness_->find("Canvas/Plate/Label")->getComponent<RichText>();
+    (void)harness_->engine().wakeState();  // what the scene's own start asked for
+    draw();
+    const Vec2 measured = label->preferredSize;
+    EXPECT_GT(measured.x, 100);
+    EXPECT_GT(measured.y, 15);
+    EXPECT_TRUE(harness_->engine().wakeState().frameSoon) << "the new measure asks for a frame";
+    harness_->frames(1);
+    EXPECT_NEAR(plate->size().x, measured.x + 20, 0.5f);
+    EXPECT_NEAR(plate->size().y, measured.y + 8, 0.5f);
+    draw();
+    EXPECT_EQ(label->preferredSize, measured);
+    EXPECT_FALSE(harness_->engine().wakeState().frameSoon) << "the same measure again asks for nothing";
+}
+
 // A centred label filling a bar hung from the top of the screen (pivot at the
 // bar's top edge) is drawn in the middle of the bar.
 TEST_F(RendererTest, CentredLabelSitsInTheMiddleOfATopBar) {
