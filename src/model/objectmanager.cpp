@@ -87,8 +87,10 @@ void Objectmanager::HideObject() {
     if (!inMap)
         if (engine::Camera* cam = Kovra::mainCamera())
             if (MouseLook* look = cam->object().getComponent<MouseLook>()) look->setEnabled(true);
-    restorePanorama();
+    // What made way for the model comes back before the period it had is put
+    // back, so that its rebuild (the pictos, the map's buttons) sees it live.
     if (open_) setOpen(false);
+    restorePanorama();
     engine::wake::requestFrame();
 }
 
