@@ -60,7 +60,8 @@ void ScoreManager::updateScore() {
         ++scored;
         if (auto* image = target->object().getComponent<engine::Image>()) image->sprite = greenScore;
     }
-    if (engine::Text* label = scoreText.get()) label->text = std::to_string(scored) + " / " + std::to_string(markers);
+    if (engine::Text* label = scoreText.get())
+        label->text = std::to_string(scored) + " / " + std::to_string(markers);
 }
 
 void ScoreManager::bind() {

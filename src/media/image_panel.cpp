@@ -90,7 +90,8 @@ void ImagePanel::initDiapo(const XElement& diapo, bool withAnimation) {
     if (const XElement bundle = XMLfunctions::GetFirstChildElement(diapo, "assetbundle", tags)) {
         setPanelImage(trimmedText(bundle.value()));
     } else {
-        engine::log::error("media: an image description names no \"assetbundle\": there is no picture to show");
+        engine::log::error(
+            "media: an image description names no \"assetbundle\": there is no picture to show");
         setPanelImage("");
     }
     if (!instance->image->sprite) {

@@ -45,7 +45,8 @@ void resetStatics() {
 }
 
 bool same(Rgba a, Rgba b, int tolerance = 4) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 class MapModelWindow : public engine::render::testing::GlTest {

@@ -238,6 +238,7 @@ TEST_F(ShowHide, ASideButtonStepsAsideWhileAPanelIsOpen) {
         store().RemoveTag("tapped");
         h().tap("Canvas/Button");
         h().frames(1);
-        EXPECT_EQ(store().ContainTag("tapped"), !s.hidden) << "a tap reaches the button only while it is shown";
+        EXPECT_EQ(store().ContainTag("tapped"), !s.hidden)
+            << "a tap reaches the button only while it is shown";
     }
 }

@@ -165,7 +165,8 @@ TEST_F(ModelOpening, LeavingTheSceneWithTheModelOpenMarksItClosed) {
     engine::keepAcrossLoads(&Kovra::TagManager::instance->object());
     tapPicto("tombeau");
     ASSERT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetOpen");
-    ASSERT_TRUE(h().loadSceneText(R"(<scene name="SCENE_PLAN"><object name="Camera"><Camera/></object></scene>)"));
+    ASSERT_TRUE(
+        h().loadSceneText(R"(<scene name="SCENE_PLAN"><object name="Camera"><Camera/></object></scene>)"));
     h().frames(2);
     ASSERT_NE(Kovra::TagManager::instance.get(), nullptr);
     EXPECT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetClosed");
