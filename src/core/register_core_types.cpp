@@ -9,6 +9,7 @@
 #include "core/change_ui_look.h"
 #include "core/custom_scene_manager.h"
 #include "core/data360_manager.h"
+#include "core/hide_while_panel_shown.h"
 #include "core/one_shot_checks.h"
 #include "core/scene_flow.h"
 #include "core/scene_tag.h"
@@ -69,4 +70,5 @@ void registerCoreTypes() {
     DisableUI::bind();
     HideLoader::bind();
     ActiveDesactive::bind();
+    HideWhilePanelShown::bind();
 }

@@ -23,6 +23,7 @@ void ScoreManager::onCreate() {
         // the panel of a scene entered again would never show a solved quiz.
         if (!imageTarget.empty()) first->imageTarget = imageTarget;
         if (greenScore) first->greenScore = greenScore;
+        if (scoreText) first->scoreText = scoreText;
         engine::destroy(&object());
     }
     engine::keepAcrossLoads(&object());
@@ -47,15 +48,20 @@ void ScoreManager::updateScore() {
         if (isGameDone[i]) solved += " " + std::to_string(i);
     engine::log::info("games: the score panel shows the flags set:" +
                       (solved.empty() ? std::string(" none") : solved));
+    int markers = 0, scored = 0;
     for (const engine::Ref<ScoreTarget>& ref : imageTarget) {
         ScoreTarget* target = ref.get();
         if (!target) continue;
+        ++markers;
         const std::int32_t id = target->id;
         if (id < 0 || static_cast<std::size_t>(id) >= isGameDone.size() ||
             !isGameDone[static_cast<std::size_t>(id)])
             continue;
+        ++scored;
         if (auto* image = target->object().getComponent<engine::Image>()) image->sprite = greenScore;
     }
+    if (engine::Text* label = scoreText.get())
+        label->text = std::to_string(scored) + " / " + std::to_string(markers);
 }
 
 void ScoreManager::bind() {
@@ -63,5 +69,6 @@ void ScoreManager::bind() {
         .field("flagCount", &ScoreManager::flagCount)
         .field("imageTarget", &ScoreManager::imageTarget)
         .field("greenScore", &ScoreManager::greenScore)
+        .field("scoreText", &ScoreManager::scoreText)
         .op("updateScore", &ScoreManager::updateScore);
 }

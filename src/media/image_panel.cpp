@@ -87,8 +87,24 @@ void ImagePanel::initDiapo(const XElement& diapo, bool withAnimation) {
     CleanImagePictos();
     if (!diapo) return;
     const std::vector<std::string> tags = activeTags();
-    if (const XElement bundle = XMLfunctions::GetFirstChildElement(diapo, "assetbundle", tags))
+    if (const XElement bundle = XMLfunctions::GetFirstChildElement(diapo, "assetbundle", tags)) {
         setPanelImage(trimmedText(bundle.value()));
+    } else {
+        engine::log::error(
+            "media: an image description names no \"assetbundle\": there is no picture to show");
+        setPanelImage("");
+    }
+    if (!instance->image->sprite) {
+        // The archive library named the missing or damaged archive or picture.
+        // An empty frame would tell the visitor nothing: the panel stays shut,
+        // and one that was showing the picture before (a sequence, another
+        // picto) goes.
+        AnimatorParameter hide;
+        hide.animator = instance->object().getComponent<engine::Animator>();
+        hide.trigger = kHideTrigger;
+        hide.apply();
+        return;
+    }
     for (const XElement& e : XMLfunctions::GetChildsElements(diapo, tags)) {
         if (e.name() != "Text") continue;
         if (!PlaceText(e)) break;  // no template: one line, not one per label
@@ -114,6 +130,7 @@ void ImagePanel::setPanelImage(const std::string& name) {
     if (engine::AssetArchive* shown = panel.imageAsset.get()) shown->unload(true);
     panel.imageAsset = nullptr;
     img->sprite = nullptr;
+    if (name.empty()) return;
     // The archive library names a missing or damaged archive or picture.
     auto archive = engine::AssetArchive::openFromContent("image/" + name);
     if (!archive) return;

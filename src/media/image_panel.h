@@ -14,7 +14,10 @@
 // of the panel's image; its label component is reached by its registered type
 // name, so the panel works with whatever label the templates bring. The UI
 // hub shows the panel ("Show" on its animator) and hides it again, releasing
-// the picture.
+// the picture. A description whose picture cannot be shown (no "assetbundle",
+// a missing or damaged archive, an archive without the picture) opens no empty
+// frame: the one line of the fault is all, and a panel that was showing the
+// picture before ("Hide") goes.
 //
 //   <object name="ImagePanel"><ImagePanel image="#panelImage"/><Animator .../> ...
 
@@ -34,6 +37,7 @@ public:
     static constexpr const char* kLabelTemplate = "PictoCartel";
     static constexpr const char* kTemplatesArchive = "pictoprefabs";
     static constexpr const char* kShowTrigger = "Show";
+    static constexpr const char* kHideTrigger = "Hide";
 
     static engine::Ref<ImagePanel> instance;
 

@@ -35,6 +35,7 @@ void show(std::shared_ptr<engine::AssetArchive> archive, engine::SceneObject* mo
     open->objectAssebundle = std::move(archive);
     open->model = model;
     if (!model) return;
+    if (!open->isOpen()) open->setOpen(true);
     engine::Camera* cam = Kovra::mainCamera();
     if (!cam) return;
     if (!LookAtTarget::instance) cam->object().addComponent<LookAtTarget>();

@@ -20,7 +20,17 @@ void Objectmanager::onCreate() {
 }
 
 void Objectmanager::onDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance.get() != this) return;
+    instance = nullptr;
+    // A scene left with its model open: the next scene must not make way for
+    // a model that is gone.
+    if (open_) setOpen(false);
+}
+
+void Objectmanager::setOpen(bool open) {
+    open_ = open;
+    if (Kovra::TagManager* store = Kovra::TagManager::instance.get())
+        store->AddTag(kStateKey, open ? kOpenTag : kClosedTag);
 }
 
 void Objectmanager::unloadModelArchive() {
@@ -77,6 +87,9 @@ void Objectmanager::HideObject() {
     if (!inMap)
         if (engine::Camera* cam = Kovra::mainCamera())
             if (MouseLook* look = cam->object().getComponent<MouseLook>()) look->setEnabled(true);
+    // What made way for the model comes back before the period it had is put
+    // back, so that its rebuild (the pictos, the map's buttons) sees it live.
+    if (open_) setOpen(false);
     restorePanorama();
     engine::wake::requestFrame();
 }

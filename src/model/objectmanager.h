@@ -12,6 +12,10 @@
 //
 // A close button may come with a model's template, on an Objectmanager of its
 // own: HideObject() on any Objectmanager closes the open one.
+//
+// While a model is open the tag store holds "objetState" = "objetOpen"
+// ("objetClosed" once it is closed), so that the scene's own panels, buttons
+// and the site map make way for the 3D view and come back after it.
 
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/material.h"
@@ -32,6 +36,10 @@ class Objectmanager : public engine::Behaviour {
 public:
     // The first one created.
     static engine::Ref<Objectmanager> instance;
+
+    static constexpr const char* kStateKey = "objetState";
+    static constexpr const char* kOpenTag = "objetOpen";
+    static constexpr const char* kClosedTag = "objetClosed";
 
     engine::Ref<engine::SceneObject> model;
     engine::AssetRef<engine::AssetArchive> objectAssebundle;
@@ -55,10 +63,14 @@ public:
     };
     // Notes the panorama's state unless a model is open already.
     void rememberPanorama();
+    // Tells the scene (through the tag store) that a model is open or closed.
+    void setOpen(bool open);
+    bool isOpen() const { return open_; }
 
     static void bind();
 
 private:
     void restorePanorama();
     std::optional<Before> before_;
+    bool open_ = false;
 };

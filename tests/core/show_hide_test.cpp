@@ -1,5 +1,6 @@
 #include "core_test_support.h"
 
+#include "core/hide_while_panel_shown.h"
 #include "core/show_hide.h"
 #include "core/ui_switches.h"
 #include "platform/engine/camera.h"
@@ -8,6 +9,9 @@
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
 #include "temp_dir.h"
+
+#include <functional>
+#include <vector>
 
 using coretest::CoreTest;
 
@@ -176,4 +180,65 @@ TEST_F(ShowHide, ActiveDesactiveFlipsEachText) {
     h().find("Button")->getComponent<ActiveDesactive>()->changeVisibility();
     EXPECT_FALSE(h().find("A")->getComponent<engine::Text>()->enabled());
     EXPECT_TRUE(h().find("B")->getComponent<engine::Text>()->enabled());
+}
+
+// A side button beside two panels: one opened by the animator or a command
+// (active), one that fades in with its tag (canvas group alpha), and the tag
+// of an open 3D model. The button steps aside, and takes no taps, while any of
+// them is open, and comes back when the last one closes; its own fade (the
+// showHide of the playful visit) keeps its alpha.
+TEST_F(ShowHide, ASideButtonStepsAsideWhileAPanelIsOpen) {
+    h().loadSceneText(R"(<scene name="Pano">
+      <object name="Tags" id="tags"><TagManager/><AddTags/></object>
+      <object name="EventSystem"><EventSystem/></object>
+      <object name="Canvas"><Canvas renderMode="overlay" referenceResolution="200 100"/>
+        <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+        <object name="Quiz" id="quiz" active="false"><RectTransform/><Image/></object>
+        <object name="Lock" id="lock"><RectTransform/><CanvasGroup alpha="0"/><Image/></object>
+        <object name="Button">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="20 20" sizeDelta="30 30"/>
+          <CanvasGroup alpha="0"/>
+          <showHide tags="ludique" duration="0"/>
+          <Image/>
+          <Button><onClick><call target="#tags" method="AddTags.Add" arg="tapped"/></onClick></Button>
+          <HideWhilePanelShown tags="objetOpen"><panels><item>#quiz</item><item>#lock</item></panels></HideWhilePanelShown>
+        </object>
+      </object>
+    </scene>)");
+    h().frames(2);
+    engine::SceneObject* button = h().find("Canvas/Button");
+    auto* side = button->getComponent<HideWhilePanelShown>();
+    ASSERT_NE(side, nullptr);
+    auto* fade = button->getComponent<engine::CanvasGroup>();  // the scene's own group comes first
+    EXPECT_FALSE(side->isHidden());
+    EXPECT_FLOAT_EQ(fade->alpha(), 1) << "the playful visit's fade keeps its group";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool hidden;
+    };
+    const std::vector<Step> steps = {
+        {"the quiz opens", [&] { h().find("Canvas/Quiz")->setActive(true); }, true},
+        {"the quiz closes", [&] { h().find("Canvas/Quiz")->setActive(false); }, false},
+        {"the lock fades in",
+         [&] { h().find("Canvas/Lock")->getComponent<engine::CanvasGroup>()->setAlpha(0.2f); }, true},
+        {"the lock has faded out",
+         [&] { h().find("Canvas/Lock")->getComponent<engine::CanvasGroup>()->setAlpha(0); }, false},
+        {"a model opens", [&] { store().AddTag("objetState", "objetOpen"); }, true},
+        {"the model closes", [&] { store().AddTag("objetState", "objetClosed"); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        h().frames(1);
+        EXPECT_EQ(side->isHidden(), s.hidden);
+        EXPECT_EQ(engine::CanvasGroup::groupAlpha(*button), s.hidden ? 0 : 1);
+        EXPECT_FLOAT_EQ(fade->alpha(), 1);
+        store().RemoveTag("tapped");
+        h().tap("Canvas/Button");
+        h().frames(1);
+        EXPECT_EQ(store().ContainTag("tapped"), !s.hidden)
+            << "a tap reaches the button only while it is shown";
+    }
 }

@@ -1,6 +1,7 @@
 // What every game shares: the feedback text looked up by name in the current
 // game document with the visit's tags, and the score flags that the first score
-// manager keeps across scenes and paints on the score panel's markers.
+// manager keeps across scenes and paints on the score panel's markers, with
+// the count of the solved ones in the panel's score label.
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
 #include "games/game_manager.h"
@@ -28,12 +29,13 @@ const char* kScene = R"(
   <object name="Games"><GameManager feedBackText="#feedback/RichText"/><ConsigneJeu/><PoiGame/></object>
   <object name="Feedback" id="feedback"><RichText/></object>
   <object name="Score">
-    <ScoreManager flagCount="5">
+    <ScoreManager flagCount="5" scoreText="#points/Text">
       <imageTarget><item>#m2/ScoreTarget</item><item>#m4/ScoreTarget</item></imageTarget>
     </ScoreManager>
   </object>
   <object name="M2" id="m2"><Image/><ScoreTarget id="2"/></object>
   <object name="M4" id="m4"><Image/><ScoreTarget id="4"/></object>
+  <object name="Points" id="points"><Text text=""/></object>
 </scene>)";
 
 class GameFeedback : public ::testing::Test {
@@ -89,6 +91,8 @@ TEST_F(GameFeedback, TheFlagsSurviveASceneChangeWhereASecondScoreManagerGoes) {
     EXPECT_FALSE(harness_->find("M2")->getComponent<engine::Image>()->sprite)
         << "an unsolved flag keeps its picture";
     EXPECT_EQ(harness_->find("M4")->getComponent<engine::Image>()->sprite.get(), green.get());
+    EXPECT_EQ(harness_->find("Points")->getComponent<engine::Text>()->text, "1 / 2")
+        << "one of the panel's two markers solved";
 
     ASSERT_TRUE(harness_->loadSceneText(kScene));
     harness_->frames(2);
@@ -100,6 +104,8 @@ TEST_F(GameFeedback, TheFlagsSurviveASceneChangeWhereASecondScoreManagerGoes) {
     ScoreManager::instance->updateScore();
     EXPECT_EQ(harness_->find("M4")->getComponent<engine::Image>()->sprite.get(), green.get())
         << "the panel of the scene entered again shows the flag";
+    EXPECT_EQ(harness_->find("Points")->getComponent<engine::Text>()->text, "1 / 2")
+        << "and its own score label the count";
 }
 
 }  // namespace

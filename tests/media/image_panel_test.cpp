@@ -126,8 +126,9 @@ TEST_F(ImagePanelLayout, ANewLayoutRemovesTheLabelsAndReleasesThePictureOfTheOne
 TEST_F(ImagePanelLayout, AnOpenAudioPanelIsClosedFirst) {
     writeTemplates();
     auto* hub = engine::SceneObject::create("Hub")->addComponent<vestige::testing::FakeUiHub>();
+    writePicture("herse");
     LegacyPlayer::isAudioPanelVisible = true;
-    ImagePanel::initDiapo(element("<Image/>"), true);
+    ImagePanel::initDiapo(element("<Image><assetbundle>herse</assetbundle></Image>"), true);
     EXPECT_EQ(hub->requests, (std::vector<std::string>{"CloseAudioPanel", "Show@animator"}));
 }
 
@@ -136,7 +137,7 @@ struct BadLayout {
     std::string description;
     std::string line;    // the one line naming the fault
     std::size_t labels;  // labels placed all the same
-    bool picture;        // a picture is shown
+    bool picture;        // a picture is shown (and the panel opens)
 };
 
 TEST_F(ImagePanelLayout, BadContentIsOneLineAndThePanelStaysUsable) {
@@ -147,10 +148,12 @@ TEST_F(ImagePanelLayout, BadContentIsOneLineAndThePanelStaysUsable) {
     const std::vector<BadLayout> cases = {
         {"missing archive",
          R"(<Image><assetbundle>perdue</assetbundle><Text x="0.5" y="0.5">a</Text></Image>)", "image/perdue",
-         1, false},
+         0, false},
         {"archive without its picture",
-         R"(<Image><assetbundle>autre</assetbundle><Text x="0.5" y="0.5">a</Text></Image>)", "autre", 1,
+         R"(<Image><assetbundle>autre</assetbundle><Text x="0.5" y="0.5">a</Text></Image>)", "autre", 0,
          false},
+        {"no archive named", R"(<Image><Text x="0.5" y="0.5">a</Text></Image>)",
+         "an image description names no \"assetbundle\"", 0, false},
         {"label without y",
          R"(<Image><assetbundle>herse</assetbundle><Text x="0.5">sans y</Text><Text x="0.2" y="0.3">b</Text></Image>)",
          "the image label \"sans y\" has no number in \"y\"", 1, true},
@@ -159,20 +162,41 @@ TEST_F(ImagePanelLayout, BadContentIsOneLineAndThePanelStaysUsable) {
          "the image label \"c\" has no number in \"x\" and \"y\"", 0, true},
     };
     writeTemplates();
+    auto* animator = panel_->object().getComponent<engine::Animator>();
     for (const BadLayout& c : cases) {
         SCOPED_TRACE(c.name);
         engine::log::clearCapture();
+        animator->clearFiredTriggers();
         ImagePanel::initDiapo(element(c.description), true);
         EXPECT_EQ(h().countLogged(c.line), 1) << c.line;
         EXPECT_EQ(problems().size(), 1u);
         EXPECT_EQ(labels().size(), c.labels);
         EXPECT_EQ(bool(panel_->image->sprite), c.picture);
+        // No empty grey frame: without its picture the panel stays shut.
+        EXPECT_EQ(animator->hasFired(ImagePanel::kShowTrigger), c.picture);
         // The next good layout works as ever.
         ImagePanel::initDiapo(
             element(R"(<Image><assetbundle>vide</assetbundle><Text x="0" y="1">d</Text></Image>)"), false);
         EXPECT_TRUE(panel_->image->sprite);
         EXPECT_EQ(labels().size(), 1u);
     }
+}
+
+// A sequence (the siege) lays out its next picture on the panel it shows: a
+// picture that cannot be shown takes the panel away instead of leaving an
+// empty frame with the labels of the picture before.
+TEST_F(ImagePanelLayout, ASequencesMissingPictureTakesTheOpenPanelAway) {
+    writeTemplates();
+    writePicture("herse");
+    auto* animator = panel_->object().getComponent<engine::Animator>();
+    ImagePanel::initDiapo(
+        element(R"(<Image><assetbundle>herse</assetbundle><Text x="0.5" y="0.5">a</Text></Image>)"), true);
+    ASSERT_TRUE(animator->hasFired(ImagePanel::kShowTrigger));
+    ImagePanel::initDiapo(
+        element(R"(<Image><assetbundle>perdue</assetbundle><Text x="0.5" y="0.5">b</Text></Image>)"), false);
+    EXPECT_TRUE(animator->hasFired(ImagePanel::kHideTrigger));
+    EXPECT_EQ(labels().size(), 0u);
+    EXPECT_EQ(h().countLogged("image/perdue"), 1);
 }
 
 TEST_F(ImagePanelLayout, WithoutTheLabelTemplateOneLineSaysSoForAllTheLabels) {

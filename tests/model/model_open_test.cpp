@@ -122,6 +122,8 @@ TEST_F(ModelOpening, APictoOpensItsModelAndTheCloseButtonPutsThePanoramaBack) {
     EXPECT_EQ(camera_->skyMaterial.get(), nullptr);
     EXPECT_FALSE(camera_->object().getComponent<MouseLook>()->enabled());
     EXPECT_FALSE(Input_Manager::instance->zoomInPano);
+    // The scene's panels and buttons make way for the 3D view.
+    EXPECT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetOpen");
 
     Objectmanager* open = Objectmanager::instance.get();
     ASSERT_NE(open, nullptr);
@@ -150,6 +152,25 @@ TEST_F(ModelOpening, APictoOpensItsModelAndTheCloseButtonPutsThePanoramaBack) {
     EXPECT_EQ(camera_->transform().position(), (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(Kovra::TagManager::instance->GetTag("epoque"), period);
     EXPECT_TRUE(Input_Manager::instance->zoomInPano);
+    EXPECT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetClosed");
+}
+
+// The tag store outlives the scene: a scene left while its model is open must
+// not leave the next one making way for a model that is gone.
+TEST_F(ModelOpening, LeavingTheSceneWithTheModelOpenMarksItClosed) {
+    write("tombeau", {{"tombeau.prefab", bytes(prefab("tombeau", "tomb"))},
+                      {"tomb.obj", bytes(kCube)},
+                      {"tomb.mtl", bytes("newmtl stone\nKd 0.5 0.4 0.3\n")}});
+    // The store lives on across the load, as the keep-alive component keeps it.
+    engine::keepAcrossLoads(&Kovra::TagManager::instance->object());
+    tapPicto("tombeau");
+    ASSERT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetOpen");
+    ASSERT_TRUE(
+        h().loadSceneText(R"(<scene name="SCENE_PLAN"><object name="Camera"><Camera/></object></scene>)"));
+    h().frames(2);
+    ASSERT_NE(Kovra::TagManager::instance.get(), nullptr);
+    EXPECT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetClosed");
+    EXPECT_EQ(Objectmanager::instance.get(), nullptr);
 }
 
 TEST_F(ModelOpening, BadModelsAreNamedOnceAndLeaveThePanoramaAsItWas) {

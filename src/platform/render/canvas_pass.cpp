@@ -46,11 +46,17 @@ ScissorRect CanvasPass::visibleBounds() const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void CanvasPass::draw(Canvas& canvas, const Mat4& viewProj, bool overlay) {
+void CanvasPass::draw(Canvas& canvas, const Mat4& viewProj, bool overlay, bool depthTested) {
     viewProj_ = viewProj;
     overlay_ = overlay;
+    if (signature_) signature_->add(depthTested);
     batch_.begin(viewProj.m);
-    glDisable(GL_DEPTH_TEST);
+    if (depthTested) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -66,6 +72,7 @@ void CanvasPass::draw(Canvas& canvas, const Mat4& viewProj, bool overlay) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 

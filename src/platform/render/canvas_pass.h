@@ -64,7 +64,9 @@ public:
     void setViewport(int x, int width, int height);
     // Draws a root canvas with this world → clip matrix; `overlay` for screen
     // canvases (one canvas unit per pixel), false for canvases in the world.
-    void draw(Canvas& canvas, const Mat4& viewProj, bool overlay);
+    // `depthTested`: the canvas stands among the meshes just drawn and is hidden
+    // where one of them is nearer (it writes no depth of its own).
+    void draw(Canvas& canvas, const Mat4& viewProj, bool overlay, bool depthTested = false);
     // Forgets labels not drawn in the last frames; frees everything.
     void sweep();
     void releaseAll() { labels_.entries.clear(); }

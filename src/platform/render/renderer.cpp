@@ -207,16 +207,20 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
             meshes_->draw(*cam, view, proj);
 
             // World canvases seen through this camera (the hotspot layer), and
-            // camera-mode canvases of this camera.
+            // camera-mode canvases of this camera. A camera-mode canvas is a
+            // plane at its distance in front of the camera (the site map): a
+            // model that stands nearer hides it. The hotspot layer stays on
+            // top of everything, so that a model's labels and the pictos can
+            // always be seen and tapped.
             const Mat4 viewProj = proj * view;
             for (Canvas* c : canvases) {
                 if (c->isScreenOverlay()) continue;
-                Camera* through = c->renderMode == RenderMode::World
-                                      ? (c->worldCamera ? c->worldCamera.get() : Camera::main())
-                                      : c->worldCamera.get();
+                const bool world = c->renderMode == RenderMode::World;
+                Camera* through =
+                    world ? (c->worldCamera ? c->worldCamera.get() : Camera::main()) : c->worldCamera.get();
                 if (through && through != cam) continue;
                 if (!through && cam != cameras.front()) continue;
-                canvases_->draw(*c, viewProj, false);
+                canvases_->draw(*c, viewProj, false, !world && !meshes_->empty());
             }
         }
         glViewport(0, 0, pixelWidth, pixelHeight);

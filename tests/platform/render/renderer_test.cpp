@@ -544,6 +544,62 @@ TEST_F(RendererTest, MeshesDrawByDepthAndRenderQueue) {
     EXPECT_EQ(renderer_->stats().meshes, 1);
 }
 
+// A camera's canvas is a plane at its distance (a site map 10 units away): a
+// model nearer than it is drawn over it, one farther away stays hidden behind
+// it, and the screen overlay is drawn over both. Before, the canvas was drawn
+// after the meshes without a depth test and covered every model.
+TEST_F(RendererTest, CameraCanvasStandsAmongTheMeshesAtItsDistance) {
+    makeHarness(64, 64);
+    load(R"(<scene name="S">
+      <object name="Cam" id="cam"><Camera backgroundColor="0 0 0 1"/></object>
+      <object name="Model"><MeshRenderer/></object>
+      <object name="Behind"><MeshRenderer/></object>
+      <object name="Map">
+        <Canvas renderMode="camera" worldCamera="#cam" planeDistance="10"/>
+        <RectTransform/>
+        <object name="Picture">
+          <RectTransform anchorMin="0 0" anchorMax="1 1" sizeDelta="0 0"/>
+          <Image color="1 0 0 1"/>
+        </object>
+      </object>
+      <object name="Overlay">
+        <Canvas renderMode="overlay" referenceResolution="64 64"/>
+        <object name="Button">
+          <RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="8 8" sizeDelta="8 8"/>
+          <Image color="1 1 1 1"/>
+        </object>
+      </object>
+    </scene>)");
+    auto quad = [](float x0, float x1, float h) {
+        auto q = std::make_shared<Mesh>("quad");
+        q->positions = {{x0, -h, 0}, {x1, -h, 0}, {x1, h, 0}, {x0, h, 0}};
+        q->indices = {0, 2, 1, 0, 3, 2};
+        return q;
+    };
+    auto unlit = [](Color c) {
+        auto m = std::make_shared<Material>("m", Shaders::find(kUnlitColorShader));
+        m->setColor("_Color", c);
+        return m;
+    };
+    // The model 5 units away covers the middle; the other, 20 units away,
+    // would cover the whole left half of the picture.
+    SceneObject* model = harness_->find("Model");
+    model->transform().setLocalPosition({0, 0, 5});
+    model->getComponent<MeshRenderer>()->mesh = quad(-1, 1, 1);
+    model->getComponent<MeshRenderer>()->material = unlit({0, 1, 0, 1});
+    SceneObject* behind = harness_->find("Behind");
+    behind->transform().setLocalPosition({0, 0, 20});
+    behind->getComponent<MeshRenderer>()->mesh = quad(-14, 0, 14);
+    behind->getComponent<MeshRenderer>()->material = unlit({0, 0, 1, 1});
+    harness_->frames(1);
+
+    auto px = draw();
+    EXPECT_TRUE(near(at(px, 32, 32), 0, 255, 0)) << "the nearer model over the map";
+    EXPECT_TRUE(near(at(px, 6, 40), 255, 0, 0)) << "the farther one behind it";
+    EXPECT_TRUE(near(at(px, 58, 40), 255, 0, 0)) << "the map beside the model";
+    EXPECT_TRUE(near(at(px, 8, 8), 255, 255, 255)) << "the overlay over everything";
+}
+
 // ------------------------------------------------------------------ labels
 
 TEST_F(RendererTest, LabelDrawsInsideItsRectangleOnly) {
