@@ -111,7 +111,8 @@ void OnClickFunctions::onDestroy() { tapListener_.disconnect(); }
 // sequences ask for panels whenever their moment comes. So a guarded command
 // is refused only when it comes from a new tap (a later gesture) on the very
 // control whose earlier tap opened a guard that is still open.
-engine::Sequence OnClickFunctions::guardSequence(std::uint64_t gesture, engine::Ref<engine::SceneObject> control) {
+engine::Sequence OnClickFunctions::guardSequence(std::uint64_t gesture,
+                                                 engine::Ref<engine::SceneObject> control) {
     const std::uint64_t id = ++lastGuardId_;
     openGuards_.push_back({id, gesture, std::move(control)});
     isAnimating = true;

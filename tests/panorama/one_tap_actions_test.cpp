@@ -65,8 +65,8 @@ std::string panelController(const std::string& child, const std::string& show) {
 }
 
 std::string prefab(const std::string& name, const std::string& components) {
-    return "<prefab><object name=\"" + name + "\"><RectTransform sizeDelta=\"220 220\"/><Image/>" + components +
-           "</object></prefab>";
+    return "<prefab><object name=\"" + name + "\"><RectTransform sizeDelta=\"220 220\"/><Image/>" +
+           components + "</object></prefab>";
 }
 
 // The hub's canvas with the panels the actions open, the siege button, the
@@ -147,9 +147,10 @@ protected:
             {"PictoCartel", prefab("PictoCartel", "<PictoCartel/>")},
         };
         std::vector<engine::assets::ArchiveEntry> entries;
-        for (const auto& [name, text] : templates) entries.push_back({name + ".prefab", {text.begin(), text.end()}});
+        for (const auto& [name, text] : templates)
+            entries.push_back({name + ".prefab", {text.begin(), text.end()}});
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), entries));
-        for (const char* clip : {"porte", "tour", "siege"})
+        for (const char* clip : {"porte", "tour"})
             ASSERT_TRUE(engine::assets::writeArchive(
                 dir_.file(std::string("audio/") + clip),
                 {{std::string(clip) + ".wav", vestige::testing::wavBytes(48000 * 4)}}));
@@ -157,8 +158,9 @@ protected:
             engine::image::Image img;
             img.width = img.height = 8;
             img.rgba.assign(8 * 8 * 4, 200);
-            ASSERT_TRUE(engine::assets::writeArchive(dir_.file(std::string("image/") + picture),
-                                                     {{std::string(picture) + ".png", engine::image::encodePng(img)}}));
+            ASSERT_TRUE(engine::assets::writeArchive(
+                dir_.file(std::string("image/") + picture),
+                {{std::string(picture) + ".png", engine::image::encodePng(img)}}));
         }
         write("POI1/siege.xml", R"(<siege><item><assetbundle>belier</assetbundle>
           <Text x="0.5" y="0.5">Le bélier</Text><Video>siege1</Video></item></siege>)");
@@ -243,7 +245,8 @@ TEST_F(OneTapActions, ALabelWithACommentaryShowsItsTextAndTheCommentaryWithItsBa
     EXPECT_TRUE(active("UI/AudioPanel")) << "the commentary's bar is shown";
     EXPECT_TRUE(LegacyPlayer::isAudioPanelVisible) << "and kept up to date";
     ASSERT_TRUE(LegacyPlayer::currentPlayingMedia);
-    EXPECT_EQ(LegacyPlayer::currentPlayingMedia->audioName, "tour") << "the bar's seek and play/pause follow it";
+    EXPECT_EQ(LegacyPlayer::currentPlayingMedia->audioName, "tour")
+        << "the bar's seek and play/pause follow it";
     EXPECT_EQ(playing(), "tour");
 }
 
@@ -271,7 +274,8 @@ TEST_F(OneTapActions, AQuizAnsweredWithinAFractionOfASecondShowsItsAnswerPanel) 
     EXPECT_TRUE(hub_->isAnimating) << "answered while the quiz's opening guard is still open";
     h().frames(2);
     EXPECT_TRUE(active("UI/Games/QuizAnswer")) << "the answer panel is shown";
-    EXPECT_FALSE(engine::testing::findPath("UI/Games/QuizAnswer/Result")->getComponent<engine::Text>()->text.empty());
+    EXPECT_FALSE(
+        engine::testing::findPath("UI/Games/QuizAnswer/Result")->getComponent<engine::Text>()->text.empty());
 }
 
 TEST_F(OneTapActions, ATapOnTheBarePanoramaHidesThePictosAndTheNextBringsThemBack) {

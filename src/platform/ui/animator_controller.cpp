@@ -44,7 +44,8 @@ constexpr PropertyName kProperties[] = {
 };
 
 // A key's value: numbers separated by spaces; true/false for the active,
-// interactable and blocksRaycasts flags; a colour may also be "#RRGGBB[AA]"; one number for scale means uniform.
+// interactable and blocksRaycasts flags; a colour may also be "#RRGGBB[AA]";
+// one number for scale means uniform.
 bool parseKeyValue(const AnimationTrack& track, std::string_view text, float out[4]) {
     if (isFlag(track.property)) {
         bool b = false;

@@ -448,8 +448,9 @@ void EventSystem::move(PointerState& s) {
 void EventSystem::release(PointerState& s, bool cancelled) {
     PointerEvent& e = s.event;
     s.down = false;
-    dispatch<ReleaseHandler>(handlerObject<ReleaseHandler>(e.rawPressed.get()), e, PointerDispatch::Kind::Release,
-                             s.gesture, [&](ReleaseHandler& h) { h.onRelease(e); });
+    dispatch<ReleaseHandler>(handlerObject<ReleaseHandler>(e.rawPressed.get()), e,
+                             PointerDispatch::Kind::Release, s.gesture,
+                             [&](ReleaseHandler& h) { h.onRelease(e); });
     SceneObject* tapTarget = s.tapTarget.get();
     if (!cancelled && s.eligibleForTap && tapTarget &&
         handlerObject<TapHandler>(e.currentRaycast.object.get()) == tapTarget)
