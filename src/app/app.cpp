@@ -34,6 +34,7 @@
 #include "platform/location/location.h"
 #include "platform/location/track_replay.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/text.h"
@@ -245,14 +246,17 @@ void addTourCommands() {
         err = a[0] + " is " + std::to_string(d) + " from " + a[1] + ", expected " + a[2] + " to " + a[3];
         return false;
     });
-    // Whether the mesh renderer at PATH draws (a part of the scale model in this period).
+    // Whether the mesh renderer at PATH draws (a part of the scale model in this
+    // period), or the UI graphic there shows (not faded out to nothing).
     Tour::addCommand("expect-drawn", [](const std::vector<std::string>& a, std::string& err) {
         if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
             return err = "expect-drawn PATH true|false", false;
         engine::SceneObject* o = engine::testing::findPath(a[0]);
         auto* renderer = o ? o->getComponent<engine::MeshRenderer>() : nullptr;
-        if (!renderer) return err = "no mesh renderer at " + a[0], false;
-        const bool drawn = renderer->isActiveAndEnabled() && renderer->visible && renderer->mesh;
+        auto* graphic = o && !renderer ? o->getComponent<engine::Graphic>() : nullptr;
+        if (!renderer && !graphic) return err = "no mesh renderer or UI graphic at " + a[0], false;
+        const bool drawn = renderer ? renderer->isActiveAndEnabled() && renderer->visible && renderer->mesh
+                                    : graphic->isActiveAndEnabled() && graphic->visibleAlpha() > 0.001f;
         if (drawn == (a[1] == "true")) return true;
         err = a[0] + (drawn ? " is drawn" : " is not drawn");
         return false;

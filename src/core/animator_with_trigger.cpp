@@ -2,9 +2,14 @@
 
 #include "core/ui_hub.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/animator.h"
 
 engine::Ref<UiHub> UiHub::serving;
+
+void UiHub::adoptPictoCanvas(engine::Transform& layer) {
+    if (!pictoCanvas) pictoCanvas = &layer;
+}
 
 void AnimatorParameter::apply() const {
     engine::Animator* a = animator.get();

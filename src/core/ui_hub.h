@@ -26,17 +26,22 @@ public:
     // trigger, and the second canvas of the map scene (may be missing).
     engine::Ref<engine::Transform> canvas;
     engine::Ref<engine::Transform> loaderCanvas;
+    // The layer that holds the pictos, whose animator a tap on empty screen
+    // hides and shows with the UI. The picto layer exists only once the picto
+    // manager has built it, so the manager hands it over (adoptPictoCanvas);
+    // a scene may name another.
+    engine::Ref<engine::Transform> pictoCanvas;
     // Whether a tap on empty screen may hide the UI.
     bool canHideUI = true;
 
-    // Fires the request's trigger, or sets its bool parameter, unless another
-    // animation is running.
-    virtual void PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) = 0;
+    // Fires the request's trigger, or sets its bool parameter, unless it is a
+    // person's repeated tap within the animation guard; true when it did.
+    virtual bool PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) = 0;
     // Updates the score and shows the score panel.
     virtual void ShowScore() = 0;
 
     // Panels opened from pictos and from the legacy player; each fires its
-    // trigger unless another animation is running.
+    // trigger unless it is a person's repeated tap within the animation guard.
     virtual void ShowCartelText() = 0;
     virtual void ShowAudioCanvas() = 0;
     virtual void ShowDiapoCanvas() = 0;
@@ -52,4 +57,8 @@ public:
     virtual void ShowOrHideMediaMenu() = 0;
     // Fires any trigger by name on the main canvas.
     virtual void PlayAnimation(const std::string& triggerName) = 0;
+
+    // The picto manager's layer, once built: it becomes `pictoCanvas` when the
+    // scene named none (or the one it named is gone).
+    virtual void adoptPictoCanvas(engine::Transform& layer);
 };

@@ -27,6 +27,22 @@ Picto* popupPicto(engine::SceneObject& popup) { return popup.getComponentInChild
 
 // Said once per missing pop-up, not once per POI button.
 bool warnedNoPopup = false;
+bool warnedNoShow = false;
+
+// Starts the pop-up's show animation through the UI hub; true when it played.
+bool startShow(engine::SceneObject& popup) {
+    auto* show = popup.getComponent<AnimatorWithTrigger>();
+    if (!show) {
+        if (!warnedNoShow) {
+            warnedNoShow = true;
+            engine::log::warning("map: the arrival prompt " + popup.name +
+                                 " has no AnimatorWithTrigger: it cannot be shown");
+        }
+        return false;
+    }
+    UiHub* hub = UiHub::serving.get();
+    return hub && hub->PlayAnimationWithAnimatorParameter(show->parameter());
+}
 
 }  // namespace
 
@@ -59,15 +75,16 @@ void PopupPOIWardController::onFrame() {
     if (!shown && DistanceToUser <= kRadiusMetres && !refused) {
         poiZoneIndex = index;
         if (Picto* open = popupPicto(*popup)) open->setPoiIndex(index);
-        if (!boolSet) {
-            if (auto* show = popup->getComponent<AnimatorWithTrigger>()) {
-                if (UiHub* hub = UiHub::serving.get())
-                    hub->PlayAnimationWithAnimatorParameter(show->parameter());
-            }
+        // The show is asked for once per approach, and counts as done only
+        // when the hub has played it: a show that did not happen (no hub yet)
+        // is asked for again next frame, while the visitor stays.
+        if (!boolSet && startShow(*popup)) {
             boolSet = true;
+            // Once with the show, from its start: the pop-up takes a few
+            // frames to become interactable, and a chime started over every
+            // one of them would never be heard whole.
+            if (engine::AudioSource* sound = mainAudioSource()) sound->play();
         }
-        // Again each frame until the pop-up is shown: the chime starts over.
-        if (engine::AudioSource* sound = mainAudioSource()) sound->play();
         return;
     }
     boolSet = false;
@@ -80,6 +97,8 @@ void PopupPOIWardController::onFrame() {
 void PopupPOIWardController::resetStatics() {
     poiZoneIndex = -1;
     Popup = {};
+    warnedNoPopup = false;
+    warnedNoShow = false;
 }
 
 void PopupPOIWardController::bind() {

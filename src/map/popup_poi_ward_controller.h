@@ -2,9 +2,11 @@
 // The arrival prompt. Each POI button of the map watches the distance from
 // the visitor to its POI; within 10 metres, while the location service runs,
 // it points the shared pop-up (the object tagged "POPUP_POI") at its POI,
-// starts the pop-up's show animation once and plays the main camera's sound
-// until the pop-up is shown. A visitor who declines (RefusPopup) is left in
-// peace until they are more than 10 metres from the POI that asked.
+// starts the pop-up's show animation once through the UI hub and, with it,
+// the main camera's chime (once: not again every frame until the pop-up is
+// shown). A show the hub did not play is asked for again while the visitor
+// stays. A visitor who declines (RefusPopup) is left in peace until they are
+// more than 10 metres from the POI that asked.
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"

@@ -23,6 +23,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <optional>
 
 engine::Ref<OnClickFunctions> OnClickFunctions::instance;
@@ -97,22 +98,45 @@ void OnClickFunctions::onEnable() {
 void OnClickFunctions::onDisable() {
     tapListener_.disconnect();
     // Switching the object off abandons the guard's sequences: a guard left
-    // open would refuse every command once the object is back.
+    // open would refuse taps once the object is back.
     isAnimating = false;
+    openGuards_.clear();
 }
 
 void OnClickFunctions::onDestroy() { tapListener_.disconnect(); }
 
-engine::Sequence OnClickFunctions::guardSequence() {
+// The guard is there for a person's repeated taps, not for the app's own
+// work: one tap often makes several guarded commands act (an image picto
+// closes the audio panel, then shows the image panel), and watchers and
+// sequences ask for panels whenever their moment comes. So a guarded command
+// is refused only when it comes from a new tap (a later gesture) on the very
+// control whose earlier tap opened a guard that is still open.
+engine::Sequence OnClickFunctions::guardSequence(std::uint64_t gesture,
+                                                 engine::Ref<engine::SceneObject> control) {
+    const std::uint64_t id = ++lastGuardId_;
+    openGuards_.push_back({id, gesture, std::move(control)});
     isAnimating = true;
     co_await engine::seconds(kGuardSeconds);
     isAnimating = false;
+    std::erase_if(openGuards_, [id](const OpenGuard& g) { return g.id == id; });
 }
 
-void OnClickFunctions::StartAnimation() { startSequence(guardSequence()); }
+void OnClickFunctions::StartAnimation() {
+    const engine::PointerDispatch* tap = engine::EventSystem::dispatching();
+    startSequence(guardSequence(tap ? tap->gesture : 0, tap ? tap->target : nullptr));
+}
+
+bool OnClickFunctions::isRepeatedTap() const {
+    const engine::PointerDispatch* tap = engine::EventSystem::dispatching();
+    engine::SceneObject* control = tap ? tap->target.get() : nullptr;
+    if (!control) return false;  // not a person's tap: the app's own request
+    return std::any_of(openGuards_.begin(), openGuards_.end(), [&](const OpenGuard& g) {
+        return g.control.get() == control && g.gesture != tap->gesture;
+    });
+}
 
 bool OnClickFunctions::proceed() {
-    if (isAnimating) return false;
+    if (isRepeatedTap()) return false;
     StartAnimation();
     return true;
 }
@@ -359,7 +383,7 @@ void OnClickFunctions::OnMenuBurgerClick() {
 }
 
 void OnClickFunctions::ShowOrHideMenuBurgerOnMap() {
-    if (isAnimating) return;
+    if (isRepeatedTap()) return;
     // The trigger goes through PlayAnimation, which opens the guard itself.
     PlayAnimation(isMenuBurgerOnMapVisible ? "HideMenuBurger" : "ShowMenuBurger");
     isMenuBurgerOnMapVisible = !isMenuBurgerOnMapVisible;
@@ -395,8 +419,10 @@ void OnClickFunctions::PlayAnimationSimultaneous(const std::string& triggerName)
     fire(triggerName);
 }
 
-void OnClickFunctions::PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) {
-    if (proceed()) animator.apply();
+bool OnClickFunctions::PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) {
+    if (!proceed()) return false;
+    animator.apply();
+    return true;
 }
 
 void OnClickFunctions::PlayAnimationWithAnimatorParameterSimultaneous(const AnimatorParameter& animator) {
@@ -438,9 +464,17 @@ void OnClickFunctions::HideFullScreenPanelOnMap() {
 }
 void OnClickFunctions::clicked() { engine::log::info("you clicked on button 1"); }
 
+void OnClickFunctions::adoptPictoCanvas(engine::Transform& layer) {
+    if (pictoCanvas) return;  // the scene's own
+    pictoCanvas = &layer;
+    if (!isUIVisible) fireOn(&layer, "HidePictoCanvas");
+}
+
 // --- tap to hide ---
 
 void OnClickFunctions::TapToHideOrShowUI(std::int32_t tapCount) {
+    // A tap on empty screen waits for every guard: hiding the UI while a panel
+    // is still opening or closing would leave the two half done.
     if (tapCount != 1 || !canHideUI || isAnimating) return;
     engine::Vec2 at{};
     if (const engine::Touch* t = engine::Input::touch(0))

@@ -4,9 +4,15 @@
 // text size and colour). Nearly every command fires a UI animation trigger on
 // the animator of a canvas; the animations themselves are scene data.
 //
-// Most commands are guarded: while an animation started by an earlier command
-// is running (0.3 s), they do nothing at all, so a double tap on a toggle keeps
-// the state of the first tap. A tap on empty screen hides or shows the whole UI.
+// Most commands are guarded. The guard stops a person's repeated taps: for
+// 0.3 s after a tap on a control has made a guarded command act, a new tap on
+// that same control does nothing at all, so a double tap on a toggle keeps the
+// state of the first tap. Every other command goes through, and opens the
+// guard in its turn: the further commands one tap sets off (a picto that closes
+// the audio panel and then shows its own), taps on other controls, and what the
+// app asks by itself (watchers, sequences, a scene's first frame). A tap on
+// empty screen hides or shows the whole UI, pictos included; it waits for the
+// guard to close.
 //
 //   <object name="Canvas" id="canvas">
 //     <Animator controller="ui/pano.animator.xml"/>
@@ -39,6 +45,10 @@
 #include <vector>
 
 namespace engine {
+struct PointerDispatch;
+}
+
+namespace engine {
 class Animator;
 class Image;
 class RichText;
@@ -66,7 +76,6 @@ public:
     static std::function<engine::AssetRef<engine::AssetArchive>()> quizAnswerPictures;
 
     // --- scene references ---
-    engine::Ref<engine::Transform> pictoCanvas;
     engine::Ref<engine::Animator> cartelAnimator;
     engine::Ref<engine::Transform> textDisplay;
     engine::Ref<engine::Transform> textPanelContent;
@@ -80,6 +89,8 @@ public:
     engine::Ref<engine::RichText> ludique;
 
     // --- state ---
+    // True while the animation guard is open: for 0.3 s after the last guarded
+    // command that acted (each opening clears it when its own time is over).
     bool isAnimating = false;
     bool isMediaPanelVisible = false;
     bool isMenuBurgerVisible = false;
@@ -141,7 +152,7 @@ public:
     void HideQuizzPhoto();
     void ShowScore() override;
     void PlayAnimationSimultaneous(const std::string& triggerName);
-    void PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) override;
+    bool PlayAnimationWithAnimatorParameter(const AnimatorParameter& animator) override;
     void PlayAnimationWithAnimatorParameterSimultaneous(const AnimatorParameter& animator);
     void setCanHideUI(bool value) { canHideUI = value; }
     void ShowAudioPlayerOnMap();
@@ -151,6 +162,10 @@ public:
     void HideFullScreenPanelOnMap();
     void clicked();
 
+    // The picto layer the picto manager built: hidden and shown with the UI,
+    // and hidden at once when the UI is hidden already.
+    void adoptPictoCanvas(engine::Transform& layer) override;
+
     // The same three, for calls bound in scenes: the path of the object that
     // carries the AnimatorWithTrigger.
     void OnSettingsClickAt(const std::string& objectPath);
@@ -158,9 +173,13 @@ public:
     void PlayAnimationWithAnimatorParameterSimultaneousAt(const std::string& objectPath);
 
     // --- used by the hub itself ---
-    // Opens the animation guard for 0.3 s of engine time; several may run,
-    // each closes it when its own time is over.
+    // Opens the animation guard for 0.3 s of engine time, for the control whose
+    // tap is being delivered (if any); several may run, each closes it when its
+    // own time is over.
     void StartAnimation();
+    // Whether a guarded command called now is a person's repeated tap: a new
+    // tap on a control whose earlier tap opened a guard still open.
+    bool isRepeatedTap() const;
     // Unloads `asset`, with everything loaded from it, after `waitTime` seconds.
     void WaitAndUnloadAsset(float waitTime, engine::AssetRef<engine::AssetArchive> asset);
     // The tap handler of the app-wide tap event: hides or shows the UI.
@@ -197,10 +216,19 @@ private:
     // Text size: the three commands share the record and the reposition.
     enum class SizeChange { TwoStep, Up, Down };
     void changeTextSize(SizeChange change);
-    engine::Sequence guardSequence();
+    engine::Sequence guardSequence(std::uint64_t gesture, engine::Ref<engine::SceneObject> control);
     engine::Sequence unloadLater(float waitTime, engine::AssetRef<engine::AssetArchive> asset);
     engine::Sequence waitEndOfFrame();
     void missing(const std::string& what) const;
 
     engine::Connection tapListener_;
+    // The guards open now: the gesture and the control whose tap opened each
+    // (none for a command the app issued outside a tap).
+    struct OpenGuard {
+        std::uint64_t id = 0;
+        std::uint64_t gesture = 0;
+        engine::Ref<engine::SceneObject> control;
+    };
+    std::vector<OpenGuard> openGuards_;
+    std::uint64_t lastGuardId_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "panorama/picto_audio.h"
 
 #include "content/xml_functions.h"
+#include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "core/media_record.h"
 #include "core/ui_hub.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/text.h"
 
 namespace Kovra {
 
@@ -58,7 +60,6 @@ void PictoCartel::onTap(engine::PointerEvent&) {
     if (UiHub* hub = Kovra::uiHubFor("the label", "PictoCartel", *this)) hub->ShowCartelText();
     if (audioBundle.empty()) return;
 
-    if (UiHub* hub = Kovra::uiHubFor("the audio panel", "PictoCartel", *this)) hub->ShowAudioCanvas();
     AudioPlayerManager* player = AudioPlayerManager::instance.get();
     if (!player) {
         engine::log::error("panorama: no audio player (AudioPlayerManager) in this scene: the commentary '" +
@@ -71,6 +72,18 @@ void PictoCartel::onTap(engine::PointerEvent&) {
                            "' is not played");
         return;
     }
+    // The commentary becomes the current media, as the legacy player's do:
+    // the audio panel shows it, and its bar (play/pause, seek, times) follows it.
+    auto media = std::make_shared<Media>();
+    media->mediaType = PictoOld::Type::AUDIO;
+    media->audioName = audioBundle;
+    media->audioTitle = Kovra::bracketsToMarkup(cartelText);
+    LegacyPlayer::currentPlayingMedia = media;
+    if (!Data360Manager::gearBuild)
+        if (Data360Manager* globals = Data360Manager::instance.get())
+            if (engine::Text* title = globals->audioTopBarText.get()) title->text = media->audioTitle;
+    if (UiHub* hub = Kovra::uiHubFor("the audio panel", "PictoCartel", *this)) hub->ShowAudioCanvas();
+    LegacyPlayer::isAudioPanelVisible = true;
     source->setClip(player->getAudioFromArchive(audioBundle));
     source->play();
     // The clip stays loaded for the source; only its archive goes.

@@ -2,6 +2,7 @@
 
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
+#include "core/ui_hub.h"
 #include "panorama/content_place.h"
 #include "platform/assets/object_template.h"
 #include "platform/engine/log.h"
@@ -83,6 +84,10 @@ void PictoManager::Refresh() {
         // Without the layer the pictos still appear, at the scene's root.
         if (layer) pictoPanel = layer->instantiate(nullptr);
     }
+    // The layer exists only from now on, so no scene can name it: the UI hub
+    // gets it here, to hide the pictos with the UI on a tap on empty screen.
+    if (engine::SceneObject* layer = pictoPanel.get())
+        if (UiHub* hub = UiHub::serving.get()) hub->adoptPictoCanvas(layer->transform());
 
     if (!m_xmlContent) return;
     const std::optional<std::string> path = m_xmlContent.attribute("path");

@@ -3,7 +3,9 @@
 // is named by the "path" of the manager's "Picto" element; each of its picto
 // elements that the current tags select becomes an instance of the template
 // "picto" + element name from the templates archive "pictoprefabs", under the
-// picto layer (the template "PictosCanvas", a world-space canvas at the viewer).
+// picto layer (the template "PictosCanvas", a world-space canvas at the viewer),
+// which the manager hands to the scene's UI hub so that a tap on empty screen
+// hides the pictos with the rest of the UI.
 // A rebuild (the period changed) destroys every picto and creates those of the
 // current tags anew.
 //

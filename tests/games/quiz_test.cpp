@@ -1,5 +1,6 @@
 // The quiz and the number lock: the answers coloured right and wrong, the
 // result texts in the visit's language, the score flags a right answer sets,
+// the answer panel also for an answer tapped right after the quiz opened,
 // the text buttons made per answer, the lock's combination formed by the wheels'
 // places; and content that cannot be shown as written, one line each while the
 // rest of the quiz goes on.
@@ -50,13 +51,20 @@ constexpr const char* kScene = R"(
     <object name="Result" id="result"><RectTransform/><Text/></object>
     <object name="Answers" id="answers"><RectTransform/></object>
     <object name="Pic0" id="pic0"><RectTransform/><Image/><Answer answerID="0"/></object>
-    <object name="Pic1" id="pic1"><RectTransform/><Image/><Answer answerID="1"/></object>
+    <object name="Pic1" id="pic1"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="400 100" sizeDelta="100 100"/>
+      <Image/><Answer answerID="1"/>
+      <Button><onClick><call target="#pic1" method="Answer.checkThisAnswer"/></onClick></Button></object>
+    <object name="OpenPhotoQuiz"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="100 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick>
+        <call target="#quiz" method="QuizzManager.InitialisePhoto"/>
+        <call target="#canvas" method="OnClickFunctions.ShowQuizzPhoto"/>
+      </onClick></Button></object>
     <object name="Pic2" id="pic2"><RectTransform/><Image/><Answer answerID="2"/></object>
     <object name="Frame0" id="frame0"><RectTransform/><Image/></object>
     <object name="Frame1" id="frame1"><RectTransform/><Image/></object>
     <object name="Frame2" id="frame2"><RectTransform/><Image/></object>
   </object>
-  <object name="Quiz">
+  <object name="Quiz" id="quiz">
     <QuizzManager question="#question/Text" quizTextQuestion="#textQuestion/Text" questionResult="#result/Text"
                   quizzTexteButtonTemplate="content:ui/answer.prefab" quizzTexteButtonPanel="#answers/Transform">
       <buttonPictures><item>#pic0/Image</item><item>#pic1/Image</item><item>#pic2/Image</item></buttonPictures>
@@ -182,6 +190,17 @@ TEST_F(Quiz, APhotoAnswerColoursEveryFrameAndTheArchiveSelectsTheFlag) {
         EXPECT_TRUE(answerPanelOpened());
         h().frames(30);  // past the hub's animation guard
     }
+}
+
+TEST_F(Quiz, AnAnswerTappedRightAfterTheQuizOpenedShowsTheAnswerPanel) {
+    current({photo("Quizz2", 1)});
+    ASSERT_TRUE(h().tap("Canvas/OpenPhotoQuiz"));
+    EXPECT_TRUE(h().find("Canvas")->getComponent<engine::Animator>()->hasFired("ShowQuizzPhoto"));
+    ASSERT_TRUE(OnClickFunctions::instance->isAnimating);
+    ASSERT_TRUE(h().tap("Canvas/Pic1"));  // within the guard the opening tap opened
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, false, false, true})) << "the score is set";
+    EXPECT_TRUE(answerPanelOpened()) << "and the answer panel shown";
+    EXPECT_EQ(text("Result"), kBravoPhoto);
 }
 
 TEST_F(Quiz, ThePhotoAnswersShowTheArchivesPicturesUntilTheHubUnloadsThem) {

@@ -1,20 +1,23 @@
 // The image panel laid out from a description: its picture from the "image"
 // archives, its labels placed by their x and y, the labels of the layout
-// before removed, the audio panel closed and the hub asked for "Show"; the
+// before removed, the audio panel closed and "Show" played through the real
+// UI hub (also when a tap closes the audio panel first, in its guard); the
 // text panel's labels; and bad content (a missing archive, a missing picture,
 // a label without x or y, no label template) as one line while the panel
 // stays usable.
 #include "media_test_support.h"
 
 #include "content/xml_functions.h"
-#include "fake_ui_hub.h"
+#include "core/legacy_player.h"
 #include "media/image_panel.h"
+#include "media/on_click_functions.h"
 #include "media/text_panel.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
 
 using namespace Kovra;
@@ -32,6 +35,16 @@ public:
 constexpr const char* kLabel = R"(<prefab><object name="PictoCartel">
   <RectTransform sizeDelta="60 60"/><Image/><PictoCartel/></object></prefab>)";
 
+// What an image picto does when tapped, as far as the panel is concerned: it
+// lays the panel out from its description, with the show animation.
+class LaysOutWhenTapped : public engine::Behaviour, public engine::TapHandler {
+public:
+    std::string description;
+    void onTap(engine::PointerEvent&) override {
+        ImagePanel::initDiapo(XElement::root(XMLfunctions::parseDocument(description, "picto")), true);
+    }
+};
+
 class ImagePanelLayout : public mediatest::MediaScene {
 protected:
     void SetUp() override {
@@ -40,18 +53,34 @@ protected:
             engine::Registry::add<LabelStandIn>("PictoCartel", "Behaviour")
                 .field("cartelText", &LabelStandIn::cartelText)
                 .field("audioBundle", &LabelStandIn::audioBundle);
+        OnClickFunctions::resetStatics();
+        LegacyPlayer::resetStatics();
+        UiHub::serving = nullptr;
         ASSERT_TRUE(h().loadSceneText(R"(<scene name="Pano360">
           <object name="Managers"><TagManager/></object>
-          <object name="Canvas"><Canvas renderMode="overlay" referenceResolution="1920 1080"/>
-            <RectTransform anchorMin="0 0" anchorMax="1 1"/>
+          <object name="EventSystem"><EventSystem/></object>
+          <object name="Canvas" id="canvas"><Canvas renderMode="overlay" referenceResolution="1920 1080"/>
+            <RectTransform anchorMin="0 0" anchorMax="1 1"/><Animator/><OnClickFunctions canvas="#canvas"/>
             <object name="ImagePanel"><RectTransform anchorMin="0 0" anchorMax="1 1"/>
               <ImagePanel image="#picture"/><Animator/>
               <object name="Picture" id="picture"><RectTransform sizeDelta="800 400"/><Image/></object>
             </object>
+            <object name="Picto"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="100 100"
+              sizeDelta="100 100"/><Image/></object>
           </object></scene>)"));
         h().frames(1);
         panel_ = ImagePanel::instance.get();
         ASSERT_NE(panel_, nullptr);
+        ASSERT_NE(OnClickFunctions::instance.get(), nullptr);
+    }
+    void TearDown() override {
+        LegacyPlayer::resetStatics();
+        OnClickFunctions::resetStatics();
+        UiHub::serving = nullptr;
+        MediaScene::TearDown();
+    }
+    std::vector<std::string> fired(const std::string& path) const {
+        return engine::testing::findPath(path)->getComponent<engine::Animator>()->firedTriggers();
     }
     void writeTemplates() { writeArchive("pictoprefabs", {{"PictoCartel.prefab", kLabel}}); }
     static XElement element(const std::string& xml) {
@@ -71,7 +100,6 @@ protected:
 TEST_F(ImagePanelLayout, ShowsThePictureAndPlacesEachLabelAtItsPointOfThePicture) {
     writeTemplates();
     writePicture("herse", 300, 150);
-    auto* hub = engine::SceneObject::create("Hub")->addComponent<vestige::testing::FakeUiHub>();
     ImagePanel::initDiapo(element(R"(<Image><assetbundle>herse</assetbundle>
       <Text x="0.25" y="0.75">La [b]herse[/b]</Text>
       <groupe tags="EN"><Text x="0.5" y="0.5">The portcullis</Text></groupe>
@@ -99,7 +127,7 @@ TEST_F(ImagePanelLayout, ShowsThePictureAndPlacesEachLabelAtItsPointOfThePicture
     // is 200 left of the pivot and 100 below it.
     EXPECT_TRUE(h().logged("cartel x -200 cartel y -100"));
     EXPECT_TRUE(h().logged("cartel x 400 cartel y -400"));
-    EXPECT_EQ(hub->requests, std::vector<std::string>{"Show@animator"});
+    EXPECT_EQ(fired("Canvas/ImagePanel"), std::vector<std::string>{"Show"}) << "played through the hub";
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
@@ -120,16 +148,26 @@ TEST_F(ImagePanelLayout, ANewLayoutRemovesTheLabelsAndReleasesThePictureOfTheOne
     EXPECT_EQ(cartel(placed[0])->cartelText, "c");
     EXPECT_FALSE(before) << "the picture before is released with its archive";
     EXPECT_TRUE(panel_->image->sprite);
-    EXPECT_FALSE(h().logged("Show")) << "without animation the hub is not asked";
+    EXPECT_TRUE(fired("Canvas/ImagePanel").empty()) << "without animation nothing is played";
 }
 
-TEST_F(ImagePanelLayout, AnOpenAudioPanelIsClosedFirst) {
+TEST_F(ImagePanelLayout, AnOpenAudioPanelIsClosedFirstAndThePanelStillShowsInTheSameTap) {
     writeTemplates();
-    auto* hub = engine::SceneObject::create("Hub")->addComponent<vestige::testing::FakeUiHub>();
     writePicture("herse");
+    auto* picto = h().find("Canvas/Picto")->addComponent<LaysOutWhenTapped>();
+    picto->description = "<Image><assetbundle>herse</assetbundle></Image>";
     LegacyPlayer::isAudioPanelVisible = true;
-    ImagePanel::initDiapo(element("<Image><assetbundle>herse</assetbundle></Image>"), true);
-    EXPECT_EQ(hub->requests, (std::vector<std::string>{"CloseAudioPanel", "Show@animator"}));
+    ASSERT_TRUE(h().tap("Canvas/Picto"));
+    EXPECT_EQ(fired("Canvas"), std::vector<std::string>{"CloseAudioPanel"});
+    EXPECT_FALSE(LegacyPlayer::isAudioPanelVisible);
+    EXPECT_TRUE(OnClickFunctions::instance->isAnimating) << "closing the audio panel opened the guard";
+    EXPECT_EQ(fired("Canvas/ImagePanel"), std::vector<std::string>{"Show"}) << "the same tap's show acts";
+    EXPECT_TRUE(panel_->image->sprite);
+
+    // A second tap on the picture's picto within the guard is a repeated tap.
+    LegacyPlayer::isAudioPanelVisible = true;
+    ASSERT_TRUE(h().tap("Canvas/Picto"));
+    EXPECT_EQ(fired("Canvas/ImagePanel"), std::vector<std::string>{"Show"});
 }
 
 struct BadLayout {

@@ -1,6 +1,8 @@
-// The UI command hub: its animation guard (a second command within 0.3 s does
-// nothing; overlapping guards each close after their own time), the commands
-// that act during the guard anyway, tap to hide or show the UI, the text that
+// The UI command hub: its animation guard (a repeated tap on the same control
+// within 0.3 s does nothing, while the commands one tap sets off, taps on other
+// controls and the app's own requests act; overlapping guards each close after
+// their own time), the commands that do their first step on a repeated tap
+// anyway, tap to hide or show the UI, the text that
 // follows the slideshow's page, the text sizes with their reposition, and the
 // way back from the map button.
 #include "core/data360_manager.h"
@@ -53,6 +55,27 @@ const char* kScene = R"(
       <Image/>
       <Button/>
     </object>
+    <object name="MediaMenu"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="250 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowOrHideMediaMenu"/></onClick></Button></object>
+    <object name="MenuBurger"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="400 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.OnMenuBurgerClick"/></onClick></Button></object>
+    <object name="VideoFull"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="550 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowVideoFullScreen"/></onClick></Button></object>
+    <object name="MapMenu"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="700 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowOrHideMenuBurgerOnMap"/></onClick></Button></object>
+    <object name="Score"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="850 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowScore"/></onClick></Button></object>
+    <object name="Audio"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="1000 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowAudioCanvas"/></onClick></Button></object>
+    <object name="Settings"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="1150 100" sizeDelta="100 100"/>
+      <Image/><AnimatorWithTrigger animator="#loader/Animator" trigger="ShowSettings" trigger2="HideSettings"/><Button><onClick><call target="#canvas" method="OnClickFunctions.OnSettingsClick" arg="Canvas/Settings"/></onClick></Button></object>
+    <object name="Credits"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="1300 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.ShowCreditsPanel"/></onClick></Button></object>
+    <object name="Chain"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="1450 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick>
+        <call target="#canvas" method="OnClickFunctions.CloseAudioPanel"/>
+        <call target="#canvas" method="OnClickFunctions.PlayAnimation" arg="ShowImagePanel"/>
+      </onClick></Button></object>
     <object name="Text" id="text"><RectTransform/><RichText/></object>
     <object name="Viewport" id="viewport">
       <RectTransform anchorMin="0.5 0.5" anchorMax="0.5 0.5" sizeDelta="800 400"/>
@@ -120,41 +143,56 @@ TEST_F(Hub, TheHubServesItsSceneAndItsCreationResetsTheAudioBar) {
 
 TEST_F(Hub, ASecondTapWithinTheGuardDoesNothingSoAToggleKeepsTheFirstTapsState) {
     struct Case {
-        std::string name;
-        std::function<void(OnClickFunctions&)> command;
+        std::string button;
         std::vector<std::string> firstThenAfterGuard;
     };
     const std::vector<Case> cases = {
-        {"media menu",
-         [](OnClickFunctions& h) { h.ShowOrHideMediaMenu(); },
-         {"ShowMediaMenu", "HideMediaMenu"}},
-        {"menu burger",
-         [](OnClickFunctions& h) { h.OnMenuBurgerClick(); },
-         {"ShowMenuBurger", "CloseMenuBurger"}},
-        {"video full screen",
-         [](OnClickFunctions& h) { h.ShowVideoFullScreen(); },
-         {"ShowVideoFullScreen", "HideVideoFullScreen"}},
-        {"menu on the map",
-         [](OnClickFunctions& h) { h.ShowOrHideMenuBurgerOnMap(); },
-         {"ShowMenuBurger", "HideMenuBurger"}},
+        {"MediaMenu", {"ShowMediaMenu", "HideMediaMenu"}},
+        {"MenuBurger", {"ShowMenuBurger", "CloseMenuBurger"}},
+        {"VideoFull", {"ShowVideoFullScreen", "HideVideoFullScreen"}},
+        {"MapMenu", {"ShowMenuBurger", "HideMenuBurger"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.button);
         animator("Canvas").clearFiredTriggers();
-        c.command(*hub_);
+        ASSERT_TRUE(harness_->tap("Canvas/" + c.button));
         EXPECT_TRUE(hub_->isAnimating);
-        harness_->frames(framesFor(0.2f));
-        c.command(*hub_);  // within 0.3 s: ignored
+        harness_->frames(framesFor(0.1f));
+        ASSERT_TRUE(harness_->tap("Canvas/" + c.button));  // within 0.3 s: ignored
         EXPECT_EQ(fired(), std::vector<std::string>{c.firstThenAfterGuard[0]});
-        harness_->frames(framesFor(0.15f));
+        harness_->frames(framesFor(0.25f));
         EXPECT_FALSE(hub_->isAnimating) << "the guard closes 0.3 s after the first tap";
-        c.command(*hub_);
+        ASSERT_TRUE(harness_->tap("Canvas/" + c.button));
         EXPECT_EQ(fired(), c.firstThenAfterGuard);
         harness_->frames(framesFor(0.4f));
     }
     EXPECT_FALSE(hub_->isMediaPanelVisible);
     EXPECT_FALSE(hub_->isMenuBurgerVisible);
     EXPECT_FALSE(hub_->isVideoFullScreen);
+    EXPECT_FALSE(hub_->isMenuBurgerOnMapVisible);
+}
+
+TEST_F(Hub, TheGuardHoldsOnlyTheControlThatOpenedItNeverTheAppsOwnCommands) {
+    // One tap that makes two guarded commands act: both act.
+    ASSERT_TRUE(harness_->tap("Canvas/Chain"));
+    EXPECT_EQ(fired(), (std::vector<std::string>{"CloseAudioPanel", "ShowImagePanel"}));
+    // While its guard is open: a tap on another control acts...
+    ASSERT_TRUE(harness_->tap("Canvas/MediaMenu"));
+    EXPECT_EQ(fired().back(), "ShowMediaMenu");
+    // ... and so does what the app asks by itself (a watcher, a sequence).
+    hub_->PlayAnimation("FromAWatcher");
+    EXPECT_EQ(fired().back(), "FromAWatcher");
+    EXPECT_TRUE(hub_->isAnimating) << "which opens the guard in its turn";
+    // A repeated tap on the control whose tap opened a guard still open does
+    // nothing, neither of the commands it sets off.
+    ASSERT_TRUE(harness_->tap("Canvas/Chain"));
+    ASSERT_TRUE(harness_->tap("Canvas/MediaMenu"));
+    EXPECT_EQ(fired(), (std::vector<std::string>{"CloseAudioPanel", "ShowImagePanel", "ShowMediaMenu",
+                                                 "FromAWatcher"}));
+    EXPECT_TRUE(hub_->isMediaPanelVisible) << "the menu keeps the first tap's state";
+    harness_->frames(framesFor(0.4f));
+    ASSERT_TRUE(harness_->tap("Canvas/Chain"));
+    EXPECT_EQ(fired().back(), "ShowImagePanel") << "the guard is over: the tap acts again";
 }
 
 TEST_F(Hub, OverlappingGuardsEachCloseTheFlagWhenTheirOwnTimeIsOver) {
@@ -172,18 +210,23 @@ TEST_F(Hub, OverlappingGuardsEachCloseTheFlagWhenTheirOwnTimeIsOver) {
     EXPECT_EQ(fired(), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
-TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepDuringTheGuard) {
-    hub_->PlayAnimation("Opening");
+TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepOnARepeatedTap) {
+    LegacyPlayer::currentPlayingMedia = std::make_shared<Media>();
+    ASSERT_TRUE(harness_->tap("Canvas/Score"));
+    ASSERT_TRUE(harness_->tap("Canvas/Audio"));
+    EXPECT_EQ(fired(), (std::vector<std::string>{"ShowScore", "ShowAudioPanel"}));
     harness_->clearLog();
-    hub_->ShowScore();
+    ASSERT_TRUE(harness_->tap("Canvas/Score"));
     EXPECT_TRUE(harness_->logged("ScoreManager.updateScore")) << "the score is updated first, always";
-    hub_->ShowAudioCanvas();
+    ASSERT_TRUE(harness_->tap("Canvas/Audio"));
     EXPECT_EQ(harness_->countLogged("showing audio panel"), 1) << "logged before the guard test";
-    EXPECT_EQ(fired(), std::vector<std::string>{"Opening"}) << "neither shows anything during the guard";
+    EXPECT_EQ(fired(), (std::vector<std::string>{"ShowScore", "ShowAudioPanel"}))
+        << "neither shows anything again on a repeated tap";
 
     harness_->frames(framesFor(0.4f));
-    hub_->ShowScore();
+    ASSERT_TRUE(harness_->tap("Canvas/Score"));
     EXPECT_EQ(fired().back(), "ShowScore");
+    LegacyPlayer::currentPlayingMedia.reset();
 }
 
 TEST_F(Hub, ClosingTheImagePanelHidesItAndItsLabelThenReleasesItsPicture) {
@@ -208,18 +251,14 @@ TEST_F(Hub, ClosingTheImagePanelHidesItAndItsLabelThenReleasesItsPicture) {
 }
 
 TEST_F(Hub, ASettingsPanelTogglesThroughTheRequestsTwoTriggers) {
-    AnimatorParameter request;
-    request.animator = &animator("Loader");
-    request.trigger = "ShowSettings";
-    request.trigger2 = "HideSettings";
-    hub_->OnSettingsClick(request);
-    hub_->OnSettingsClick(request);  // guarded
+    ASSERT_TRUE(harness_->tap("Canvas/Settings"));
+    ASSERT_TRUE(harness_->tap("Canvas/Settings"));  // a repeated tap: held
     harness_->frames(framesFor(0.4f));
-    hub_->OnSettingsClick(request);
+    ASSERT_TRUE(harness_->tap("Canvas/Settings"));
     EXPECT_EQ(fired("Loader"), (std::vector<std::string>{"ShowSettings", "HideSettings"}));
     EXPECT_FALSE(hub_->isSettingsPanelVisible);
 
-    // Without a trigger the bool parameter is set; the guard holds it too.
+    // Without a trigger the bool parameter is set, and the guard opens.
     harness_->frames(framesFor(0.4f));
     AnimatorParameter flag;
     flag.animator = &animator("Loader");
@@ -268,6 +307,28 @@ TEST_F(Hub, ADoubleTapATapOnAButtonOrATapWhileTheUiMayNotHideNeverHidesIt) {
         EXPECT_FALSE(hub_->isAnimating) << "no guard opened";
     }
     EXPECT_TRUE(fired().empty());
+}
+
+TEST_F(Hub, APictoLayerHandedOverFollowsTheUiAndTheScenesOwnIsKept) {
+    // The scene named its own: it stays.
+    engine::SceneObject* layer = engine::SceneObject::create("PictosCanvas");
+    layer->addComponent<engine::Animator>();
+    hub_->adoptPictoCanvas(layer->transform());
+    EXPECT_EQ(hub_->pictoCanvas.get(), &harness_->find("Pictos")->transform());
+
+    // A scene without one takes the picto manager's; handed over while the UI
+    // is hidden, the layer is hidden at once.
+    hub_->pictoCanvas = nullptr;
+    tapAt({1500, 900});
+    ASSERT_FALSE(hub_->isUIVisible);
+    hub_->adoptPictoCanvas(layer->transform());
+    EXPECT_EQ(hub_->pictoCanvas.get(), &layer->transform());
+    EXPECT_EQ(layer->getComponent<engine::Animator>()->firedTriggers(),
+              std::vector<std::string>{"HidePictoCanvas"});
+    harness_->frames(framesFor(0.4f));
+    tapAt({1500, 900});
+    EXPECT_EQ(layer->getComponent<engine::Animator>()->firedTriggers(),
+              (std::vector<std::string>{"HidePictoCanvas", "ShowPictoCanvas"}));
 }
 
 TEST_F(Hub, TheHubListensToTapsOnlyWhileEnabled) {
@@ -447,6 +508,7 @@ TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPo
 const char* kMapScene = R"(
 <scene name="SCENE_PLAN">
   <object name="Managers"><TagManager/></object>
+  <object name="EventSystem"><EventSystem/></object>
   <object name="Canvas" id="canvas">
     <Canvas renderMode="overlay" referenceResolution="1920 1080"/>
     <RectTransform anchorMin="0 0" anchorMax="1 1"/>
@@ -466,6 +528,8 @@ const char* kMapScene = R"(
     <object name="Slider" id="slider"><RectTransform sizeDelta="200 40"/><Slider wholeNumbers="false"/></object>
     <object name="Guide" id="guide"><RectTransform/><RichText/></object>
     <object name="Ludique" id="ludique"><RectTransform/><RichText/></object>
+    <object name="DE"><RectTransform anchorMin="0 0" anchorMax="0 0" anchoredPosition="1700 100" sizeDelta="100 100"/>
+      <Image/><Button><onClick><call target="#canvas" method="OnClickFunctions.OnDEFlagClick"/></onClick></Button></object>
   </object>
   <object name="Loader" id="loader"><Animator/></object>
 </scene>)";
@@ -519,9 +583,13 @@ TEST_F(MapHub, OnTheMapTheTextPanelsTriggersAlsoGoToTheLoaderAndFullScreenIsAPan
 }
 
 TEST_F(MapHub, TheGermanFlagStaysSwitchesTheListedTextsAndOnlyItsTriggerWaitsForTheGuard) {
-    hub_->PlayAnimation("Opening");
-    hub_->OnDEFlagClick();
-    EXPECT_EQ(fired(), std::vector<std::string>{"Opening"}) << "ShowChoixMode waits for the guard";
+    ASSERT_TRUE(harness_->tap("Canvas/DE"));
+    EXPECT_EQ(fired(), std::vector<std::string>{"ShowChoixMode"});
+    harness_->find("Canvas/Title")->getComponent<engine::Text>()->text = "Bienvenue";
+    richText("Canvas/Subtitle").text = "Choisissez";
+    Kovra::TagManager::instance->AddTag("langue", "FR");
+    ASSERT_TRUE(harness_->tap("Canvas/DE"));  // a repeated tap
+    EXPECT_EQ(fired(), std::vector<std::string>{"ShowChoixMode"}) << "ShowChoixMode waits for the guard";
     EXPECT_EQ(harness_->find("Canvas/Title")->getComponent<engine::Text>()->text, "Welcome");
     EXPECT_EQ(richText("Canvas/Subtitle").text, "Choose");
     EXPECT_EQ(Data360Manager::langue, "DE");
@@ -529,8 +597,8 @@ TEST_F(MapHub, TheGermanFlagStaysSwitchesTheListedTextsAndOnlyItsTriggerWaitsFor
     EXPECT_TRUE(tag("mode") != "guide") << "the German flag leaves the mode to the visitor";
 
     harness_->frames(framesFor(0.4f));
-    hub_->OnDEFlagClick();
-    EXPECT_EQ(fired().back(), "ShowChoixMode");
+    ASSERT_TRUE(harness_->tap("Canvas/DE"));
+    EXPECT_EQ(fired(), (std::vector<std::string>{"ShowChoixMode", "ShowChoixMode"}));
 }
 
 TEST_F(MapHub, TheFrenchAndEnglishFlagsEnterTheMapInGuidedMode) {

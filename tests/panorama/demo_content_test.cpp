@@ -97,9 +97,9 @@ TEST(DemoContent, TimeOfDayFacesAndTemplatesExist) {
     EXPECT_FALSE(std::filesystem::exists(kContent + "/generator"));
 }
 
-// Every commentary a demo picto list names is spoken into its archive in the
-// "audio" folder, as a clip of its own name that decodes to some seconds of
-// sound.
+// Every commentary a demo picto list names, for an audio picto or for a label
+// of the image panel, is spoken into its archive in the "audio" folder, as a
+// clip of its own name that decodes to some seconds of sound.
 TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(kContent)) {
@@ -108,6 +108,8 @@ TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
         ASSERT_TRUE(doc.load_file(e.path().c_str())) << e.path();
         for (const pugi::xpath_node& n : doc.select_nodes("//Audio/assetbundle"))
             names.insert(n.node().text().get());
+        for (const pugi::xpath_node& n : doc.select_nodes("//Text/@audioasset"))
+            names.insert(n.attribute().value());
     }
     ASSERT_FALSE(names.empty()) << "the demo has a commentary";
     for (const std::string& name : names) {

@@ -11,6 +11,7 @@
 #include "fake_ui_hub.h"
 #include "core/data360_manager.h"
 #include "media/audio_player_manager.h"
+#include "media/on_click_functions.h"
 #include "media/text_panel.h"
 #include "media/slideshow_carousel.h"
 #include "panorama/picto_3d_object.h"
@@ -24,6 +25,8 @@
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
@@ -54,6 +57,11 @@ public:
         writeAudio("porte");
         writeAudio("tour");
         engine::log::clearCapture();
+    }
+    void TearDown() override {
+        PanoramaScene::TearDown();
+        LegacyPlayer::resetStatics();
+        OnClickFunctions::resetStatics();
     }
 
     // The commentary archive "audio/" + name with its clip, a second long.
@@ -436,12 +444,34 @@ TEST_F(LegacyPlayerTest, ALabelWithoutACommentaryShowsItsTextWithoutTouchingTheA
     EXPECT_TRUE(AudioPlayerManager::instance->currentAudio) << "the commentary's archive stays";
 }
 
-TEST_F(LegacyPlayerTest, ALabelWithACommentaryPlaysItAndReleasesItsArchiveButNotTheClip) {
-    auto* label = engine::SceneObject::create("Cartel")->addComponent<PictoCartel>();
-    label->cartelText = "La tour";
+TEST_F(LegacyPlayerTest, ALabelWithACommentaryShowsItsBarPlaysItAndReleasesItsArchiveButNotTheClip) {
+    // The real hub, with its guard: the label's text opens it, and the
+    // commentary's panel comes next in the same tap.
+    engine::SceneObject::create("EventSystem")->addComponent<engine::EventSystem>();
+    engine::SceneObject* ui = engine::SceneObject::createUI("UI");
+    ui->addComponent<engine::Canvas>();
+    auto* canvasAnimator = ui->addComponent<engine::Animator>();
+    auto* cartelAnimator = engine::SceneObject::createUI("Cartel", ui)->addComponent<engine::Animator>();
+    auto* hub = ui->addComponent<OnClickFunctions>();
+    hub->canvas = &ui->transform();
+    hub->cartelAnimator = cartelAnimator;
+    ASSERT_EQ(UiHub::serving.get(), hub);
+    engine::SceneObject* mark = engine::SceneObject::createUI("Label", ui);
+    mark->rectTransform()->sizeDelta = {64, 64};
+    mark->addComponent<engine::Image>();
+    auto* label = mark->addComponent<PictoCartel>();
+    label->cartelText = "La [b]tour[/b]";
     label->audioBundle = "tour";
-    tap(*label);
-    EXPECT_EQ(hub_->requests, (std::vector<std::string>{"ShowCartelText", "ShowAudioCanvas"}));
+    h().frames(1);
+    ASSERT_TRUE(h().tap("UI/Label"));
+    EXPECT_EQ(cartelAnimator->firedTriggers(), std::vector<std::string>{"ShowCartel"});
+    EXPECT_EQ(canvasAnimator->firedTriggers(), std::vector<std::string>{"ShowAudioPanel"});
+    EXPECT_TRUE(hub_->requests.empty());
+    // Its commentary is the current media, which the bar shows and follows.
+    ASSERT_TRUE(LegacyPlayer::currentPlayingMedia);
+    EXPECT_EQ(LegacyPlayer::currentPlayingMedia->audioName, "tour");
+    EXPECT_TRUE(LegacyPlayer::isAudioPanelVisible);
+    EXPECT_EQ(title_->text, "La <b>tour</b>");
     EXPECT_EQ(playingClip(), "tour");
     EXPECT_FALSE(AudioPlayerManager::instance->currentAudio) << "the archive is unloaded";
     h().frames(10);

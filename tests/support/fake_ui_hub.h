@@ -15,8 +15,9 @@ class FakeUiHub : public UiHub {
 public:
     std::vector<std::string> requests;
     void onCreate() override { serving = this; }
-    void PlayAnimationWithAnimatorParameter(const AnimatorParameter& p) override {
+    bool PlayAnimationWithAnimatorParameter(const AnimatorParameter& p) override {
         requests.push_back(p.trigger + (p.animator ? "@animator" : "@none"));
+        return true;
     }
     void ShowScore() override { requests.push_back("ShowScore"); }
     void ShowCartelText() override { requests.push_back("ShowCartelText"); }

@@ -269,6 +269,12 @@ void Animator::apply(const AnimationTrack& track, const float v[4]) {
             else
                 missing("canvas group");
             return;
+        case AnimatedProperty::BlocksRaycasts:
+            if (auto* g = target->getComponent<CanvasGroup>())
+                g->blocksRaycasts = v[0] > 0.5f;
+            else
+                missing("canvas group");
+            return;
     }
 }
 

@@ -18,6 +18,12 @@ namespace engine {
 
 namespace {
 
+// Flags step at each key and are written as true or false.
+bool isFlag(AnimatedProperty p) {
+    return p == AnimatedProperty::Active || p == AnimatedProperty::Interactable ||
+           p == AnimatedProperty::BlocksRaycasts;
+}
+
 struct PropertyName {
     const char* name;
     AnimatedProperty property;
@@ -33,12 +39,15 @@ constexpr PropertyName kProperties[] = {
     {"fillAmount", AnimatedProperty::FillAmount, 1},
     // A canvas group's interactable flag: a panel that answers taps only once shown.
     {"interactable", AnimatedProperty::Interactable, 1},
+    // Whether it takes pointer hits at all: a hidden layer that taps pass through.
+    {"blocksRaycasts", AnimatedProperty::BlocksRaycasts, 1},
 };
 
-// A key's value: numbers separated by spaces; true/false for the active and
-// interactable flags; a colour may also be "#RRGGBB[AA]"; one number for scale means uniform.
+// A key's value: numbers separated by spaces; true/false for the active,
+// interactable and blocksRaycasts flags; a colour may also be "#RRGGBB[AA]";
+// one number for scale means uniform.
 bool parseKeyValue(const AnimationTrack& track, std::string_view text, float out[4]) {
-    if (track.property == AnimatedProperty::Active || track.property == AnimatedProperty::Interactable) {
+    if (isFlag(track.property)) {
         bool b = false;
         if (!fields::parse(text, b)) return false;
         out[0] = b ? 1.0f : 0.0f;
@@ -87,7 +96,7 @@ std::map<std::string, std::shared_ptr<AnimatorController>>& cache() {
 void AnimationTrack::sample(float t, float out[4]) const {
     if (keys.empty()) return;
     const Keyframe* k = &keys.front();
-    if (property == AnimatedProperty::Active || property == AnimatedProperty::Interactable) {
+    if (isFlag(property)) {
         for (const Keyframe& key : keys)
             if (key.time <= t) k = &key;
         std::copy(k->value, k->value + 4, out);

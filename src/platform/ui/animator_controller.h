@@ -18,7 +18,8 @@ enum class AnimatedProperty {
     SizeDelta,
     Scale,
     FillAmount,
-    Interactable
+    Interactable,
+    BlocksRaycasts
 };
 
 struct Keyframe {

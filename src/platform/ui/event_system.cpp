@@ -128,10 +128,37 @@ bool frontFirst(const Hit& a, const Hit& b) {
     return a.result.depth > b.result.depth;
 }
 
+const PointerDispatch* currentDispatch = nullptr;
+std::uint64_t lastGesture = 0;
+
+std::uint64_t nextGesture() { return ++lastGesture; }
+
+// Makes one delivery the current one while it runs; a delivery a handler
+// causes inside it is current until it returns.
+class DispatchScope {
+public:
+    DispatchScope(PointerDispatch::Kind kind, std::uint64_t gesture, int fingerId, SceneObject* target)
+        : outer_(currentDispatch) {
+        now_.kind = kind;
+        now_.gesture = gesture;
+        now_.fingerId = fingerId;
+        now_.target = target;
+        currentDispatch = &now_;
+    }
+    ~DispatchScope() { currentDispatch = outer_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    PointerDispatch now_;
+    const PointerDispatch* outer_;
+};
+
 // Calls fn on every enabled handler H on `object`, skipping any destroyed by
-// an earlier handler of the same event.
+// an earlier handler of the same event; while they run, the event is the one
+// being delivered.
 template <class H, class F>
-void dispatch(SceneObject* object, PointerEvent& e, F fn) {
+void dispatch(SceneObject* object, PointerEvent& e, PointerDispatch::Kind kind, std::uint64_t gesture, F fn) {
     if (!object) return;
     std::vector<std::pair<Ref<Component>, H*>> targets;
     for (auto& c : object->components()) {
@@ -142,6 +169,8 @@ void dispatch(SceneObject* object, PointerEvent& e, F fn) {
         targets.emplace_back(Ref<Component>(c.get()), h);
     }
     e.used = false;
+    if (targets.empty()) return;
+    const DispatchScope scope(kind, gesture, e.fingerId, object);
     for (auto& [ref, h] : targets) {
         if (e.used) break;
         if (ref && !ref->destroyed()) fn(*h);
@@ -192,6 +221,8 @@ bool EventSystem::isPointerOverUI(int fingerId) {
         if (t.fingerId == fingerId) return raycast(t.position).valid();
     return false;
 }
+
+const PointerDispatch* EventSystem::dispatching() { return currentDispatch; }
 
 SceneObject* EventSystem::currentSelected() {
     EventSystem* es = current.get();
@@ -299,13 +330,14 @@ SceneObject* EventSystem::processScroll(Vec2 position, Vec2 delta) {
     e.pressPosition = position;
     e.scrollDelta = delta;
     e.currentRaycast = raycast(position);
+    const std::uint64_t gesture = nextGesture();
     ++dispatching_;
     SceneObject* taker = nullptr;
     // Up the parents, handler object by handler object, until one takes it.
     for (SceneObject* o = handlerObject<ScrollHandler>(e.currentRaycast.object.get()); o;) {
         Ref<SceneObject> here(o);
         bool taken = false;
-        dispatch<ScrollHandler>(o, e, [&](ScrollHandler& h) {
+        dispatch<ScrollHandler>(o, e, PointerDispatch::Kind::Scroll, gesture, [&](ScrollHandler& h) {
             if (h.onScroll(e)) {
                 taken = true;
                 e.used = true;
@@ -369,8 +401,11 @@ void EventSystem::setHover(PointerState& s, SceneObject* target) {
     SceneObject* prev = s.hovered.get();
     if (next == prev) return;
     s.hovered = next;
-    dispatch<HoverHandler>(prev, s.event, [&](HoverHandler& h) { h.onPointerLeave(s.event); });
-    dispatch<HoverHandler>(next, s.event, [&](HoverHandler& h) { h.onPointerEnter(s.event); });
+    const std::uint64_t gesture = s.down ? s.gesture : nextGesture();
+    dispatch<HoverHandler>(prev, s.event, PointerDispatch::Kind::Leave, gesture,
+                           [&](HoverHandler& h) { h.onPointerLeave(s.event); });
+    dispatch<HoverHandler>(next, s.event, PointerDispatch::Kind::Enter, gesture,
+                           [&](HoverHandler& h) { h.onPointerEnter(s.event); });
 }
 
 void EventSystem::press(PointerState& s) {
@@ -382,6 +417,7 @@ void EventSystem::press(PointerState& s) {
     e.dragging = false;
     s.down = true;
     s.eligibleForTap = true;
+    s.gesture = nextGesture();
 
     // Pressing anything but the selected control (or empty screen) clears the
     // selection; a selectable that takes the press selects itself.
@@ -391,7 +427,8 @@ void EventSystem::press(PointerState& s) {
     s.tapTarget = handlerObject<TapHandler>(target);
     e.pressedObject = pressObject ? pressObject : s.tapTarget.get();
     e.dragObject = handlerObject<DragHandler>(target);
-    dispatch<PressHandler>(pressObject, e, [&](PressHandler& h) { h.onPress(e); });
+    dispatch<PressHandler>(pressObject, e, PointerDispatch::Kind::Press, s.gesture,
+                           [&](PressHandler& h) { h.onPress(e); });
 }
 
 void EventSystem::move(PointerState& s) {
@@ -400,23 +437,28 @@ void EventSystem::move(PointerState& s) {
     if (!e.dragging && dragObject && Vec2::distance(e.position, e.pressPosition) >= dragThreshold) {
         e.dragging = true;
         s.eligibleForTap = false;
-        dispatch<DragHandler>(dragObject, e, [&](DragHandler& h) { h.onDragBegin(e); });
+        dispatch<DragHandler>(dragObject, e, PointerDispatch::Kind::DragBegin, s.gesture,
+                              [&](DragHandler& h) { h.onDragBegin(e); });
     }
     if (e.dragging && (e.delta.x != 0 || e.delta.y != 0))
-        dispatch<DragHandler>(e.dragObject.get(), e, [&](DragHandler& h) { h.onDragMove(e); });
+        dispatch<DragHandler>(e.dragObject.get(), e, PointerDispatch::Kind::DragMove, s.gesture,
+                              [&](DragHandler& h) { h.onDragMove(e); });
 }
 
 void EventSystem::release(PointerState& s, bool cancelled) {
     PointerEvent& e = s.event;
     s.down = false;
     dispatch<ReleaseHandler>(handlerObject<ReleaseHandler>(e.rawPressed.get()), e,
+                             PointerDispatch::Kind::Release, s.gesture,
                              [&](ReleaseHandler& h) { h.onRelease(e); });
     SceneObject* tapTarget = s.tapTarget.get();
     if (!cancelled && s.eligibleForTap && tapTarget &&
         handlerObject<TapHandler>(e.currentRaycast.object.get()) == tapTarget)
-        dispatch<TapHandler>(tapTarget, e, [&](TapHandler& h) { h.onTap(e); });
+        dispatch<TapHandler>(tapTarget, e, PointerDispatch::Kind::Tap, s.gesture,
+                             [&](TapHandler& h) { h.onTap(e); });
     if (e.dragging) {
-        dispatch<DragHandler>(e.dragObject.get(), e, [&](DragHandler& h) { h.onDragEnd(e); });
+        dispatch<DragHandler>(e.dragObject.get(), e, PointerDispatch::Kind::DragEnd, s.gesture,
+                              [&](DragHandler& h) { h.onDragEnd(e); });
         e.dragging = false;
     }
     s.tapTarget = nullptr;

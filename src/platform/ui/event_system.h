@@ -17,12 +17,28 @@
 #include "platform/engine/ref.h"
 #include "platform/ui/pointer_events.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
 namespace engine {
 
 class SceneObject;
+
+// The pointer event the event system is delivering at this moment, for code
+// that must tell a person's own action from work the app does by itself: a
+// handler, and whatever it calls, can ask which gesture the event belongs to
+// and whose handlers receive it. Outside a delivery there is none.
+struct PointerDispatch {
+    enum class Kind { Press, Release, Tap, DragBegin, DragMove, DragEnd, Scroll, Enter, Leave };
+    Kind kind = Kind::Tap;
+    // One press of a pointer to its release: its press, drags, release and tap
+    // carry the same number, and the next press gets a higher one. A wheel turn
+    // and a hover change outside a press get numbers of their own. From 1.
+    std::uint64_t gesture = 0;
+    int fingerId = 0;
+    Ref<SceneObject> target;  // the object whose handlers receive the event
+};
 
 class EventSystem : public Behaviour {
 public:
@@ -49,6 +65,9 @@ public:
     // Whether the finger (or kMousePointerId) is down, this frame, over a UI
     // element. Answered from the current input, whatever the update order.
     static bool isPointerOverUI(int fingerId = kMousePointerId);
+    // The pointer event being delivered now (the innermost one when a handler
+    // makes the system deliver another); null outside a delivery.
+    static const PointerDispatch* dispatching();
 
     SceneObject* selectedObject() const { return selected_.get(); }
     void setSelectedObject(SceneObject* object) { selected_ = object; }
@@ -81,6 +100,7 @@ private:
         Ref<SceneObject> tapTarget;  // object whose tap handlers a release here would reach
         bool eligibleForTap = true;
         bool down = false;
+        std::uint64_t gesture = 0;  // of the press now held, or the last one
     };
     void setHover(PointerState& s, SceneObject* target);
     void press(PointerState& s);

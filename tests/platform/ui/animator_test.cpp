@@ -20,13 +20,15 @@ const char* kPanelController = R"(<animator default="Hidden">
   <parameter name="Wide" type="bool" default="false"/>
   <state name="Hidden">
     <clip><track path="Panel" property="alpha"><key time="0" value="0"/></track>
-      <track path="Panel" property="interactable"><key time="0" value="false"/></track></clip>
+      <track path="Panel" property="interactable"><key time="0" value="false"/></track>
+      <track path="Panel" property="blocksRaycasts"><key time="0" value="false"/></track></clip>
   </state>
   <state name="Shown">
     <clip>
       <track path="Panel" property="alpha"><key time="0" value="0"/><key time="0.3" value="1"/></track>
       <track path="Panel" property="interactable"><key time="0" value="false"/><key time="0.3" value="true"/></track>
       <track path="Panel/Close" property="active"><key time="0" value="false"/><key time="0.3" value="true"/></track>
+      <track path="Panel" property="blocksRaycasts"><key time="0" value="true"/></track>
     </clip>
   </state>
   <state name="Wide">
@@ -69,6 +71,7 @@ TEST_F(AnimatorTest, ClipFadesAGroupInOverThreeTenthsOfASecond) {
     EXPECT_EQ(animator->currentStateName(), "Hidden");
     EXPECT_FLOAT_EQ(group->alpha(), 0);
     EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts) << "taps pass through the hidden panel";
 
     animator->setTrigger("Show");
     h.frames(1);  // the transition, at the start of the clip
@@ -77,6 +80,7 @@ TEST_F(AnimatorTest, ClipFadesAGroupInOverThreeTenthsOfASecond) {
     EXPECT_NEAR(group->alpha(), 0.5f, 1e-3f);
     EXPECT_FALSE(h.find("Canvas/Panel/Close")->activeSelf());
     EXPECT_FALSE(group->interactable) << "a flag steps at its keys";
+    EXPECT_TRUE(group->blocksRaycasts);
     h.seconds(0.15f);
     EXPECT_FLOAT_EQ(group->alpha(), 1);
     EXPECT_TRUE(h.find("Canvas/Panel/Close")->activeSelf());

@@ -351,6 +351,69 @@ TEST_F(EventSystemTest, TwoFingersTapTwoButtonsAtOnce) {
     EXPECT_EQ(*b, 0);
 }
 
+// What a handler sees of the delivery it is called from: the kind of event,
+// the gesture it belongs to and whose handlers receive it.
+struct DispatchLog : engine::Behaviour, engine::PressHandler, engine::TapHandler {
+    struct Seen {
+        engine::PointerDispatch::Kind kind;
+        std::uint64_t gesture;
+        engine::SceneObject* target;
+    };
+    std::vector<Seen> seen;
+    void note() {
+        const engine::PointerDispatch* d = EventSystem::dispatching();
+        ASSERT_NE(d, nullptr);
+        seen.push_back({d->kind, d->gesture, d->target.get()});
+    }
+    void onPress(engine::PointerEvent&) override { note(); }
+    void onTap(engine::PointerEvent&) override { note(); }
+};
+
+TEST_F(EventSystemTest, AHandlerKnowsTheGestureAndTheObjectOfTheEventItIsCalledFor) {
+    load(R"(<scene name="S">
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="A">)" +
+         rect(200, 200, 100, 100) + R"(<Image/>
+      <object name="Label"><RectTransform sizeDelta="40 40"/><Image/></object></object>
+    <object name="B">)" +
+         rect(800, 200, 100, 100) + R"(<Image/><Button/></object>
+  </object>
+</scene>)");
+    engine::SceneObject* a = h.find("Canvas/A");
+    auto* log = a->addComponent<DispatchLog>();
+    std::vector<std::uint64_t> clickGestures;
+    connections_.push_back(get<Button>("Canvas/B")->onClick.addListener([&] {
+        const engine::PointerDispatch* d = EventSystem::dispatching();
+        EXPECT_NE(d, nullptr);
+        if (d) {
+            EXPECT_EQ(d->target.get(), h.find("Canvas/B"));
+            clickGestures.push_back(d->gesture);
+        }
+    }));
+    EXPECT_EQ(EventSystem::dispatching(), nullptr) << "none outside a delivery";
+
+    h.tap(Vec2{200, 200});  // on the label: the events go to A, its nearest handler
+    ASSERT_EQ(log->seen.size(), 2u);
+    using Kind = engine::PointerDispatch::Kind;
+    EXPECT_EQ(log->seen[0].kind, Kind::Press);
+    EXPECT_EQ(log->seen[1].kind, Kind::Tap);
+    EXPECT_EQ(log->seen[0].target, a);
+    EXPECT_EQ(log->seen[1].target, a);
+    EXPECT_EQ(log->seen[0].gesture, log->seen[1].gesture) << "a press and its tap are one gesture";
+    EXPECT_GT(log->seen[0].gesture, 0u);
+
+    h.tap(Vec2{200, 200});
+    ASSERT_EQ(log->seen.size(), 4u);
+    EXPECT_GT(log->seen[2].gesture, log->seen[1].gesture) << "the next press is a new gesture";
+
+    h.tap(Vec2{800, 200});  // a button's click is called from inside its tap
+    h.tap(Vec2{800, 200});
+    ASSERT_EQ(clickGestures.size(), 2u);
+    EXPECT_LT(clickGestures[0], clickGestures[1]);
+    EXPECT_EQ(EventSystem::dispatching(), nullptr);
+}
+
 TEST_F(EventSystemTest, SliderFollowsADragAndReportsItsStartAndEnd) {
     load(R"(<scene name="S">
   <object name="EventSystem"><EventSystem/></object>
