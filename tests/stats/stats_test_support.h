@@ -45,7 +45,7 @@ protected:
     void run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.25f) eng().frame(0.25f);
     }
-    void advanceClock(int seconds) { now.second += seconds; }
+    void advanceClock(int seconds) { now = stats::addSeconds(now, seconds); }
 
     int countLogged(const std::string& fragment) const {
         int n = 0;
