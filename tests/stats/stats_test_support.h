@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ protected:
         engine::Input::setDeviceIdSource("test-tablet");
     }
     void TearDown() override {
+        // What the components said, for a failure that needs explaining.
+        if (HasFailure())
+            for (const auto& l : engine::log::captured()) std::fprintf(stderr, "log: %s\n", l.text.c_str());
         engine_.reset();
         stats::setClock({});
         engine::Settings::clear();

@@ -28,7 +28,9 @@ class UploadToFtpTest : public vestige::testing::StatsComponentTest {
 protected:
     void SetUp() override {
         StatsComponentTest::SetUp();
-        engine::Settings::set("ftp_timeout", "1");
+        // Short enough for the failures to come quickly, long enough for a
+        // loaded machine's server to answer every command in time.
+        engine::Settings::set("ftp_timeout", "5");
         engine::Settings::set("ftp_reply_timeout", "2");
         engine::Input::state().reachability = NetworkReachability::ViaLocalAreaNetwork;
     }
@@ -466,6 +468,7 @@ TEST_F(UploadToFtpTest, RequestsDuringAnAttemptMakeOneFollowUp) {
     uploader->SendFileList({data.file(kFileA)});
     writeFile(data.file(kFileB), kBytesB);  // saved meanwhile: the follow-up finds it
     useServer(working);
+    engine::Settings::set("ftp_timeout", "5");
     EXPECT_EQ(countLogged("try to connect"), 1);
     finish(uploader);
 

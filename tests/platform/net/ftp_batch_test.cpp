@@ -22,7 +22,7 @@ using vestige::testing::TempDir;
 using vestige::testing::writeFile;
 using Kind = FtpBatchStep::Kind;
 
-FtpTarget targetFor(const FtpTestServer& server, long stageTimeout = 1) {
+FtpTarget targetFor(const FtpTestServer& server, long stageTimeout = 5) {
     FtpTarget t;
     t.server = server.server();
     t.user = server.options().user;

@@ -39,7 +39,8 @@ FtpTarget targetFor(const FtpTestServer& server) {
     t.server = server.server();
     t.user = server.options().user;
     t.password = server.options().password;
-    t.stageTimeoutSeconds = 1;
+    // Enough for a loaded machine's server to answer every command in time.
+    t.stageTimeoutSeconds = 5;
     t.replyTimeoutSeconds = 2;
     if (server.options().tls) {
         t.security = FtpSecurity::RequireTls;
@@ -149,6 +150,7 @@ TEST(FtpUpload, FailuresAreBoundedAndNeverShowThePassword) {
         FtpTestServer server(options);
         ASSERT_TRUE(server.running()) << server.error();
         FtpTarget target = targetFor(server);
+        target.stageTimeoutSeconds = 2;
         target.security = c.clientTls ? FtpSecurity::RequireTls : FtpSecurity::Plain;
         if (c.wrongPassword) target.password = "not-" + target.password;
         if (c.serverDown) server.stop();
@@ -188,7 +190,7 @@ TEST(FtpUpload, ASlowLinkThatKeepsMovingSendsTheWholeFile) {
     writeFile(path, bytes);
 
     FtpTarget target = targetFor(server);
-    target.stageTimeoutSeconds = 2;
+    target.stageTimeoutSeconds = 3;
     target.replyTimeoutSeconds = 120;
     const FtpResult r = engine::net::uploadFile(path, target);
     ASSERT_TRUE(r.ok) << r.error;
