@@ -87,7 +87,8 @@ std::string nextSecondName(std::string_view name) {
         }
     }
     const LocalDateTime t{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59)
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59)
         return {};
     return std::string(stem.substr(0, stem.size() - kStamp)) + fileStamp(addSeconds(t, 1)) +
            std::string(kStatExtension);

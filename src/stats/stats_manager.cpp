@@ -100,8 +100,8 @@ bool StatsManager::Save() {
             // so the records since go to a file of their own.
             const std::string sent = file_.path();
             file_.carryOn(engine::Settings::dataDir(), engine::Input::deviceId(), stats::now());
-            engine::log::info("Statistics file " + sent + " is no longer here (sent); the records since go to " +
-                              file_.path());
+            engine::log::info("Statistics file " + sent +
+                              " is no longer here (sent); the records since go to " + file_.path());
         }
     }
     std::string error;

@@ -69,10 +69,9 @@ long seconds(const char* key, const char* env, long fallback) {
         size_t used = 0;
         const long value = std::stol(text, &used);
         if (used == text.size() && value > 0) return value;
-    } catch (const std::exception&) {
-    }
-    engine::log::warning("Setting " + std::string(key) + " \"" + text + "\" is not a number of seconds; using " +
-                         std::to_string(fallback));
+    } catch (const std::exception&) {}
+    engine::log::warning("Setting " + std::string(key) + " \"" + text +
+                         "\" is not a number of seconds; using " + std::to_string(fallback));
     return fallback;
 }
 
@@ -87,7 +86,8 @@ bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
     }
     target.caFile = setting("ftp_ca_file", "VESTIGE_FTP_CA_FILE", "");
     target.stageTimeoutSeconds = seconds("ftp_timeout", "VESTIGE_FTP_TIMEOUT", kDefaultStageTimeout);
-    target.replyTimeoutSeconds = seconds("ftp_reply_timeout", "VESTIGE_FTP_REPLY_TIMEOUT", kDefaultReplyTimeout);
+    target.replyTimeoutSeconds =
+        seconds("ftp_reply_timeout", "VESTIGE_FTP_REPLY_TIMEOUT", kDefaultReplyTimeout);
     return true;
 }
 
@@ -125,7 +125,8 @@ void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
 void sentAs(const std::string& file, const engine::net::FtpBatchStep& step) {
     const std::string name = std::filesystem::path(file).filename().string();
     if (step.alreadyThere)
-        engine::log::info("Statistics file " + name + " was on the server already (an earlier attempt); kept once");
+        engine::log::info("Statistics file " + name +
+                          " was on the server already (an earlier attempt); kept once");
     else if (!step.remoteName.empty() && step.remoteName != name)
         engine::log::info("Statistics file " + name + " is on the server as " + step.remoteName +
                           ": its own name was taken there");

@@ -210,9 +210,10 @@ TEST_F(DeviceControls, PutDownSendsTheFinishedRecordToTheServer) {
     ASSERT_FALSE(upload_to_ftp::instance->uploading());
     const std::string name = std::filesystem::path(finished).filename().string();
     EXPECT_EQ(server.files(),
-              (std::map<std::string, std::string>{{name, "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
-                                                         "tablette 03/09/2024 14:05:33\n"
-                                                         "langue_EN 03/09/2024 14:05:33\n"}}));
+              (std::map<std::string, std::string>{{name,
+                                                   "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
+                                                   "tablette 03/09/2024 14:05:33\n"
+                                                   "langue_EN 03/09/2024 14:05:33\n"}}));
     EXPECT_FALSE(std::filesystem::exists(finished));
     EXPECT_NE(StatsManager::instance->path(), finished);
 

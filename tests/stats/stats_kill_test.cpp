@@ -65,8 +65,8 @@ TEST(StatsKill, AVisitKilledAMinuteInLeavesItsRecordsOnDisk) {
         script += second % 2 ? "accel 0.4 0.2 -0.9\nwait 1\n" : "accel -0.3 -0.2 -1.1\nwait 1\n";
     script += "expect-no-log \"device: lying still\"\nwait 100000\n";
     writeFile(tour, script);
-    const std::vector<std::string> args{VESTIGE_BINARY, "tour",     "--content", VESTIGE_DEMO_CONTENT_DIR,
-                                        "--data-dir",   data, tour};
+    const std::vector<std::string> args{VESTIGE_BINARY, "tour", "--content", VESTIGE_DEMO_CONTENT_DIR,
+                                        "--data-dir",   data,   tour};
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -88,7 +88,8 @@ TEST(StatsKill, AVisitKilledAMinuteInLeavesItsRecordsOnDisk) {
     // the minute has passed.
     std::string said;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (said.find("tour> wait 100000") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (said.find("tour> wait 100000") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
         char buf[4096];

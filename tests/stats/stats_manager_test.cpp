@@ -129,8 +129,9 @@ TEST_F(StatsManagerTest, AChangeIsOnTheDiskWithinTheSaveDelay) {
         EXPECT_FALSE(std::filesystem::exists(recorder->path()));
         run(1.5f);
         ASSERT_TRUE(std::filesystem::exists(recorder->path()));
-        EXPECT_EQ(readFile(recorder->path()), "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
-                                              "langue_EN 03/09/2024 14:05:33\nmode_guide 03/09/2024 14:05:33\n");
+        EXPECT_EQ(readFile(recorder->path()),
+                  "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
+                  "langue_EN 03/09/2024 14:05:33\nmode_guide 03/09/2024 14:05:33\n");
         EXPECT_FALSE(recorder->hasUnsavedRecords());
 
         // The next change starts the next wait.
@@ -157,7 +158,8 @@ TEST_F(StatsManagerTest, RecordsAfterASentVersionGoToANewFile) {
     EXPECT_FALSE(std::filesystem::exists(expectedPath()));
     EXPECT_EQ(readFile(recorder->path()),
               "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\npoi2_visited 03/09/2024 14:05:33\n");
-    EXPECT_TRUE(logged("is no longer here (sent); the records since go to " + expectedPath("2024_03_09_14_05_34")));
+    EXPECT_TRUE(
+        logged("is no longer here (sent); the records since go to " + expectedPath("2024_03_09_14_05_34")));
 
     // A version still there is simply replaced.
     recorder->addTagStats("mode", "guide");

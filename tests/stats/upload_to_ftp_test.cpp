@@ -195,7 +195,8 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
             advanceClock(30);
         }
         upload(uploader);
-        EXPECT_EQ(working.files(), (std::map<std::string, std::string>{{kFileA, kBytesA}, {kFileB, kBytesB}}));
+        EXPECT_EQ(working.files(),
+                  (std::map<std::string, std::string>{{kFileA, kBytesA}, {kFileB, kBytesB}}));
         EXPECT_FALSE(local(kFileA));
         EXPECT_FALSE(local(kFileB));
         engine::destroyNow(&uploader->object());
@@ -214,7 +215,8 @@ TEST_F(UploadToFtpTest, AFileRefusedForEverHoldsBackNoOther) {
     useServer(server);
     writeTwoFiles();
     const std::string kFileC = "dev_2024_03_09_12_00_00.stat";
-    const std::string bytesC = "\xEF\xBB\xBFStatistiques 03/09/2024 12:00:00\nmode_guide 03/09/2024 12:00:09\n";
+    const std::string bytesC =
+        "\xEF\xBB\xBFStatistiques 03/09/2024 12:00:00\nmode_guide 03/09/2024 12:00:09\n";
     writeFile(data.file(kFileC), bytesC);
     auto* recorder = engine::SceneObject::create("Stats")->addComponent<StatsManager>();
     upload_to_ftp* uploader = makeUploader();
@@ -222,12 +224,12 @@ TEST_F(UploadToFtpTest, AFileRefusedForEverHoldsBackNoOther) {
     auto triesOfA = [&] { return countLogged("Upload " + refused); };
 
     upload(uploader);
-    EXPECT_EQ(server.files(),
-              (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
     EXPECT_TRUE(local(kFileA));
     EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
     EXPECT_EQ(uploader->failures(refused), 1);
-    EXPECT_EQ(recorder->stats().back(), std::string("statsUploadFailed_") + kFileA + ":1 03/09/2024 14:05:33");
+    EXPECT_EQ(recorder->stats().back(),
+              std::string("statsUploadFailed_") + kFileA + ":1 03/09/2024 14:05:33");
 
     // Tried again 30 s after the first failure, 60 s after the second, 120 s
     // after the third: attempts in between leave it alone.
@@ -248,14 +250,14 @@ TEST_F(UploadToFtpTest, AFileRefusedForEverHoldsBackNoOther) {
     now.day += 1;
     upload(uploader);
     EXPECT_EQ(countStartingWith("Error uploading file: "), 2);
-    EXPECT_EQ(recorder->stats().back(), std::string("statsUploadFailed_") + kFileA + ":5 03/10/2024 14:09:05");
+    EXPECT_EQ(recorder->stats().back(),
+              std::string("statsUploadFailed_") + kFileA + ":5 03/10/2024 14:09:05");
     for (const auto& l : engine::log::captured())
         if (l.level == engine::log::Level::Error) {
             EXPECT_EQ(l.text.rfind("Error uploading file: ", 0), 0u) << l.text;
         }
     // Nothing else was sent again, nothing was sent twice.
-    EXPECT_EQ(server.files(),
-              (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
 }
 
 // A name the server holds already (another tablet with the same id, a clock
@@ -270,16 +272,18 @@ TEST_F(UploadToFtpTest, ANameTakenOnTheServerGoesUnderTheNextFreeSecond) {
         FtpTestServer server(options);
         ASSERT_TRUE(server.running()) << server.error();
         useServer(server);
-        const std::string theirs = "\xEF\xBB\xBFStatistiques 03/09/2024 10:00:00\nlangue_DE 03/09/2024 10:00:04\n";
+        const std::string theirs =
+            "\xEF\xBB\xBFStatistiques 03/09/2024 10:00:00\nlangue_DE 03/09/2024 10:00:04\n";
         writeFile(server.root() + "/" + kFileA, theirs);
         writeFile(server.root() + "/dev_2024_03_09_10_00_01.stat", theirs + "x");
         writeFile(data.file(kFileA), kBytesA);
         upload_to_ftp* uploader = makeUploader();
 
         upload(uploader);
-        EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileA, theirs},
-                                                                       {"dev_2024_03_09_10_00_01.stat", theirs + "x"},
-                                                                       {"dev_2024_03_09_10_00_02.stat", kBytesA}}));
+        EXPECT_EQ(server.files(),
+                  (std::map<std::string, std::string>{{kFileA, theirs},
+                                                      {"dev_2024_03_09_10_00_01.stat", theirs + "x"},
+                                                      {"dev_2024_03_09_10_00_02.stat", kBytesA}}));
         EXPECT_FALSE(local(kFileA));
         EXPECT_TRUE(logged(std::string(kFileA) + " is on the server as dev_2024_03_09_10_00_02.stat"));
         EXPECT_TRUE(logged("Upload successful."));
@@ -517,7 +521,7 @@ TEST_F(UploadToFtpTest, AFileSavedAgainWhileSentStaysForTheNextAttempt) {
 
     upload(uploader);
     EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileA, kBytesA},
-                                                                   {"dev_2024_03_09_10_00_01.stat", newer}}));
+                                                                  {"dev_2024_03_09_10_00_01.stat", newer}}));
     EXPECT_FALSE(local(kFileA));
 }
 
@@ -554,12 +558,11 @@ TEST_F(UploadToFtpTest, TheFileBeingWrittenGoesOnceFinishedAndEveryRecordOnce) {
     recorder->init();
     upload(uploader);
     const std::string header = "\xEF\xBB\xBFStatistiques ";
-    EXPECT_EQ(server.files(),
-              (std::map<std::string, std::string>{
-                  {id + "_2024_03_09_14_05_33.stat",
-                   header + "03/09/2024 14:05:33\nlangue_EN 03/09/2024 14:05:33\n"},
-                  {id + "_2024_03_09_14_05_36.stat",
-                   header + "03/09/2024 14:05:36\nmode_guide 03/09/2024 14:05:36\n"}}));
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{
+                                  {id + "_2024_03_09_14_05_33.stat",
+                                   header + "03/09/2024 14:05:33\nlangue_EN 03/09/2024 14:05:33\n"},
+                                  {id + "_2024_03_09_14_05_36.stat",
+                                   header + "03/09/2024 14:05:36\nmode_guide 03/09/2024 14:05:36\n"}}));
     EXPECT_FALSE(std::filesystem::exists(second));
 }
 

@@ -104,7 +104,8 @@ bool placeId(const std::string& path, const std::string& id, bool replace, std::
         why = std::strerror(errno);
     }
     if (ok) {
-        const int placed = replace ? std::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str());
+        const int placed =
+            replace ? std::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str());
         if (placed != 0) {
             ok = false;
             why = !replace && errno == EEXIST ? "" : std::strerror(errno);
@@ -123,7 +124,7 @@ std::string keptId(const std::string& folder) {
     std::error_code ec;
     const bool damaged = std::filesystem::exists(path, ec);
     std::filesystem::create_directories(folder, ec);
-    const std::string id = randomId();
+    std::string id = randomId();
     std::string why;
     if (placeId(path, id, damaged, why)) {
         log::info("Device id: the system gives none; made one for this device, kept in " + path +

@@ -107,7 +107,7 @@ public:
     // machine id never leaves the device; else (no machine id) one made once
     // at random and kept in the data folder ("device-id").
     static std::string deviceId();
-    static void setDeviceIdSource(std::string rawIdentity);  // backends, tests; "" reads the system's
+    static void setDeviceIdSource(std::string rawIdentity);         // backends, tests; "" reads the system's
     static void setMachineIdFiles(std::vector<std::string> paths);  // tests: where the system's is read
 
     // Backend side.

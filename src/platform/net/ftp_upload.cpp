@@ -126,9 +126,9 @@ Commands commands(std::initializer_list<std::string> lines) {
 // under the temporary name, the look at the real name, the rename.
 class Session {
 public:
-    Session(CURL* curl, const FtpTarget& target) : c_(curl), target_(target) {
-        stage_ = std::chrono::seconds(std::max(1L, target.stageTimeoutSeconds));
-        const long stageSeconds = std::max(1L, target.stageTimeoutSeconds);
+    Session(CURL* curl, const FtpTarget& target)
+        : c_(curl), target_(target), stage_(std::max(1L, target.stageTimeoutSeconds)) {
+        const long stageSeconds = static_cast<long>(stage_.count());
         const long replySeconds = std::max(stageSeconds, target.replyTimeoutSeconds);
         curl_easy_setopt(c_, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(c_, CURLOPT_USERNAME, target.user.c_str());
@@ -163,6 +163,9 @@ public:
         curl_easy_setopt(c_, CURLOPT_WRITEFUNCTION, discard);
         curl_easy_setopt(c_, CURLOPT_FRESH_CONNECT, 1L);
     }
+    // curl holds pointers to this session.
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     std::string url(const std::string& remotePath) const {
         return "ftp://" + target_.server + "/" + escapeSegments(c_, remotePath);
@@ -189,8 +192,7 @@ public:
     // What went wrong in the last request, in words.
     std::string describe(CURLcode code) const {
         if (cancelled_) return "transfer cancelled";
-        if (stageExpired_)
-            return "no reply from the server within " + std::to_string(stage_.count()) + " s";
+        if (stageExpired_) return "no reply from the server within " + std::to_string(stage_.count()) + " s";
         std::string message = curl_easy_strerror(code);
         if (errorText_[0] && message != errorText_) message += std::string(" (") + errorText_ + ")";
         return message;
@@ -230,7 +232,7 @@ private:
 
     CURL* c_;
     const FtpTarget& target_;
-    std::chrono::seconds stage_{10};
+    std::chrono::seconds stage_;
     char errorText_[CURL_ERROR_SIZE] = {};
     Clock::time_point lastActivity_ = Clock::now();
     bool loggedIn_ = false;
@@ -359,7 +361,8 @@ FtpResult uploadFile(const std::string& localPath, const FtpTarget& target, cons
             curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(c, CURLOPT_QUOTE, rename.get());
             code = session.perform();
-            if (code != CURLE_OK) return failed("cannot rename " + temporaryName(name) + " on the server: ", code);
+            if (code != CURLE_OK)
+                return failed("cannot rename " + temporaryName(name) + " on the server: ", code);
             break;
         }
         if (code != CURLE_OK) return failed("cannot look for " + candidate + " on the server: ", code);

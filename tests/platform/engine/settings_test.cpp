@@ -108,8 +108,8 @@ TEST_F(SettingsFile, ABadValueIsStillKeptForItsReaderToRefuse) {
 TEST_F(SettingsFile, ASecretIsNeverRepeatedAndARepeatedKeyIsTold) {
     // An unknown key that looks like a secret, and a repeated one.
     // A login typed into the server's address is not repeated either.
-    ASSERT_TRUE(Settings::loadFile(
-        write("ftp_user = a\nftp_token = hunter2\nftp_user = b\nftp_server = a:hunter2@stats.example.org\n")));
+    ASSERT_TRUE(Settings::loadFile(write(
+        "ftp_user = a\nftp_token = hunter2\nftp_user = b\nftp_server = a:hunter2@stats.example.org\n")));
     EXPECT_TRUE(log::capturedContains(":4: ftp_server: give the host name only; the login goes in ftp_user"));
     for (const auto& l : log::captured()) EXPECT_EQ(l.text.find("hunter2"), std::string::npos) << l.text;
     EXPECT_TRUE(log::capturedContains(":3: ftp_user was already set on line 1"));
