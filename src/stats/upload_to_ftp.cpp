@@ -107,7 +107,7 @@ bool makeTarget(const std::string& server, const std::string& username, const st
 
 // A file is deleted once sent, unless it was saved again meanwhile: the
 // version on the disk then holds events that never went, and is sent by the
-// next attempt (replacing the copy on the server).
+// next attempt (under a name of its own: the server's copy stays as it is).
 void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
     const auto now = engine::net::fileVersion(file);
     if (!now) return;
