@@ -76,10 +76,13 @@ void SleepManager::closeRecord() {
     StatsManager* stats = StatsManager::instance.get();
     upload_to_ftp* uploader = upload_to_ftp::instance.get();
     if (!stats) engine::log::warning("SleepManager: no statistics recorder (StatsManager) to save");
-    if (stats) stats->Save();
+    // The new record begins before the folder is listed: the uploader never
+    // sends the file the recorder is still writing, and this one is finished.
+    // A record that could not be saved stays the current one, so that none of
+    // it is lost; the next save tries again.
+    if (stats && stats->Save()) stats->init();
     if (uploader)
         uploader->UploadStatFiles();
     else
         engine::log::warning("SleepManager: no statistics uploader (upload_to_ftp) to send the statistics");
-    if (stats) stats->init();
 }

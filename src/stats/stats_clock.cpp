@@ -51,6 +51,10 @@ LocalDateTime addSeconds(LocalDateTime t, long long seconds) {
     return out;
 }
 
+long long secondsOf(const LocalDateTime& t) {
+    return daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second;
+}
+
 LocalDateTime systemNow() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};

@@ -31,6 +31,10 @@ LocalDateTime now();
 // daylight-saving change is not a gap or a repeat here.
 LocalDateTime addSeconds(LocalDateTime t, long long seconds);
 
+// `t` as a count of seconds on the same calendar (1970-01-01 00:00:00 is 0),
+// for durations between two readings of the clock.
+long long secondsOf(const LocalDateTime& t);
+
 // "yyyy_MM_dd_HH_mm_ss": the stamp in a statistics file's name.
 std::string fileStamp(const LocalDateTime& t);
 // "MM/dd/yyyy HH:mm:ss": the stamp of the header and of every record.

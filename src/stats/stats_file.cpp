@@ -58,6 +58,40 @@ void StatsFile::start(const std::string& folder, std::string_view deviceId, cons
     path_ = std::move(candidate);
     lines_.clear();
     lines_.push_back("Statistiques " + recordStamp(when));
+    savedLines_ = lines_.size();
+    everSaved_ = false;
+}
+
+void StatsFile::carryOn(const std::string& folder, std::string_view deviceId, const LocalDateTime& when) {
+    std::vector<std::string> unsaved(lines_.begin() + static_cast<std::ptrdiff_t>(savedLines_), lines_.end());
+    start(folder, deviceId, when);
+    for (auto& line : unsaved) lines_.push_back(std::move(line));
+}
+
+std::string nextSecondName(std::string_view name) {
+    // <id>_yyyy_MM_dd_HH_mm_ss.stat
+    constexpr std::size_t kStamp = 19;
+    if (!endsWith(name, kStatExtension) || name.size() < kStatExtension.size() + kStamp + 2) return {};
+    const std::string_view stem = name.substr(0, name.size() - kStatExtension.size());
+    const std::string_view stamp = stem.substr(stem.size() - kStamp);
+    if (stem[stem.size() - kStamp - 1] != '_') return {};
+    int parts[6] = {};
+    const std::size_t widths[6] = {4, 2, 2, 2, 2, 2};
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0 && stamp[at++] != '_') return {};
+        for (std::size_t k = 0; k < widths[i]; ++k, ++at) {
+            const char c = stamp[at];
+            if (c < '0' || c > '9') return {};
+            parts[i] = parts[i] * 10 + (c - '0');
+        }
+    }
+    const LocalDateTime t{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59)
+        return {};
+    return std::string(stem.substr(0, stem.size() - kStamp)) + fileStamp(addSeconds(t, 1)) +
+           std::string(kStatExtension);
 }
 
 void StatsFile::add(std::string_view tag, const LocalDateTime& when) { lines_.push_back(record(tag, when)); }
@@ -84,7 +118,7 @@ std::string StatsFile::text() const {
     return out;
 }
 
-bool StatsFile::save(std::string& error) const {
+bool StatsFile::save(std::string& error) {
     if (path_.empty()) {
         error = "no statistics file started";
         return false;
@@ -96,7 +130,10 @@ bool StatsFile::save(std::string& error) const {
         error = "cannot create " + folder.string() + ": " + ec.message();
         return false;
     }
-    return replaceFileAtomically(path_, text(), error);
+    if (!replaceFileAtomically(path_, text(), error)) return false;
+    savedLines_ = lines_.size();
+    everSaved_ = true;
+    return true;
 }
 
 std::vector<std::string> listStatFiles(const std::string& folder) {

@@ -38,7 +38,17 @@ public:
     std::string text() const;
     // Replaces the file at path() with text(), atomically (see atomic_file.h),
     // creating the folder when missing. False with `error` set on failure.
-    bool save(std::string& error) const;
+    bool save(std::string& error);
+
+    // Records added since the last save (or since the start).
+    bool hasUnsavedRecords() const { return lines_.size() > savedLines_; }
+    // Whether a save of this record has reached the disk.
+    bool saved() const { return everSaved_; }
+
+    // The saved version left the folder (it was sent, and a file on the
+    // server must never change): the records not saved yet go on in a new
+    // file, with a header of `when`, under a new name as start() picks it.
+    void carryOn(const std::string& folder, std::string_view deviceId, const LocalDateTime& when);
 
     const std::vector<std::string>& lines() const { return lines_; }
     const std::string& path() const { return path_; }
@@ -46,7 +56,14 @@ public:
 private:
     std::vector<std::string> lines_;
     std::string path_;
+    // Lines that the last save wrote (the header alone needs no save).
+    std::size_t savedLines_ = 0;
+    bool everSaved_ = false;
 };
+
+// The name the format gives a file started one second later: the same device
+// id, the stamp moved on by a second. Empty when `name` is not of the format.
+std::string nextSecondName(std::string_view name);
 
 // "<device id>_<stamp>.stat". The device id comes from the platform and ends up
 // in a path, so anything but letters, digits, '-' and '_' becomes '_'.

@@ -7,7 +7,9 @@
 #include "platform/engine/settings.h"
 #include "platform/net/ftp_batch.h"
 #include "platform/net/ftp_upload.h"
+#include "stats/stats_clock.h"
 #include "stats/stats_file.h"
+#include "stats/stats_manager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +35,13 @@ void upload_to_ftp::bind() {
 
 namespace {
 
-constexpr long kDefaultStageTimeout = 5;
+constexpr long kDefaultStageTimeout = 10;
+constexpr long kDefaultReplyTimeout = 120;
 constexpr int kShortestPeriod = 1;
+// A file that failed is tried again after this long, twice as long after each
+// further failure, but never less often than once an hour.
+constexpr long long kFirstRetry = 30;
+constexpr long long kLongestRetry = 3600;
 
 std::string setting(const char* key, const char* env, const std::string& fallback) {
     const auto v = engine::Settings::get(key, env);
@@ -53,6 +60,21 @@ bool networkAllows(bool allowCarrier) {
     return false;
 }
 
+// A setting in whole seconds above 0, or `fallback` (with a warning when
+// the value is not one).
+long seconds(const char* key, const char* env, long fallback) {
+    const std::string text = setting(key, env, "");
+    if (text.empty()) return fallback;
+    try {
+        size_t used = 0;
+        const long value = std::stol(text, &used);
+        if (used == text.size() && value > 0) return value;
+    } catch (const std::exception&) {}
+    engine::log::warning("Setting " + std::string(key) + " \"" + text +
+                         "\" is not a number of seconds; using " + std::to_string(fallback));
+    return fallback;
+}
+
 // Transport options shared by every upload of the run.
 bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
     const std::string tls = setting("ftp_tls", "VESTIGE_FTP_TLS", "");
@@ -63,20 +85,9 @@ bool transportSettings(engine::net::FtpTarget& target, std::string& error) {
         return false;
     }
     target.caFile = setting("ftp_ca_file", "VESTIGE_FTP_CA_FILE", "");
-    const std::string timeout = setting("ftp_timeout", "VESTIGE_FTP_TIMEOUT", "");
-    target.stageTimeoutSeconds = kDefaultStageTimeout;
-    if (!timeout.empty()) {
-        try {
-            size_t used = 0;
-            const long seconds = std::stol(timeout, &used);
-            if (used != timeout.size() || seconds <= 0) throw std::invalid_argument(timeout);
-            target.stageTimeoutSeconds = seconds;
-        } catch (const std::exception&) {
-            engine::log::warning("Setting ftp_timeout \"" + timeout +
-                                 "\" is not a number of seconds; using " +
-                                 std::to_string(kDefaultStageTimeout));
-        }
-    }
+    target.stageTimeoutSeconds = seconds("ftp_timeout", "VESTIGE_FTP_TIMEOUT", kDefaultStageTimeout);
+    target.replyTimeoutSeconds =
+        seconds("ftp_reply_timeout", "VESTIGE_FTP_REPLY_TIMEOUT", kDefaultReplyTimeout);
     return true;
 }
 
@@ -96,7 +107,7 @@ bool makeTarget(const std::string& server, const std::string& username, const st
 
 // A file is deleted once sent, unless it was saved again meanwhile: the
 // version on the disk then holds events that never went, and is sent by the
-// next attempt (replacing the copy on the server).
+// next attempt (under a name of its own: the server's copy stays as it is).
 void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
     const auto now = engine::net::fileVersion(file);
     if (!now) return;
@@ -110,24 +121,22 @@ void sentFile(const std::string& file, const engine::net::FileVersion& sent) {
         engine::log::warning("Cannot delete sent statistics file " + file + ": " + ec.message());
 }
 
-// The app's lines of each step, on the main thread.
-void logStep(const engine::net::FtpBatchStep& step) {
-    using Kind = engine::net::FtpBatchStep::Kind;
-    switch (step.kind) {
-        case Kind::Sending:
-            engine::log::info("Upload " + step.file);
-            break;
-        case Kind::Sent:
-            sentFile(step.file, step.sent);
-            engine::log::info("Upload successful.");
-            break;
-        case Kind::Failed:
-            engine::log::error("Error uploading file: " + step.error);
-            break;
-        case Kind::Done:
-            break;
-    }
+// What the server shows of a file: its own name, or the one it took there.
+void sentAs(const std::string& file, const engine::net::FtpBatchStep& step) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (step.alreadyThere)
+        engine::log::info("Statistics file " + name +
+                          " was on the server already (an earlier attempt); kept once");
+    else if (!step.remoteName.empty() && step.remoteName != name)
+        engine::log::info("Statistics file " + name + " is on the server as " + step.remoteName +
+                          ": its own name was taken there");
 }
+
+// The name a file takes on the server when its own is taken there: the next
+// second of the format (a clock set back, another tablet with the same id).
+std::string nextServerName(const std::string& taken) { return stats::nextSecondName(taken); }
+
+long long clockSeconds() { return stats::secondsOf(stats::now()); }
 
 // How long quitting lets a running attempt go on before it is cancelled, and
 // how long it then waits for the cancel to take hold (about a second).
@@ -204,22 +213,99 @@ void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
         engine::log::info("No internet :(");
         return;
     }
-    if (files.empty()) return;
+    const std::vector<std::string> sending = due(files);
+    if (sending.empty()) return;
     engine::net::FtpTarget target;
     std::string error;
     if (!makeTarget(server(), userName(), password(), path(), target, error)) {
         // The first file fails without a transfer, which ends the attempt.
-        engine::log::info("Upload " + files.front());
+        engine::log::info("Upload " + sending.front());
         engine::log::error("Error uploading file: " + error);
         return;
     }
     const engine::Ref<upload_to_ftp> self(this);
-    batch_ =
-        engine::net::FtpBatch::start(files, std::move(target), [self](const engine::net::FtpBatchStep& step) {
-            logStep(step);
-            if (step.kind == engine::net::FtpBatchStep::Kind::Done)
-                if (upload_to_ftp* u = self.get()) u->attemptEnded();
-        });
+    batch_ = engine::net::FtpBatch::start(
+        sending, std::move(target),
+        [self](const engine::net::FtpBatchStep& step) {
+            if (upload_to_ftp* u = self.get()) u->handleStep(step);
+        },
+        nextServerName);
+}
+
+// The app's lines of each step, on the main thread.
+void upload_to_ftp::handleStep(const engine::net::FtpBatchStep& step) {
+    using Kind = engine::net::FtpBatchStep::Kind;
+    switch (step.kind) {
+        case Kind::Sending:
+            engine::log::info("Upload " + step.file);
+            break;
+        case Kind::Sent:
+            trouble_.erase(step.file);
+            sentAs(step.file, step);
+            sentFile(step.file, step.sent);
+            engine::log::info("Upload successful.");
+            break;
+        case Kind::Failed:
+            if (step.serverUnreachable)
+                // The server's trouble, not the file's: every attempt says so.
+                engine::log::error("Error uploading file: " + step.error);
+            else
+                fileFailed(step.file, step.error);
+            break;
+        case Kind::Done:
+            attemptEnded();
+            break;
+    }
+}
+
+void upload_to_ftp::fileFailed(const std::string& file, const std::string& error) {
+    Trouble& t = trouble_[file];
+    const long long now = clockSeconds();
+    ++t.failures;
+    t.lastFailure = now;
+    long long wait = kFirstRetry;
+    for (int i = 1; i < t.failures && wait < kLongestRetry; ++i) wait *= 2;
+    wait = std::min(wait, kLongestRetry);
+    t.nextTry = now + wait;
+    const long long day = now / 86400;
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (t.reportedDay != day) {
+        // Once a day at error level, and counted in the visit's statistics,
+        // which reach the server with the next file that goes.
+        t.reportedDay = day;
+        engine::log::error("Error uploading file: " + error);
+        engine::log::info("Statistics file " + name + " could not be sent (" + std::to_string(t.failures) +
+                          " failed attempt(s)); it stays on the device and is tried again in " +
+                          std::to_string(wait) + " s");
+        if (StatsManager* recorder = StatsManager::instance.get())
+            recorder->addTagStats("statsUploadFailed", name + ":" + std::to_string(t.failures));
+        return;
+    }
+    engine::log::info("Upload of " + name + " failed again (" + std::to_string(t.failures) +
+                      " failed attempts): " + error + "; next try in " + std::to_string(wait) + " s");
+}
+
+int upload_to_ftp::failures(const std::string& file) const {
+    const auto it = trouble_.find(file);
+    return it == trouble_.end() ? 0 : it->second.failures;
+}
+
+std::vector<std::string> upload_to_ftp::due(const std::vector<std::string>& files) const {
+    const StatsManager* recorder = StatsManager::instance.get();
+    const std::string open = recorder ? recorder->path() : std::string();
+    const long long now = clockSeconds();
+    std::vector<std::string> out;
+    for (const auto& f : files) {
+        // The recorder still writes to it; it goes once the next one begins.
+        if (!open.empty() && f == open) continue;
+        if (const auto it = trouble_.find(f); it != trouble_.end()) {
+            // A clock set back does not make a file wait for a day.
+            const Trouble& t = it->second;
+            if (now < t.nextTry && now >= t.lastFailure) continue;
+        }
+        out.push_back(f);
+    }
+    return out;
 }
 
 void upload_to_ftp::attemptEnded() {
@@ -266,8 +352,12 @@ bool upload_to_ftp::UploadFile(const std::string& filename, const std::string& s
     engine::net::FtpTarget target;
     std::string error;
     if (makeTarget(server, username, password, initialPath, target, error)) {
-        const engine::net::FtpResult result = engine::net::uploadFile(filename, target);
+        const engine::net::FtpResult result = engine::net::uploadFile(filename, target, nextServerName);
         if (result.ok) {
+            engine::net::FtpBatchStep step;
+            step.remoteName = result.remoteName;
+            step.alreadyThere = result.alreadyThere;
+            sentAs(filename, step);
             sentFile(filename, result.sent);
             engine::log::info("Upload successful.");
             return true;

@@ -17,18 +17,24 @@
 #include "platform/engine/log.h"
 #include "platform/engine/value.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/settings.h"
 #include "platform/engine/window_brightness.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/slider.h"
 #include "stats/stats_clock.h"
 #include "stats/stats_manager.h"
+#include "stats/upload_to_ftp.h"
+#include "ftp_test_server.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -176,6 +182,66 @@ TEST_F(DeviceControls, AMinuteStillClosesTheRecordOnceAndPickingUpSaysSo) {
     in().acceleration = {0, 0, -1};
     h.seconds(40);
     EXPECT_EQ(countLogged("try to connect"), 2);
+}
+
+// Put down, the tablet sends the record it has just finished (and not the one
+// it begins): the server holds the visit's records once, and the new record
+// stays on the device until it is finished in turn.
+TEST_F(DeviceControls, PutDownSendsTheFinishedRecordToTheServer) {
+    vestige::testing::FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    engine::Settings::set("ftp_server", server.server());
+    engine::Settings::set("ftp_user", server.options().user);
+    engine::Settings::set("ftp_password", server.options().password);
+    in().reachability = engine::NetworkReachability::ViaLocalAreaNetwork;
+    in().acceleration = {0, 0, -1};
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="A">
+      <object name="Managers"><TagManager/><StatsManager/><upload_to_ftp autoRepeat="false"/></object>
+      <object name="Sleep"><SleepManager/></object></scene>)"));
+    h.frames(2);
+    Kovra::TagManager::instance->AddTag("langue", "EN");
+    const std::string finished = StatsManager::instance->path();
+
+    h.seconds(16);
+    for (int i = 0; i < 3000 && upload_to_ftp::instance->uploading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        h.frames(1);
+    }
+    ASSERT_FALSE(upload_to_ftp::instance->uploading());
+    const std::string name = std::filesystem::path(finished).filename().string();
+    EXPECT_EQ(server.files(),
+              (std::map<std::string, std::string>{{name,
+                                                   "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
+                                                   "tablette 03/09/2024 14:05:33\n"
+                                                   "langue_EN 03/09/2024 14:05:33\n"}}));
+    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_NE(StatsManager::instance->path(), finished);
+
+    // Picked up and used again, then put down again: the second record goes too.
+    for (int s = 0; s < 10; ++s) {
+        in().acceleration = s % 2 ? engine::Vec3{0.4f, 0.2f, -0.9f} : engine::Vec3{-0.3f, -0.2f, -1.1f};
+        h.seconds(1);
+    }
+    const std::string second = StatsManager::instance->path();
+    ASSERT_TRUE(StatsManager::instance->Save());
+    upload_to_ftp::instance->UploadStatFiles();  // a periodic attempt: the open record stays
+    for (int i = 0; i < 3000 && upload_to_ftp::instance->uploading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        h.frames(1);
+    }
+    EXPECT_EQ(server.files().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(second));
+    in().acceleration = {0, 0, -1};
+    h.seconds(40);
+    for (int i = 0; i < 3000 && upload_to_ftp::instance->uploading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        h.frames(1);
+    }
+    const auto files = server.files();
+    ASSERT_EQ(files.size(), 2u);
+    const std::string secondName = std::filesystem::path(second).filename().string();
+    ASSERT_EQ(files.count(secondName), 1u);
+    EXPECT_NE(files.at(secondName).find("isMoving_"), std::string::npos);
 }
 
 TEST_F(DeviceControls, WithoutAnAccelerometerTheRecordStaysOpen) {

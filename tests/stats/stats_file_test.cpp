@@ -153,6 +153,47 @@ TEST(StatsFile, ATakenNameMovesToTheNextFreeSecond) {
     }
 }
 
+// The name a file takes on the server when its own is held there already.
+TEST(StatsFile, TheNextSecondOfAName) {
+    struct Case {
+        const char* name;
+        const char* next;  // "" when the name is not of the format
+    };
+    const Case cases[] = {
+        {"dev_2024_03_09_14_05_33.stat", "dev_2024_03_09_14_05_34.stat"},
+        {"a_b-1_2024_12_31_23_59_59.stat", "a_b-1_2025_01_01_00_00_00.stat"},
+        {"x_2024_02_28_23_59_59.stat", "x_2024_02_29_00_00_00.stat"},
+        {"notes.stat", ""},
+        {"dev_2024_03_09_14_05_33.txt", ""},
+        {"dev_2024_13_09_14_05_33.stat", ""},
+        {"dev_2024_03_09_14_05_3x.stat", ""},
+        {"dev-2024-03-09-14-05-33.stat", ""},
+        {"2024_03_09_14_05_33.stat", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(stats::nextSecondName(c.name), c.next) << c.name;
+}
+
+// After a saved version was sent, what follows goes on in a new file: only
+// the records not saved yet, under a header of their own.
+TEST(StatsFile, CarryingOnKeepsOnlyTheUnsavedRecords) {
+    TempDir dir;
+    StatsFile file;
+    file.start(dir.path(), "dev", kStart);
+    EXPECT_FALSE(file.hasUnsavedRecords());
+    file.add("a", kStart);
+    EXPECT_TRUE(file.hasUnsavedRecords());
+    std::string error;
+    ASSERT_TRUE(file.save(error)) << error;
+    EXPECT_FALSE(file.hasUnsavedRecords());
+    file.add("b", plusSeconds(kStart, 2));
+    file.carryOn(dir.path(), "dev", plusSeconds(kStart, 3));
+    EXPECT_EQ(file.path(), dir.path() + "/dev_2024_03_09_14_05_36.stat");
+    EXPECT_EQ(file.lines(),
+              (std::vector<std::string>{"Statistiques 03/09/2024 14:05:36", "b 03/09/2024 14:05:35"}));
+    EXPECT_TRUE(file.hasUnsavedRecords());
+    EXPECT_FALSE(file.saved());
+}
+
 TEST(StatsClock, AddSecondsCarriesThroughTheCalendar) {
     struct Case {
         LocalDateTime from;

@@ -109,6 +109,65 @@ TEST_F(StatsManagerTest, ANewFileInTheSameSecondKeepsTheSavedOne) {
     EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_36"));
 }
 
+// A visit's records reach the disk without a quit or a rest: at most the save
+// delay after a change (30 s unless set, a minute at most), however many
+// changes follow it.
+TEST_F(StatsManagerTest, AChangeIsOnTheDiskWithinTheSaveDelay) {
+    struct Case {
+        const char* setting;
+        float delay;
+    };
+    const Case cases[] = {{"", 30}, {"5", 5}, {"60", 60}, {"90", 30}, {"soon", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stats_save_delay ") + c.setting);
+        engine::Settings::set("stats_save_delay", c.setting);
+        EXPECT_EQ(StatsManager::saveDelay(), c.delay);
+        StatsManager* recorder = makeRecorder();
+        recorder->addTagStats("langue", "EN");
+        run(c.delay - 1);
+        recorder->addTagStats("mode", "guide");  // rides along with the first
+        EXPECT_FALSE(std::filesystem::exists(recorder->path()));
+        run(1.5f);
+        ASSERT_TRUE(std::filesystem::exists(recorder->path()));
+        EXPECT_EQ(readFile(recorder->path()),
+                  "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\n"
+                  "langue_EN 03/09/2024 14:05:33\nmode_guide 03/09/2024 14:05:33\n");
+        EXPECT_FALSE(recorder->hasUnsavedRecords());
+
+        // The next change starts the next wait.
+        recorder->addTagStats("epoque", "epoque2");
+        run(c.delay + 0.5f);
+        EXPECT_NE(readFile(recorder->path()).find("epoque_epoque2"), std::string::npos);
+        const std::string path = recorder->path();
+        engine::destroyNow(&recorder->object());
+        std::filesystem::remove(path);
+    }
+}
+
+// A saved version that has left the folder (the uploader sent it) is never
+// written again under its name: the records after it go to a file of their
+// own, under the next free second, with a header of their own.
+TEST_F(StatsManagerTest, RecordsAfterASentVersionGoToANewFile) {
+    StatsManager* recorder = makeRecorder();
+    recorder->addTagStats("langue", "EN");
+    ASSERT_TRUE(recorder->Save());
+    std::filesystem::remove(expectedPath());  // sent
+    recorder->addTagStats("poi2_visited");
+    ASSERT_TRUE(recorder->Save());
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_34"));
+    EXPECT_FALSE(std::filesystem::exists(expectedPath()));
+    EXPECT_EQ(readFile(recorder->path()),
+              "\xEF\xBB\xBFStatistiques 03/09/2024 14:05:33\npoi2_visited 03/09/2024 14:05:33\n");
+    EXPECT_TRUE(
+        logged("is no longer here (sent); the records since go to " + expectedPath("2024_03_09_14_05_34")));
+
+    // A version still there is simply replaced.
+    recorder->addTagStats("mode", "guide");
+    ASSERT_TRUE(recorder->Save());
+    EXPECT_EQ(recorder->path(), expectedPath("2024_03_09_14_05_34"));
+    EXPECT_EQ(recorder->stats().size(), 3u);
+}
+
 TEST_F(StatsManagerTest, SaveAndShowPutsTheFileTextOnTheConsole) {
     engine::SceneObject* consoleObject = engine::SceneObject::createUI("Console");
     auto* text = consoleObject->addComponent<engine::Text>();

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using vestige::testing::readFile;
@@ -102,6 +104,25 @@ TEST_F(StatsSceneTest, SceneSetsTheUploaderAndTheConsole) {
     engine::Text* text = h.find("Console")->getComponent<engine::Text>();
     StatsManager::instance->saveAndShowStats();
     EXPECT_EQ(text->text, "Statistiques 03/09/2024 14:05:33\n");
+}
+
+// The choices that lead to a scene are on the disk once it has loaded, before
+// the visitor goes on: a crash in the new scene keeps them.
+TEST_F(StatsSceneTest, ASceneLoadSavesWhatLedToIt) {
+    h.frames(1);
+    Kovra::TagManager::instance->AddTag("poinum", "poi3");
+    const std::string path = StatsManager::instance->path();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(h.loadSceneText(kHome));
+    EXPECT_EQ(readFile(path),
+              "\xEF\xBB\xBF"
+              "Statistiques 03/09/2024 14:05:33\n"
+              "tablette 03/09/2024 14:05:33\n"
+              "poinum_poi3 03/09/2024 14:05:33\n");
+    // Nothing new: the next load writes nothing.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(h.loadSceneText(kHome));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(StatsSceneTest, EnteringTheFirstSceneAgainKeepsTheRecorder) {

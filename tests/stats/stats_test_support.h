@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ protected:
         engine::Input::setDeviceIdSource("test-tablet");
     }
     void TearDown() override {
+        // What the components said, for a failure that needs explaining.
+        if (HasFailure())
+            for (const auto& l : engine::log::captured()) std::fprintf(stderr, "log: %s\n", l.text.c_str());
         engine_.reset();
         stats::setClock({});
         engine::Settings::clear();
@@ -45,7 +49,7 @@ protected:
     void run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.25f) eng().frame(0.25f);
     }
-    void advanceClock(int seconds) { now.second += seconds; }
+    void advanceClock(int seconds) { now = stats::addSeconds(now, seconds); }
 
     int countLogged(const std::string& fragment) const {
         int n = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace {
@@ -27,7 +28,10 @@ class UploadToFtpTest : public vestige::testing::StatsComponentTest {
 protected:
     void SetUp() override {
         StatsComponentTest::SetUp();
-        engine::Settings::set("ftp_timeout", "1");
+        // Short enough for the failures to come quickly, long enough for a
+        // loaded machine's server to answer every command in time.
+        engine::Settings::set("ftp_timeout", "5");
+        engine::Settings::set("ftp_reply_timeout", "2");
         engine::Input::state().reachability = NetworkReachability::ViaLocalAreaNetwork;
     }
 
@@ -133,20 +137,23 @@ TEST_F(UploadToFtpTest, NetworkRulesDecideWhetherToSend) {
     }
 }
 
-// Each failure keeps every file, logs the error without the password, stops
-// at the first file, and the next attempt to a working server sends them all.
+// Each failure keeps every file and logs the error without the password. A
+// server out of reach ends the attempt at the first file, and the next
+// attempt, to a working server, sends them all; a file the server takes in
+// but will not keep fails alone, and waits for its own next try.
 TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
     struct Case {
         const char* name;
         const char* mode;
         bool wrongPassword;
         bool serverDown;
+        bool unreachable;  // the server, not the file: nothing else is tried
     };
     const Case cases[] = {
-        {"wrong password", "normal", true, false},
-        {"server down", "normal", false, true},
-        {"STOR refused", "refuse", false, false},
-        {"transfer stalls", "stall", false, false},
+        {"wrong password", "normal", true, false, true},
+        {"server down", "normal", false, true, true},
+        {"STOR refused", "refuse", false, false, false},
+        {"transfer stalls", "stall", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,24 +173,154 @@ TEST_F(UploadToFtpTest, FailedAttemptsKeepFilesForTheNextOne) {
         EXPECT_TRUE(local(kFileA));
         EXPECT_TRUE(local(kFileB));
         EXPECT_EQ(readFile(data.file(kFileA)), kBytesA);
-        EXPECT_EQ(countStartingWith("Upload " + data.path()), 1) << "the second file must not be tried";
-        EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
+        const int tried = c.unreachable ? 1 : 2;
+        EXPECT_EQ(countStartingWith("Upload " + data.path()), tried);
+        EXPECT_EQ(countStartingWith("Error uploading file: "), tried);
         for (const auto& l : engine::log::captured())
             if (l.text.rfind("Error uploading file: ", 0) == 0) {
                 EXPECT_EQ(l.level, engine::log::Level::Error);
             }
         EXPECT_FALSE(logged("Upload successful."));
         expectNeverLogged(options.password);
+        EXPECT_EQ(failing.files().count(kFileA), 0u);
 
         FtpTestServer working;
         ASSERT_TRUE(working.running()) << working.error();
         useServer(working);
+        if (!c.unreachable) {
+            // The files wait for their next try, not for the next attempt.
+            upload(uploader);
+            EXPECT_TRUE(local(kFileA));
+            EXPECT_TRUE(working.files().empty());
+            advanceClock(30);
+        }
         upload(uploader);
-        EXPECT_EQ(readFile(working.root() + "/" + kFileA), kBytesA);
-        EXPECT_EQ(readFile(working.root() + "/" + kFileB), kBytesB);
+        EXPECT_EQ(working.files(),
+                  (std::map<std::string, std::string>{{kFileA, kBytesA}, {kFileB, kBytesB}}));
         EXPECT_FALSE(local(kFileA));
         EXPECT_FALSE(local(kFileB));
         engine::destroyNow(&uploader->object());
+    }
+}
+
+// A server that refuses one file for ever: every other file still arrives,
+// the refused one stays on the device and is tried less and less often; the
+// first failure of each day is an error line and a record in the visit's
+// statistics, the others are info lines.
+TEST_F(UploadToFtpTest, AFileRefusedForEverHoldsBackNoOther) {
+    FtpServerOptions options;
+    options.refuseName = "dev_2024_03_09_10";
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    writeTwoFiles();
+    const std::string kFileC = "dev_2024_03_09_12_00_00.stat";
+    const std::string bytesC =
+        "\xEF\xBB\xBFStatistiques 03/09/2024 12:00:00\nmode_guide 03/09/2024 12:00:09\n";
+    writeFile(data.file(kFileC), bytesC);
+    auto* recorder = engine::SceneObject::create("Stats")->addComponent<StatsManager>();
+    upload_to_ftp* uploader = makeUploader();
+    const std::string refused = data.file(kFileA);
+    auto triesOfA = [&] { return countLogged("Upload " + refused); };
+
+    upload(uploader);
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
+    EXPECT_TRUE(local(kFileA));
+    EXPECT_EQ(countStartingWith("Error uploading file: "), 1);
+    EXPECT_EQ(uploader->failures(refused), 1);
+    EXPECT_EQ(recorder->stats().back(),
+              std::string("statsUploadFailed_") + kFileA + ":1 03/09/2024 14:05:33");
+
+    // Tried again 30 s after the first failure, 60 s after the second, 120 s
+    // after the third: attempts in between leave it alone.
+    const struct {
+        int seconds;
+        int tries;
+    } steps[] = {{10, 1}, {21, 2}, {30, 2}, {31, 3}, {119, 3}, {1, 4}};
+    for (const auto& step : steps) {
+        advanceClock(step.seconds);
+        upload(uploader);
+        EXPECT_EQ(triesOfA(), step.tries) << "after " << step.seconds << " s more";
+    }
+    EXPECT_EQ(countStartingWith("Error uploading file: "), 1) << "once a day at error level";
+    EXPECT_EQ(countLogged("failed again"), 3);
+    EXPECT_TRUE(local(kFileA));
+
+    // The next day it is reported once more, and counted again.
+    now.day += 1;
+    upload(uploader);
+    EXPECT_EQ(countStartingWith("Error uploading file: "), 2);
+    EXPECT_EQ(recorder->stats().back(),
+              std::string("statsUploadFailed_") + kFileA + ":5 03/10/2024 14:09:05");
+    for (const auto& l : engine::log::captured())
+        if (l.level == engine::log::Level::Error) {
+            EXPECT_EQ(l.text.rfind("Error uploading file: ", 0), 0u) << l.text;
+        }
+    // Nothing else was sent again, nothing was sent twice.
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileB, kBytesB}, {kFileC, bytesC}}));
+}
+
+// A name the server holds already (another tablet with the same id, a clock
+// set back) is never written over: the file goes under the next free second
+// of the format, on a server that would overwrite as on one that would not.
+TEST_F(UploadToFtpTest, ANameTakenOnTheServerGoesUnderTheNextFreeSecond) {
+    for (bool writeOnce : {false, true}) {
+        SCOPED_TRACE(writeOnce ? "write-once server" : "server that overwrites");
+        engine::log::clearCapture();
+        FtpServerOptions options;
+        options.noOverwrite = writeOnce;
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.running()) << server.error();
+        useServer(server);
+        const std::string theirs =
+            "\xEF\xBB\xBFStatistiques 03/09/2024 10:00:00\nlangue_DE 03/09/2024 10:00:04\n";
+        writeFile(server.root() + "/" + kFileA, theirs);
+        writeFile(server.root() + "/dev_2024_03_09_10_00_01.stat", theirs + "x");
+        writeFile(data.file(kFileA), kBytesA);
+        upload_to_ftp* uploader = makeUploader();
+
+        upload(uploader);
+        EXPECT_EQ(server.files(),
+                  (std::map<std::string, std::string>{{kFileA, theirs},
+                                                      {"dev_2024_03_09_10_00_01.stat", theirs + "x"},
+                                                      {"dev_2024_03_09_10_00_02.stat", kBytesA}}));
+        EXPECT_FALSE(local(kFileA));
+        EXPECT_TRUE(logged(std::string(kFileA) + " is on the server as dev_2024_03_09_10_00_02.stat"));
+        EXPECT_TRUE(logged("Upload successful."));
+        engine::destroyNow(&uploader->object());
+    }
+}
+
+// Nothing of the password is taken out of messages (none is ever put into
+// one), so a one-letter password leaves every line as it reads.
+TEST_F(UploadToFtpTest, AOneLetterPasswordLeavesTheLogLinesWhole) {
+    struct Case {
+        const char* mode;
+        const char* words;  // in the error line
+    };
+    const Case cases[] = {{"normal", ""}, {"refuse", "Upload failed"}, {"stall", "timeout"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        engine::log::clearCapture();
+        FtpServerOptions options;
+        options.mode = c.mode;
+        options.password = "p";
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.running()) << server.error();
+        useServer(server);
+        writeFile(data.file(kFileA), kBytesA);
+        upload_to_ftp* uploader = makeUploader();
+        upload(uploader);
+        EXPECT_TRUE(logged("Upload " + data.file(kFileA)));
+        if (*c.words) {
+            EXPECT_TRUE(logged(std::string("Error uploading file: ")));
+            EXPECT_TRUE(logged(c.words));
+        } else {
+            EXPECT_TRUE(logged("Upload successful."));
+        }
+        expectNeverLogged("***");
+        engine::destroyNow(&uploader->object());
+        std::filesystem::remove(data.file(kFileA));
     }
 }
 
@@ -195,9 +332,9 @@ TEST_F(UploadToFtpTest, FileGoneSinceListingFailsLikeAnyUpload) {
     upload_to_ftp* uploader = makeUploader();
     uploader->SendFileList({data.file(kFileA), data.file(kFileB)});
     finish(uploader);
-    EXPECT_TRUE(logged("Error uploading file: "));
-    EXPECT_EQ(countStartingWith("Upload " + data.path()), 1);
-    EXPECT_TRUE(local(kFileB));
+    EXPECT_TRUE(logged("Error uploading file: cannot open " + data.file(kFileA)));
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileB, kBytesB}}));
+    EXPECT_FALSE(local(kFileB));
 }
 
 TEST_F(UploadToFtpTest, DeploymentSettingsOverrideTheScene) {
@@ -335,6 +472,7 @@ TEST_F(UploadToFtpTest, RequestsDuringAnAttemptMakeOneFollowUp) {
     uploader->SendFileList({data.file(kFileA)});
     writeFile(data.file(kFileB), kBytesB);  // saved meanwhile: the follow-up finds it
     useServer(working);
+    engine::Settings::set("ftp_timeout", "5");
     EXPECT_EQ(countLogged("try to connect"), 1);
     finish(uploader);
 
@@ -355,9 +493,10 @@ TEST_F(UploadToFtpTest, RequestsDuringAnAttemptMakeOneFollowUp) {
     EXPECT_FALSE(local(kFileB));
 }
 
-// The recorder may save the current file again while it is on its way: that
-// newer version holds events the server has not got, so it stays, and the next
-// attempt sends it.
+// A file saved again while it is on its way holds events the server has not
+// got: it stays, and the next attempt sends it, without touching the copy the
+// server holds (the recorder never sends the file it writes, so only
+// something else can do this).
 TEST_F(UploadToFtpTest, AFileSavedAgainWhileSentStaysForTheNextAttempt) {
     FtpTestServer server;
     ASSERT_TRUE(server.running()) << server.error();
@@ -381,8 +520,50 @@ TEST_F(UploadToFtpTest, AFileSavedAgainWhileSentStaysForTheNextAttempt) {
     EXPECT_EQ(readFile(data.file(kFileA)), newer);
 
     upload(uploader);
-    EXPECT_EQ(readFile(server.root() + "/" + kFileA), newer);
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{{kFileA, kBytesA},
+                                                                  {"dev_2024_03_09_10_00_01.stat", newer}}));
     EXPECT_FALSE(local(kFileA));
+}
+
+// The file the recorder writes is not sent: a name on the server must keep
+// its content, and the recorder may add to it any moment. It goes once the
+// recorder has begun the next one. Should a version of it reach the server
+// all the same (sent by hand), what the recorder writes after goes to a file
+// of its own: every record reaches the server exactly once.
+TEST_F(UploadToFtpTest, TheFileBeingWrittenGoesOnceFinishedAndEveryRecordOnce) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    useServer(server);
+    auto* recorder = engine::SceneObject::create("Stats")->addComponent<StatsManager>();
+    upload_to_ftp* uploader = makeUploader();
+    recorder->addTagStats("langue", "EN");
+    ASSERT_TRUE(recorder->Save());
+    const std::string first = recorder->path();
+
+    upload(uploader);
+    EXPECT_TRUE(server.files().empty());
+    EXPECT_TRUE(std::filesystem::exists(first));
+
+    // Sent by hand while open; the next save starts a file of its own.
+    ASSERT_TRUE(upload_to_ftp::UploadFile(first, server.server(), server.options().user,
+                                          server.options().password, "./"));
+    advanceClock(3);
+    recorder->addTagStats("mode", "guide");
+    ASSERT_TRUE(recorder->Save());
+    const std::string second = recorder->path();
+    EXPECT_NE(second, first);
+    const std::string id = engine::Input::deviceId();
+    EXPECT_EQ(std::filesystem::path(second).filename(), id + "_2024_03_09_14_05_36.stat");
+
+    recorder->init();
+    upload(uploader);
+    const std::string header = "\xEF\xBB\xBFStatistiques ";
+    EXPECT_EQ(server.files(), (std::map<std::string, std::string>{
+                                  {id + "_2024_03_09_14_05_33.stat",
+                                   header + "03/09/2024 14:05:33\nlangue_EN 03/09/2024 14:05:33\n"},
+                                  {id + "_2024_03_09_14_05_36.stat",
+                                   header + "03/09/2024 14:05:36\nmode_guide 03/09/2024 14:05:36\n"}}));
+    EXPECT_FALSE(std::filesystem::exists(second));
 }
 
 // Quitting (or losing the uploader) while a transfer hangs takes a bounded
@@ -509,8 +690,8 @@ TEST_F(UploadToFtpTest, NoRepeatWithoutAutoRepeat) {
     EXPECT_EQ(countLogged("try to connect"), 0);
 }
 
-// What the stillness watcher does when the tablet is put down: save, upload,
-// start a new file.
+// What the stillness watcher does when the tablet is put down: save, start a
+// new file, upload (the finished one; the new one is the recorder's).
 TEST_F(UploadToFtpTest, RestCycleSendsTheFinishedFileAndStartsANewOne) {
     FtpTestServer server;
     ASSERT_TRUE(server.running()) << server.error();
@@ -522,9 +703,9 @@ TEST_F(UploadToFtpTest, RestCycleSendsTheFinishedFileAndStartsANewOne) {
     const std::string name = std::filesystem::path(finished).filename().string();
 
     advanceClock(15);
-    StatsManager::instance->Save();
-    upload_to_ftp::instance->UploadStatFiles();
+    ASSERT_TRUE(StatsManager::instance->Save());
     StatsManager::instance->init();
+    upload_to_ftp::instance->UploadStatFiles();
     finish(upload_to_ftp::instance.get());
 
     EXPECT_FALSE(std::filesystem::exists(finished));

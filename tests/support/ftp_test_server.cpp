@@ -37,6 +37,33 @@ FtpTestServer::FtpTestServer(FtpServerOptions options) : options_(std::move(opti
     std::filesystem::create_directories(root_);
     std::filesystem::create_directories(tlsDir);
 
+    // The command line is made before the fork: the child of a process with
+    // threads (upload workers) may only call what is safe after fork.
+    const std::string readLimit = std::to_string(options_.readLimit);
+    const std::string cutAfter = std::to_string(options_.cutAfter);
+    std::vector<const char*> argv{
+        kPython,  VESTIGE_FTP_TEST_SERVER_SCRIPT, "--root",     root_.c_str(),
+        "--user", options_.user.c_str(),          "--password", options_.password.c_str(),
+        "--mode", options_.mode.c_str()};
+    if (options_.tls) {
+        argv.push_back("--tls");
+        argv.push_back(tlsDir.c_str());
+    }
+    if (options_.readLimit > 0) {
+        argv.push_back("--read-limit");
+        argv.push_back(readLimit.c_str());
+    }
+    if (options_.cutAfter > 0) {
+        argv.push_back("--cut-after");
+        argv.push_back(cutAfter.c_str());
+    }
+    if (options_.noOverwrite) argv.push_back("--no-overwrite");
+    if (!options_.refuseName.empty()) {
+        argv.push_back("--refuse-name");
+        argv.push_back(options_.refuseName.c_str());
+    }
+    argv.push_back(nullptr);
+
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         error_ = std::string("pipe: ") + std::strerror(errno);
@@ -55,15 +82,6 @@ FtpTestServer::FtpTestServer(FtpServerOptions options) : options_(std::move(opti
         dup2(out[1], STDOUT_FILENO);
         const int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, STDIN_FILENO);
-        std::vector<const char*> argv{
-            kPython,  VESTIGE_FTP_TEST_SERVER_SCRIPT, "--root",     root_.c_str(),
-            "--user", options_.user.c_str(),          "--password", options_.password.c_str(),
-            "--mode", options_.mode.c_str()};
-        if (options_.tls) {
-            argv.push_back("--tls");
-            argv.push_back(tlsDir.c_str());
-        }
-        argv.push_back(nullptr);
         execv(kPython, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
@@ -92,6 +110,14 @@ FtpTestServer::FtpTestServer(FtpServerOptions options) : options_(std::move(opti
 FtpTestServer::~FtpTestServer() { stop(); }
 
 std::string FtpTestServer::server() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::map<std::string, std::string> FtpTestServer::files() const {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) out[it->path().filename().string()] = readFile(it->path().string());
+    return out;
+}
 
 std::string FtpTestServer::caFile() const { return dir_.file("tls/cert.pem"); }
 

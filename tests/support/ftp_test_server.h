@@ -5,6 +5,7 @@
 
 #include "temp_dir.h"
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 
@@ -17,6 +18,14 @@ struct FtpServerOptions {
     bool tls = false;
     std::string user = "vestige";
     std::string password = "pw-Kq7!x9-unlikely";
+    // Bytes a second the data channel takes in (0: as fast as it comes).
+    int readLimit = 0;
+    // The first upload's data connection is dropped after this many bytes.
+    int cutAfter = 0;
+    // STOR and RNTO refuse a name that exists (DELE still works).
+    bool noOverwrite = false;
+    // STOR and RNTO refuse every name that starts with this, for ever.
+    std::string refuseName;
 };
 
 class FtpTestServer {
@@ -40,6 +49,9 @@ public:
     const FtpServerOptions& options() const { return options_; }
 
     void stop();
+
+    // The files directly in the login folder, name → bytes.
+    std::map<std::string, std::string> files() const;
 
 private:
     FtpServerOptions options_;

@@ -7,6 +7,14 @@ listening. Modes show the failures an uploader must survive:
   refuse  - answers every STOR with 552 (storage exceeded)
   stall   - accepts STOR and the data connection, then never reads or replies
   mute    - accepts TCP connections and never says a word (no greeting)
+Options add the habits of real servers and links, in any mode but mute:
+  --read-limit N    the data channel takes in at most N bytes a second (a weak
+                    Wi-Fi link; plain servers only)
+  --cut-after N     the first upload's data connection is dropped once N bytes
+                    have come in (the link goes away mid-transfer)
+  --no-overwrite    STOR and RNTO refuse a name that exists (a write-once drop
+                    box); DELE still works
+  --refuse-name P   STOR and RNTO refuse, for ever, every name starting with P
 With --tls DIR the server demands explicit TLS (AUTH TLS) on control and data
 and writes the certificate it uses to DIR/cert.pem for the client to trust.
 
@@ -74,7 +82,7 @@ def serve_mute():
 
 def serve_ftp(args):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_FTPHandler
     from pyftpdlib.servers import FTPServer
 
     authorizer = DummyAuthorizer()
@@ -122,6 +130,57 @@ def serve_ftp(args):
 
         Handler.dtp_handler = StallingDTP
 
+    if args.read_limit:
+
+        class Throttled(ThrottledDTPHandler):
+            read_limit = args.read_limit
+
+        Handler.dtp_handler = Throttled
+
+    if args.cut_after:
+        cut = {"done": False}
+
+        class CuttingDTP(Handler.dtp_handler):
+            def handle_read(self):
+                super().handle_read()
+                if (not cut["done"] and self.receive and not self._closed
+                        and self.tot_bytes_received >= args.cut_after):
+                    cut["done"] = True
+                    self._resp = ("426 Connection dropped; transfer aborted.", logging.info)
+                    self.close()
+
+            # The stock handler binds this name to its own handle_read.
+            handle_read_event = handle_read
+
+        Handler.dtp_handler = CuttingDTP
+
+    def refused(handler, path):
+        name = os.path.basename(path)
+        if args.refuse_name and name.startswith(args.refuse_name):
+            handler.respond("553 Requested action not taken: %s is not allowed." % name)
+            return True
+        if args.no_overwrite and handler.fs.lexists(path):
+            handler.respond("553 Requested action not taken: %s exists; no overwriting." % name)
+            return True
+        return False
+
+    if args.refuse_name or args.no_overwrite:
+        stock_stor, stock_rnto = Handler.ftp_STOR, Handler.ftp_RNTO
+
+        def ftp_STOR(self, file, mode="w"):
+            if refused(self, file):
+                return None
+            return stock_stor(self, file, mode)
+
+        def ftp_RNTO(self, path):
+            if self._rnfr and refused(self, path):
+                self._rnfr = None
+                return None
+            return stock_rnto(self, path)
+
+        Handler.ftp_STOR = ftp_STOR
+        Handler.ftp_RNTO = ftp_RNTO
+
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(handle_exit=False)
@@ -134,6 +193,10 @@ def main():
     parser.add_argument("--password", default="secret")
     parser.add_argument("--mode", choices=["normal", "refuse", "stall", "mute"], default="normal")
     parser.add_argument("--tls", metavar="DIR", default="")
+    parser.add_argument("--read-limit", type=int, default=0)
+    parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--no-overwrite", action="store_true")
+    parser.add_argument("--refuse-name", default="")
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     if args.mode == "mute":

@@ -102,10 +102,13 @@ public:
     static BatteryStatus batteryStatus();
     static NetworkReachability reachability();
 
-    // A stable identifier of this device: derived from the machine's identity by
-    // a one-way hash, so the raw machine id never leaves the device.
+    // A stable identifier of this device: the setting device_id when given;
+    // else derived from the machine's identity by a one-way hash, so the raw
+    // machine id never leaves the device; else (no machine id) one made once
+    // at random and kept in the data folder ("device-id").
     static std::string deviceId();
-    static void setDeviceIdSource(std::string rawIdentity);  // backends, tests
+    static void setDeviceIdSource(std::string rawIdentity);         // backends, tests; "" reads the system's
+    static void setMachineIdFiles(std::vector<std::string> paths);  // tests: where the system's is read
 
     // Backend side.
     static InputState& state();

@@ -162,6 +162,23 @@ std::string existingFolder(const std::string& v) {
     return {};
 }
 
+// A device id goes into file names on the server: a name of its own, no path.
+std::string deviceIdValue(const std::string& v) {
+    if (v.empty()) return {};
+    if (v.size() > 64) return "at most 64 characters";
+    for (unsigned char c : v)
+        if (!std::isalnum(c) && c != '-' && c != '_') return "only letters, digits, - and _";
+    return {};
+}
+
+// The longest a change waits before the statistics file is saved: a minute.
+std::string saveDelay(const std::string& v) {
+    if (v.empty()) return {};
+    if (!digitsOnly(v) || v.size() > 2 || std::stol(v) < 1 || std::stol(v) > 60)
+        return "expected a whole number of seconds from 1 to 60";
+    return {};
+}
+
 constexpr Known kKnown[] = {
     {"content_dir", "VESTIGE_CONTENT_DIR", existingFolder},
     {"data_dir", "VESTIGE_DATA_DIR", folder},
@@ -173,6 +190,9 @@ constexpr Known kKnown[] = {
     {"ftp_tls", "VESTIGE_FTP_TLS", onOff},
     {"ftp_ca_file", "VESTIGE_FTP_CA_FILE", readableFile},
     {"ftp_timeout", "VESTIGE_FTP_TIMEOUT", seconds},
+    {"ftp_reply_timeout", "VESTIGE_FTP_REPLY_TIMEOUT", seconds},
+    {"device_id", "VESTIGE_DEVICE_ID", deviceIdValue},
+    {"stats_save_delay", "VESTIGE_STATS_SAVE_DELAY", saveDelay},
     {"gpsd_server", "VESTIGE_GPSD_SERVER", gpsdServer},
 };
 
@@ -189,8 +209,10 @@ std::string Settings::check(const std::string& key, const std::string& value) {
     if (!k) return "unknown setting \"" + key + "\" (see docs/settings.md for the keys)";
     const std::string problem = k->check(value);
     if (problem.empty()) return {};
-    // A secret's value is never repeated, not even a wrong one.
-    return key + (isSecret(key) ? "" : " \"" + value + "\"") + ": " + problem;
+    // A secret's value is never repeated, not even a wrong one; nor is a
+    // value with a login in it ("user:password@host").
+    const bool hidden = isSecret(key) || value.find('@') != std::string::npos;
+    return key + (hidden ? "" : " \"" + value + "\"") + ": " + problem;
 }
 
 int Settings::checkEnvironment() {

@@ -36,17 +36,32 @@ void post(FtpBatch::Shared& shared, FtpBatchStep step) {
 }
 
 void work(const std::shared_ptr<FtpBatch::Shared>& shared, const std::vector<std::string>& files,
-          FtpTarget target) {
+          FtpTarget target, const NextName& nextName) {
     target.cancel = &shared->cancel;
     for (const auto& file : files) {
         if (shared->cancel.load()) break;
-        post(*shared, FtpBatchStep{FtpBatchStep::Kind::Sending, file, {}, {}});
-        FtpResult result = uploadFile(file, target);
+        FtpBatchStep sending;
+        sending.kind = FtpBatchStep::Kind::Sending;
+        sending.file = file;
+        post(*shared, std::move(sending));
+        FtpResult result = uploadFile(file, target, nextName);
+        FtpBatchStep step;
+        step.file = file;
         if (!result.ok) {
-            post(*shared, FtpBatchStep{FtpBatchStep::Kind::Failed, file, std::move(result.error), {}});
-            break;
+            step.kind = FtpBatchStep::Kind::Failed;
+            step.error = std::move(result.error);
+            step.serverUnreachable = result.serverUnreachable;
+            post(*shared, std::move(step));
+            // One file's trouble is its own; a server out of reach is
+            // everyone's.
+            if (result.serverUnreachable) break;
+            continue;
         }
-        post(*shared, FtpBatchStep{FtpBatchStep::Kind::Sent, file, {}, result.sent});
+        step.kind = FtpBatchStep::Kind::Sent;
+        step.sent = result.sent;
+        step.remoteName = std::move(result.remoteName);
+        step.alreadyThere = result.alreadyThere;
+        post(*shared, std::move(step));
     }
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->steps.push_back(FtpBatchStep{});
@@ -65,7 +80,8 @@ FtpBatch::~FtpBatch() {
     shared_->cancel = true;
 }
 
-std::shared_ptr<FtpBatch> FtpBatch::start(std::vector<std::string> files, FtpTarget target, OnStep onStep) {
+std::shared_ptr<FtpBatch> FtpBatch::start(std::vector<std::string> files, FtpTarget target, OnStep onStep,
+                                          NextName nextName) {
     static bool serviceAdded = false;
     if (!serviceAdded) {
         serviceAdded = true;
@@ -75,7 +91,7 @@ std::shared_ptr<FtpBatch> FtpBatch::start(std::vector<std::string> files, FtpTar
     std::shared_ptr<FtpBatch> batch(new FtpBatch(shared, std::move(onStep)));
     // Detached: the quit steps wait for it only a bounded time, and a worker
     // stuck in a transfer past that must not hold the process.
-    std::thread(work, shared, std::move(files), std::move(target)).detach();
+    std::thread(work, shared, std::move(files), std::move(target), std::move(nextName)).detach();
     auto& live = liveBatches();
     live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }),
                live.end());

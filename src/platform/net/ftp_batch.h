@@ -1,7 +1,9 @@
 #pragma once
 // Sends a list of files to an FTP server on a worker thread, so that the frame
-// loop never waits on the network. Files go in order, one at a time; the first
-// failure ends the batch and the files after it are not tried.
+// loop never waits on the network. Files go in order, one at a time. A file
+// that fails does not hold back the others: the batch goes on with the next
+// one, unless the server itself is out of reach (no connection, no login),
+// which ends the batch, since every other file would fail alike.
 //
 // What happens is told back as steps (a file starts, is sent, fails; the batch
 // is done), handed to the caller's function on the main thread, in order, at
@@ -26,14 +28,19 @@ namespace engine::net {
 struct FtpBatchStep {
     enum class Kind {
         Sending,  // `file` is being sent
-        Sent,     // `file` is on the server; `sent` is the version that went
-        Failed,   // `file` could not be sent (`error`); the batch ends here
+        Sent,     // `file` is on the server, as `remoteName`; `sent` is the version that went
+        Failed,   // `file` could not be sent (`error`); with `serverUnreachable` the batch ends here
         Done,     // the last step of every batch
     };
     Kind kind = Kind::Done;
     std::string file;
     std::string error;
+    bool serverUnreachable = false;
     FileVersion sent;
+    // Sent: the file's name on the server, and whether the server had its
+    // very bytes already.
+    std::string remoteName;
+    bool alreadyThere = false;
 };
 
 class FtpBatch : public std::enable_shared_from_this<FtpBatch> {
@@ -42,7 +49,9 @@ public:
 
     // Starts sending `files` to `target` on a worker thread of its own.
     // (`target.cancel` is the batch's own and is replaced.)
-    static std::shared_ptr<FtpBatch> start(std::vector<std::string> files, FtpTarget target, OnStep onStep);
+    // `nextName` is called on the worker thread (see uploadFile).
+    static std::shared_ptr<FtpBatch> start(std::vector<std::string> files, FtpTarget target, OnStep onStep,
+                                           NextName nextName = {});
 
     ~FtpBatch();
     FtpBatch(const FtpBatch&) = delete;

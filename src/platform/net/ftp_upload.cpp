@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -44,11 +46,6 @@ FileVersion versionOf(const struct stat& info) {
     return v;
 }
 
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel->load() ? 1 : 0;
-}
-
 struct ReadState {
     std::FILE* file = nullptr;
     bool failed = false;
@@ -77,6 +74,12 @@ bool validServer(std::string_view server) {
     return true;
 }
 
+// Paths go into FTP commands as they are: a line end or another control
+// character would end the command and start one of its own.
+bool validRemotePath(std::string_view path) {
+    return std::none_of(path.begin(), path.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; });
+}
+
 std::string escapeSegments(CURL* curl, const std::string& path) {
     std::string out;
     size_t start = 0;
@@ -98,21 +101,167 @@ std::string escapeSegments(CURL* curl, const std::string& path) {
     return out;
 }
 
-// Removes every occurrence of the password from a text that is about to be
-// shown or logged. The address never holds it, but a server may echo what it
-// was sent in its replies, and curl copies replies into its messages.
-std::string withoutSecret(std::string text, const std::string& secret) {
-    if (secret.empty()) return text;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-        text.replace(at, secret.size(), "***");
-        at += 3;
+// Bodies nobody asked for (there should be none) go nowhere.
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+struct SlistFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Commands = std::unique_ptr<curl_slist, SlistFree>;
+
+Commands commands(std::initializer_list<std::string> lines) {
+    curl_slist* list = nullptr;
+    for (const auto& l : lines) {
+        curl_slist* grown = curl_slist_append(list, l.c_str());
+        if (!grown) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = grown;
     }
-    return text;
+    return Commands(list);
 }
 
-FtpResult failure(std::string message, const FtpTarget& target) {
-    return FtpResult{false, withoutSecret(std::move(message), target.password), {}};
+// One control connection, used for every request about one file: the upload
+// under the temporary name, the look at the real name, the rename.
+class Session {
+public:
+    Session(CURL* curl, const FtpTarget& target)
+        : c_(curl), target_(target), stage_(std::max(1L, target.stageTimeoutSeconds)) {
+        const long stageSeconds = static_cast<long>(stage_.count());
+        const long replySeconds = std::max(stageSeconds, target.replyTimeoutSeconds);
+        curl_easy_setopt(c_, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(c_, CURLOPT_USERNAME, target.user.c_str());
+        curl_easy_setopt(c_, CURLOPT_PASSWORD, target.password.c_str());
+        curl_easy_setopt(c_, CURLOPT_TRANSFERTEXT, 0L);  // TYPE I: bytes go unchanged
+        // Every path is given whole, from the login folder: commands of our
+        // own (DELE, RNFR, RNTO) then mean the same as curl's.
+        curl_easy_setopt(c_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(c_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c_, CURLOPT_CONNECTTIMEOUT, stageSeconds);
+        // curl's bound on a reply; replies before a transfer get the stage
+        // bound from the progress function below, so this one is what the
+        // confirmation of a whole file gets.
+        curl_easy_setopt(c_, CURLOPT_SERVER_RESPONSE_TIMEOUT, replySeconds);
+        // A transfer in which no byte moves for the stall time is cut off; a
+        // slow one that keeps moving never is.
+        curl_easy_setopt(c_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c_, CURLOPT_LOW_SPEED_TIME, stageSeconds);
+        curl_easy_setopt(c_, CURLOPT_ERRORBUFFER, errorText_);
+        if (target.security == FtpSecurity::RequireTls) {
+            curl_easy_setopt(c_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            if (!target.caFile.empty()) curl_easy_setopt(c_, CURLOPT_CAINFO, target.caFile.c_str());
+        }
+        // libcurl calls this about once a second at least, while it connects
+        // and while it waits for a reply too.
+        curl_easy_setopt(c_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c_, CURLOPT_XFERINFOFUNCTION, &Session::progress);
+        curl_easy_setopt(c_, CURLOPT_XFERINFODATA, this);
+        // For FTP, every reply line of the server comes here.
+        curl_easy_setopt(c_, CURLOPT_HEADERFUNCTION, &Session::reply);
+        curl_easy_setopt(c_, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(c_, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(c_, CURLOPT_FRESH_CONNECT, 1L);
+    }
+    // curl holds pointers to this session.
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::string url(const std::string& remotePath) const {
+        return "ftp://" + target_.server + "/" + escapeSegments(c_, remotePath);
+    }
+
+    // Runs the request set up on the handle; afterwards the handle is back
+    // to a plain request on the same connection.
+    CURLcode perform() {
+        errorText_[0] = 0;
+        transferring_ = false;
+        stageExpired_ = false;
+        cancelled_ = false;
+        lastActivity_ = Clock::now();
+        const CURLcode code = curl_easy_perform(c_);
+        curl_easy_setopt(c_, CURLOPT_FRESH_CONNECT, 0L);
+        curl_easy_setopt(c_, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c_, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(c_, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(c_, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(c_, CURLOPT_WRITEDATA, nullptr);
+        return code;
+    }
+
+    // What went wrong in the last request, in words.
+    std::string describe(CURLcode code) const {
+        if (cancelled_) return "transfer cancelled";
+        if (stageExpired_) return "no reply from the server within " + std::to_string(stage_.count()) + " s";
+        std::string message = curl_easy_strerror(code);
+        if (errorText_[0] && message != errorText_) message += std::string(" (") + errorText_ + ")";
+        return message;
+    }
+
+    bool loggedIn() const { return loggedIn_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    static size_t reply(char* line, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Session*>(user);
+        const std::string_view text(line, size * count);
+        self->lastActivity_ = Clock::now();
+        if (text.size() >= 4 && text[3] == ' ') {
+            const std::string_view code = text.substr(0, 3);
+            if (code == "230" || code == "232") self->loggedIn_ = true;
+            // The transfer starts: from here the stall time and the bound on
+            // the final reply apply, not the stage bound on replies.
+            if (code == "125" || code == "150") self->transferring_ = true;
+        }
+        return size * count;
+    }
+
+    static int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* self = static_cast<Session*>(user);
+        if (self->target_.cancel && self->target_.cancel->load()) {
+            self->cancelled_ = true;
+            return 1;
+        }
+        if (!self->transferring_ && Clock::now() - self->lastActivity_ > self->stage_) {
+            self->stageExpired_ = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    CURL* c_;
+    const FtpTarget& target_;
+    std::chrono::seconds stage_;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    Clock::time_point lastActivity_ = Clock::now();
+    bool loggedIn_ = false;
+    bool transferring_ = false;
+    bool stageExpired_ = false;
+    bool cancelled_ = false;
+};
+
+struct Collected {
+    std::string bytes;
+    size_t limit = 0;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto* c = static_cast<Collected*>(user);
+    const size_t n = size * count;
+    if (c->bytes.size() + n > c->limit) return 0;  // longer than the local file: not the same
+    c->bytes.append(data, n);
+    return n;
 }
+
+bool readWhole(std::FILE* file, std::int64_t size, std::string& out) {
+    out.assign(static_cast<size_t>(std::max<std::int64_t>(size, 0)), '\0');
+    std::rewind(file);
+    return std::fread(out.data(), 1, out.size(), file) == out.size();
+}
+
+// The most names tried when the file's own is taken on the server.
+constexpr int kMaxNames = 100;
 
 }  // namespace
 
@@ -142,69 +291,117 @@ bool parseFtpSecurity(const std::string& text, FtpSecurity& out) {
     return false;
 }
 
-FtpResult uploadFile(const std::string& localPath, const FtpTarget& target) {
+std::string temporaryName(const std::string& name) { return name + ".part"; }
+
+FtpResult uploadFile(const std::string& localPath, const FtpTarget& target, const NextName& nextName) {
+    FtpResult result;
+    auto fail = [&result](std::string message, bool serverUnreachable) {
+        result.ok = false;
+        result.error = std::move(message);
+        result.serverUnreachable = serverUnreachable;
+        return result;
+    };
+    // The name is not repeated: what makes it invalid may be a login typed
+    // into it ("user:password@host").
     if (!validServer(target.server))
-        return failure("invalid FTP server name \"" + target.server + "\"", target);
+        return fail("invalid FTP server name (expected a host name or address, with :port at most)", true);
+    const std::string name = std::filesystem::path(localPath).filename().string();
+    if (!validRemotePath(target.folder + name))
+        return fail("the FTP folder or file name holds a control character", true);
 
     File file(std::fopen(localPath.c_str(), "rb"));
-    if (!file) return failure("cannot open " + localPath + ": " + std::strerror(errno), target);
+    if (!file) return fail("cannot open " + localPath + ": " + std::strerror(errno), false);
     struct stat info {};
     if (fstat(fileno(file.get()), &info) != 0)
-        return failure("cannot read " + localPath + ": " + std::strerror(errno), target);
+        return fail("cannot read " + localPath + ": " + std::strerror(errno), false);
 
     detail::initCurlOnce();
     std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
-    if (!curl) return failure("cannot start an FTP request", target);
+    if (!curl) return fail("cannot start an FTP request", false);
     CURL* c = curl.get();
+    Session session(c, target);
+    auto failed = [&](const std::string& what, CURLcode code) {
+        return fail(what + session.describe(code), !session.loggedIn());
+    };
 
-    const std::string url =
-        "ftp://" + target.server + "/" + escapeSegments(c, remotePathFor(target.folder, localPath));
-    const long stage = std::max(1L, target.stageTimeoutSeconds);
-    char errorText[CURL_ERROR_SIZE] = {};
+    // 1. The bytes, under the temporary name; what an earlier cut attempt
+    // left there goes first (some servers never overwrite).
+    const std::string temporary = remotePathFor(target.folder, temporaryName(name));
     ReadState readState{file.get()};
-
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USERNAME, target.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, target.password.c_str());
+    const std::string storeUrl = session.url(temporary);
+    Commands clearTemporary = commands({"*DELE " + temporary});
+    curl_easy_setopt(c, CURLOPT_URL, storeUrl.c_str());
+    curl_easy_setopt(c, CURLOPT_QUOTE, clearTemporary.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);  // TYPE I: bytes go unchanged
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readChunk);
     curl_easy_setopt(c, CURLOPT_READDATA, &readState);
-    // One control connection per file, closed when the file is done.
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    // Bound every wait, so that a silent server ends the attempt in seconds.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stage);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stage);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stage);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 4 * stage);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    if (target.security == FtpSecurity::RequireTls) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        if (!target.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, target.caFile.c_str());
-    }
+    CURLcode code = session.perform();
+    if (readState.failed) return fail("cannot read " + localPath, false);
+    if (code != CURLE_OK) return failed("", code);
 
-    if (target.cancel) {
-        // libcurl calls this at least about once a second, while it connects
-        // and while it waits for a reply too.
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, target.cancel);
+    // 2. The real name, or the next one the caller gives while a name is
+    // held by other bytes. A name is looked at just before the rename, so
+    // that what another device stored meanwhile is seen too.
+    std::string candidate = name;
+    std::string local;  // the local bytes, read when a comparison needs them
+    for (int tries = 0;; ++tries) {
+        if (tries == kMaxNames || candidate.empty() || !validRemotePath(candidate))
+            return fail(name + " is on the server already, with other content; it is not replaced", false);
+        const std::string remote = remotePathFor(target.folder, candidate);
+        const std::string remoteUrl = session.url(remote);
+        curl_easy_setopt(c, CURLOPT_URL, remoteUrl.c_str());
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        code = session.perform();
+        if (code == CURLE_REMOTE_FILE_NOT_FOUND) {
+            // 3. Free: the whole file takes the name.
+            const std::string folderUrl = "ftp://" + target.server + "/";
+            Commands rename = commands({"RNFR " + temporary, "RNTO " + remote});
+            curl_easy_setopt(c, CURLOPT_URL, folderUrl.c_str());
+            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(c, CURLOPT_QUOTE, rename.get());
+            code = session.perform();
+            if (code != CURLE_OK)
+                return failed("cannot rename " + temporaryName(name) + " on the server: ", code);
+            break;
+        }
+        if (code != CURLE_OK) return failed("cannot look for " + candidate + " on the server: ", code);
+        curl_off_t remoteSize = -1;
+        curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
+        if (remoteSize < 0)
+            return fail("the server does not tell whether " + candidate +
+                            " exists (no SIZE), so it cannot be sent without a risk of replacing it",
+                        false);
+        if (remoteSize == static_cast<curl_off_t>(info.st_size)) {
+            // Same size: the very bytes, from an attempt whose confirmation
+            // was lost? Then they are not stored twice.
+            if (local.empty() && !readWhole(file.get(), info.st_size, local))
+                return fail("cannot read " + localPath, false);
+            Collected there;
+            there.limit = local.size();
+            curl_easy_setopt(c, CURLOPT_URL, remoteUrl.c_str());
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, &there);
+            code = session.perform();
+            if (code != CURLE_OK && code != CURLE_WRITE_ERROR)
+                return failed("cannot read " + candidate + " on the server: ", code);
+            if (code == CURLE_OK && there.bytes == local) {
+                Commands drop = commands({"*DELE " + temporary});
+                const std::string folderUrl = "ftp://" + target.server + "/";
+                curl_easy_setopt(c, CURLOPT_URL, folderUrl.c_str());
+                curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+                curl_easy_setopt(c, CURLOPT_QUOTE, drop.get());
+                session.perform();  // a temporary left behind is replaced next time
+                result.alreadyThere = true;
+                break;
+            }
+        }
+        candidate = nextName ? nextName(candidate) : std::string();
     }
-
-    const CURLcode code = curl_easy_perform(c);
-    if (readState.failed) return failure("cannot read " + localPath, target);
-    if (code == CURLE_ABORTED_BY_CALLBACK) return failure("transfer cancelled", target);
-    if (code != CURLE_OK) {
-        std::string message = curl_easy_strerror(code);
-        if (errorText[0] && message != errorText) message += std::string(" (") + errorText + ")";
-        return failure(message, target);
-    }
-    return FtpResult{true, {}, versionOf(info)};
+    result.ok = true;
+    result.sent = versionOf(info);
+    result.remoteName = candidate;
+    return result;
 }
 
 }  // namespace engine::net

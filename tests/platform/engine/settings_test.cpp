@@ -85,7 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"timeout_zero", "ftp_timeout = 0", "whole number of seconds"},
         LineCase{"ca_missing", "ftp_ca_file = /no/such/ca.pem",
                  "ftp_ca_file \"/no/such/ca.pem\": no such file"},
-        LineCase{"content_missing", "content_dir = /no/such/content", "no such folder"}),
+        LineCase{"content_missing", "content_dir = /no/such/content", "no such folder"},
+        LineCase{"reply_timeout", "ftp_reply_timeout = 300", ""},
+        LineCase{"device_id", "device_id = tablet-07_b", ""},
+        LineCase{"device_id_space", "device_id = tablet 07", "only letters, digits, - and _"},
+        LineCase{"device_id_path", "device_id = ../x", "only letters, digits, - and _"},
+        LineCase{"save_delay", "stats_save_delay = 60", ""},
+        LineCase{"save_delay_long", "stats_save_delay = 61", "from 1 to 60"},
+        LineCase{"save_delay_zero", "stats_save_delay = 0", "from 1 to 60"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SettingsFile, AFolderIsNoSettingsFile) {
@@ -100,7 +107,10 @@ TEST_F(SettingsFile, ABadValueIsStillKeptForItsReaderToRefuse) {
 
 TEST_F(SettingsFile, ASecretIsNeverRepeatedAndARepeatedKeyIsTold) {
     // An unknown key that looks like a secret, and a repeated one.
-    ASSERT_TRUE(Settings::loadFile(write("ftp_user = a\nftp_token = hunter2\nftp_user = b\n")));
+    // A login typed into the server's address is not repeated either.
+    ASSERT_TRUE(Settings::loadFile(write(
+        "ftp_user = a\nftp_token = hunter2\nftp_user = b\nftp_server = a:hunter2@stats.example.org\n")));
+    EXPECT_TRUE(log::capturedContains(":4: ftp_server: give the host name only; the login goes in ftp_user"));
     for (const auto& l : log::captured()) EXPECT_EQ(l.text.find("hunter2"), std::string::npos) << l.text;
     EXPECT_TRUE(log::capturedContains(":3: ftp_user was already set on line 1"));
     EXPECT_EQ(Settings::getOr("ftp_user", ""), "b");

@@ -22,7 +22,7 @@ using vestige::testing::TempDir;
 using vestige::testing::writeFile;
 using Kind = FtpBatchStep::Kind;
 
-FtpTarget targetFor(const FtpTestServer& server, long stageTimeout = 1) {
+FtpTarget targetFor(const FtpTestServer& server, long stageTimeout = 5) {
     FtpTarget t;
     t.server = server.server();
     t.user = server.options().user;
@@ -88,16 +88,40 @@ TEST_F(FtpBatchTest, StepsComeInOrderOnTheCallersThread) {
     EXPECT_EQ(rec.steps[1].sent, engine::net::fileVersion(local.file("a.stat")));
 }
 
-TEST_F(FtpBatchTest, TheFirstFailureEndsTheBatch) {
-    FtpServerOptions options;
-    options.mode = "refuse";
-    FtpTestServer server(options);
-    ASSERT_TRUE(server.running()) << server.error();
-    auto batch = FtpBatch::start(files(), targetFor(server), recorder(rec));
-    ASSERT_TRUE(batch->waitForWorker(std::chrono::seconds(20)));
-    batch->deliver();
-    EXPECT_EQ(describe(rec.steps), "Sending a.stat; Failed a.stat; Done ; ");
-    EXPECT_FALSE(rec.steps[1].error.empty());
+// A file that fails holds back no other; a server out of reach ends the
+// batch, since every other file would fail alike.
+TEST_F(FtpBatchTest, OnlyAnUnreachableServerEndsTheBatch) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* refuseName;
+        bool serverDown;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"one name refused", "normal", "a.", false,
+         "Sending a.stat; Failed a.stat; Sending b.stat; Sent b.stat; Done ; "},
+        {"every STOR refused", "refuse", "", false,
+         "Sending a.stat; Failed a.stat; Sending b.stat; Failed b.stat; Done ; "},
+        {"server down", "normal", "", true, "Sending a.stat; Failed a.stat; Done ; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.steps.clear();
+        FtpServerOptions options;
+        options.mode = c.mode;
+        options.refuseName = c.refuseName;
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.running()) << server.error();
+        if (c.serverDown) server.stop();
+        auto batch = FtpBatch::start(files(), targetFor(server), recorder(rec));
+        ASSERT_TRUE(batch->waitForWorker(std::chrono::seconds(20)));
+        batch->deliver();
+        EXPECT_EQ(describe(rec.steps), c.steps);
+        ASSERT_GE(rec.steps.size(), 2u);
+        EXPECT_FALSE(rec.steps[1].error.empty());
+        EXPECT_EQ(rec.steps[1].serverUnreachable, c.serverDown);
+    }
 }
 
 // A server that never answers holds the worker, not the caller; cancelling
