@@ -113,6 +113,17 @@ TEST_F(VideoPanel, OpensTheVideoWithTheSubtitlesOfTheVisitsLanguage) {
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
+TEST_F(VideoPanel, AFileByItsPathPlaysWithTheSubtitlesBesideIt) {
+    store_->AddTag("langue", "DE");
+    manager_->playFile("video/intro.mp4");
+    EXPECT_EQ(calls(), (Calls{"open video/intro.mp4", "play", "subtitles video/intro_DE.srt"}));
+    EXPECT_EQ(video_->path, "video/intro.mp4");
+    // A missing file is the player's one line; nothing else is tried.
+    manager_->playFile("video/none.mp4");
+    EXPECT_EQ(video_->openedPath(), "");
+    EXPECT_EQ(problems().size(), 1u);
+}
+
 TEST_F(VideoPanel, ElapsedAndRemainingTimes) {
     struct Case {
         double duration, at;
@@ -300,6 +311,34 @@ TEST_F(Siege, PlaysItemByItemAndRemovesTheSiegeKeyAfterTheLastVideo) {
     siege_->nextPicture();
     EXPECT_EQ(siege_->currentSiegeStep, 3);
     EXPECT_EQ(laidOut_.size(), 3u);
+}
+
+TEST_F(Siege, ASiegeLeftHalfWayIsNoLongerRunningForTheFilmsAfterIt) {
+    RecordingVideoBackend::setDuration("intro.mp4", 500);
+    store_->AddTag("siege", "siege");
+    siege_->init();
+    siege_->playVideo();
+    h().seconds(0.7f);
+    ASSERT_EQ(siege_->currentSiegeStep, 2);
+
+    // In the same scene, a film started while the sequence waits on its
+    // second picture ends as any film does: it is no step of the sequence.
+    store_->AddTag("videoState", "videoClosed");
+    manager_->playVideo("intro");
+    h().seconds(0.7f);
+    EXPECT_EQ(siege_->currentSiegeStep, 2);
+    EXPECT_EQ(laidOut_.size(), 2u);
+    EXPECT_NE(video_->frame().serial, 0u) << "rewound and paused, not stopped";
+    EXPECT_TRUE(store_->tagDictionary().ContainsKey("siege")) << "the sequence can go on";
+
+    // The visitor leaves: the scene's sequence goes with it, and the store no
+    // longer says a siege runs.
+    engine::destroyNow(&siege_->object());
+    EXPECT_FALSE(store_->tagDictionary().ContainsKey("siege"));
+    manager_->playVideo("intro");
+    h().seconds(0.7f);
+    EXPECT_EQ(store_->GetTag("videoState"), "videoClosed");
+    EXPECT_EQ(problems(), std::vector<std::string>{}) << "no sequence asked for its next step";
 }
 
 TEST_F(Siege, TheItemsAreReadAgainWithTheTagsOfEachStep) {
