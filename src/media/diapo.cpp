@@ -4,6 +4,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "media/panel_media.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -175,7 +176,12 @@ void initDiapo::initializeDiapo() {
                 entry = x;
                 break;
             }
-    if (entry) panel->setXmlContent(entry->xmlContent());
+    if (!entry) return;
+    panel->setXmlContent(entry->xmlContent());
+    // The slideshow opens under the entry's own title.
+    if (auto* item = dynamic_cast<PanelMediaItem*>(entry))
+        if (engine::RichText* from = item->introTitre.get())
+            if (engine::RichText* to = panel->titre.get()) to->text = from->text;
 }
 
 void initDiapo::bind() {
