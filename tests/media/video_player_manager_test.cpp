@@ -15,6 +15,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -209,6 +211,29 @@ TEST_F(VideoPanel, TheSeekBarSeeksWhileDraggedAndFollowsTheVideoOtherwise) {
     h().frames(2);
     EXPECT_GT(video_->timeMs(), 50000);
     EXPECT_NEAR(slider->value(), video_->timeMs() / 200000.0, 0.001);
+}
+
+TEST_F(VideoPanel, ATapOnTheSeekBarsTrackSeeksThere) {
+    RecordingVideoBackend::setDuration("intro.mp4", 200000);
+    SceneObject* es = SceneObject::create("EventSystem");
+    es->addComponent<engine::EventSystem>();
+    SceneObject* canvas = SceneObject::create("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    canvas->makeRect().anchorMax = {1, 1};
+    SceneObject* bar = SceneObject::create("VideoSeek", canvas);
+    engine::RectTransform& track = bar->makeRect();
+    track.anchorMin = track.anchorMax = {0.5f, 0.5f};
+    track.sizeDelta = {800, 40};
+    bar->addComponent<engine::Image>();
+    auto* slider = bar->addComponent<engine::Slider>();
+    bar->addComponent<VideoSlider>();
+    manager_->playVideo("intro");
+    h().seconds(1.0f);
+    h().tap(engine::Vec2{760, 540});  // a quarter along the track
+    EXPECT_NEAR(video_->timeMs(), 50000, 100);
+    EXPECT_TRUE(video_->isPlaying()) << "a tap does not pause";
+    h().frames(3);
+    EXPECT_NEAR(slider->value(), 0.25f, 0.001f);
 }
 
 TEST_F(VideoPanel, TheVideoButtons) {
