@@ -339,7 +339,7 @@ TEST_F(LegacyPlayerTest, AVideoPlayerPlaysItsFileOnTheScenesVideoPanel) {
     TagManager::instance->AddTag("langue", "EN");
     // The scene's real UI hub on its canvas, and the video panel.
     engine::SceneObject* canvas = engine::SceneObject::create("HubCanvas");
-    canvas->addComponent<engine::RectTransform>();
+    canvas->makeRect();
     auto* animator = canvas->addComponent<engine::Animator>();
     auto* hub = canvas->addComponent<OnClickFunctions>();
     hub->canvas = &canvas->transform();
