@@ -77,7 +77,7 @@ void readAttributes(const Kovra::XElement& circuit) {
         } else {
             continue;
         }
-        engine::log::info("in xml");
+        engine::log::debug("in xml");
     }
 }
 

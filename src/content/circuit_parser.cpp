@@ -51,11 +51,11 @@ void CircuitParser::parseAndInstall() {
                         std::int32_t mediumId = 0;
                         if (!attributeInt(medium, "id", mediumId)) continue;
                         poiMediaIndex = mediumId - 1;
-                        engine::log::info("poimediaindex " + std::to_string(poiMediaIndex));
-                        engine::log::info("poi index " + std::to_string(poiIndex));
-                        engine::log::info("value " + medium.attribute("name").value_or(""));
+                        engine::log::debug("poimediaindex " + std::to_string(poiMediaIndex));
+                        engine::log::debug("poi index " + std::to_string(poiIndex));
+                        engine::log::debug("value " + medium.attribute("name").value_or(""));
                         const POICatalogue* catalogue = Data360Manager::POIData.get();
-                        engine::log::info(catalogue ? catalogue->name() : std::string("null"));
+                        engine::log::debug(catalogue ? catalogue->name() : std::string("null"));
                         install(poiIndex, poiMediaIndex, medium);
                     }
                 } else if (type == "video") {

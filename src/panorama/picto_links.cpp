@@ -79,7 +79,7 @@ void PictoSuperPastille::init() {
     const auto n = childNumber(*this, "id", "super-pastille panel");
     if (!n) return;
     superpastilleId = *n;
-    engine::log::info("superpastille id " + std::to_string(superpastilleId));
+    engine::log::debug("superpastille id " + std::to_string(superpastilleId));
 }
 
 void PictoSuperPastille::onTap(engine::PointerEvent&) {

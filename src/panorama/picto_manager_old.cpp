@@ -264,12 +264,12 @@ void PictoManagerOld::showAudioPictos() {
         engine::Image* image = child.getComponent<engine::Image>();
         if (button && button->PictoType == Type::VR_TEXTE) {
             const bool withText = pictoMedia && !pictoMedia->texte.empty();
-            engine::log::info(withText ? "enabling texte " + child.name : std::string("not enabling texte"));
+            engine::log::debug(withText ? "enabling texte " + child.name : std::string("not enabling texte"));
             if (image) image->setEnabled(withText);
         } else if (button && button->PictoType == Type::VR_DIAPO) {
-            engine::log::info("1");
+            engine::log::debug("1");
             const bool withSlides = currentPlayingMedia && !currentPlayingMedia->diapoImage.empty();
-            if (!withSlides) engine::log::info("2");
+            if (!withSlides) engine::log::debug("2");
             if (image) image->setEnabled(withSlides);
         }
         child.setActive(true);

@@ -98,7 +98,7 @@ protected:
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
         for (const auto& l : engine::log::captured())
-            if (l.level != engine::log::Level::Info) out.push_back(l.text);
+            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
         return out;
     }
     bool panoramaUntouched() const {

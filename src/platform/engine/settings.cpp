@@ -139,6 +139,11 @@ std::string seconds(const std::string& v) {
     return {};
 }
 
+std::string logLevel(const std::string& v) {
+    if (v.empty() || log::levelNamed(v)) return {};
+    return "expected debug, info, warning or error";
+}
+
 std::string readableFile(const std::string& v) {
     if (v.empty()) return {};
     std::error_code ec;
@@ -174,6 +179,7 @@ constexpr Known kKnown[] = {
     {"ftp_ca_file", "VESTIGE_FTP_CA_FILE", readableFile},
     {"ftp_timeout", "VESTIGE_FTP_TIMEOUT", seconds},
     {"gpsd_server", "VESTIGE_GPSD_SERVER", gpsdServer},
+    {"log_level", "VESTIGE_LOG_LEVEL", logLevel},
 };
 
 const Known* known(const std::string& key) {
