@@ -47,7 +47,8 @@ void AudioSlider::listen() {
     if (moved_.connected()) return;
     // Each frame sets the slider without notice; a change it hears of is the
     // visitor's.
-    if (engine::Slider* bar = slider()) moved_ = bar->onValueChanged.addListener([this](float v) { moved(v); });
+    if (engine::Slider* bar = slider())
+        moved_ = bar->onValueChanged.addListener([this](float v) { moved(v); });
 }
 
 void AudioSlider::onEnable() { listen(); }

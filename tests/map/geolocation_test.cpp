@@ -115,7 +115,8 @@ TEST_F(Geolocation, TheMarkerIsDrawnOnlyOnceThereIsAFix) {
     const auto drawn = [] {
         std::vector<bool> out;
         for (const char* path : {"Canvas/Marker", "Canvas/Marker/Arrow"})
-            out.push_back(engine::testing::findPath(path)->getComponent<engine::Image>()->isActiveAndEnabled());
+            out.push_back(
+                engine::testing::findPath(path)->getComponent<engine::Image>()->isActiveAndEnabled());
         return out;
     };
     h().seconds(2);

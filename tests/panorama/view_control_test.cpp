@@ -191,8 +191,8 @@ TEST_F(ViewControl, AFieldOfViewOutsideTheLimitsIsClampedWithoutAPinch) {
     struct Case {
         float set, want;
     };
-    for (const Case c : {Case{90, PinchZoom::kMaxFieldOfView}, Case{5, PinchZoom::kMinFieldOfView},
-                         Case{35, 35}}) {
+    for (const Case c :
+         {Case{90, PinchZoom::kMaxFieldOfView}, Case{5, PinchZoom::kMinFieldOfView}, Case{35, 35}}) {
         camera_->fieldOfView = c.set;
         h().frames(3);
         EXPECT_EQ(Input_Manager::Zoom_value, 0);

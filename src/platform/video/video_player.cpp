@@ -150,8 +150,8 @@ bool VideoPlayer::setSubtitles(const std::string& contentPath) {
         log::warning("video: " + contentPath + ": " + s + "; that subtitle is left out");
     // With a block left out the library is given the good cues alone, so it
     // shows neither the bad block nor its pieces in the cue before it.
-    const bool given = skipped.empty() ? b.setSubtitles(file, &why)
-                                       : b.setSubtitleText(parsed->toSubRip(), file, &why);
+    const bool given =
+        skipped.empty() ? b.setSubtitles(file, &why) : b.setSubtitleText(parsed->toSubRip(), file, &why);
     if (!given) return refuse(why);
     subtitles_ = std::move(parsed);
     subtitlePath_ = contentPath;

@@ -113,12 +113,9 @@ TEST(DesktopRun, TheCloseButtonAndCtrlQEndTheLoopThroughTheQuitSteps) {
         bool quits;
     };
     const Case cases[] = {
-        {"the window's close button", close, true},
-        {"SDL's quit", quit, true},
-        {"Ctrl+Q", key(SDLK_q, KMOD_LCTRL), true},
-        {"right Ctrl+Q", key(SDLK_q, KMOD_RCTRL), true},
-        {"Q alone", key(SDLK_q, KMOD_NONE), false},
-        {"Ctrl+W", key(SDLK_w, KMOD_LCTRL), false},
+        {"the window's close button", close, true}, {"SDL's quit", quit, true},
+        {"Ctrl+Q", key(SDLK_q, KMOD_LCTRL), true},  {"right Ctrl+Q", key(SDLK_q, KMOD_RCTRL), true},
+        {"Q alone", key(SDLK_q, KMOD_NONE), false}, {"Ctrl+W", key(SDLK_w, KMOD_LCTRL), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

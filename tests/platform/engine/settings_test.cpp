@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ftp_ca_file \"/no/such/ca.pem\": no such file"},
         LineCase{"content_missing", "content_dir = /no/such/content", "no such folder"},
         LineCase{"log_debug", "log_level = debug", ""},
-        LineCase{"log_loud", "log_level = verbose", "log_level \"verbose\": expected debug, info, warning or error"}),
+        LineCase{"log_loud", "log_level = verbose",
+                 "log_level \"verbose\": expected debug, info, warning or error"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SettingsFile, AFolderIsNoSettingsFile) {

@@ -138,9 +138,10 @@ TEST_F(MpvPlayback, AFileWithABadCueShowsItsGoodCuesAndNothingOfTheBadOne) {
     ASSERT_TRUE(player->open("video/clip.mp4"));
     h.clearLog();
     ASSERT_TRUE(player->setSubtitleLanguage("PT"));
-    EXPECT_EQ(h.countLogged("video: video/clip_PT.srt: line 6: \"00:00:01;000 --> 00:00:01,200\" is not a SubRip "
-                            "time line (00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
-              1);
+    EXPECT_EQ(
+        h.countLogged("video: video/clip_PT.srt: line 6: \"00:00:01;000 --> 00:00:01,200\" is not a SubRip "
+                      "time line (00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+        1);
     h.frames(45);  // 0.75 s
     EXPECT_EQ(mpv().shownSubtitle(), "Olá") << "the bad block's lines are not added to the cue before it";
     h.frames(30);  // 1.25 s

@@ -85,13 +85,21 @@ TEST(Subtitles, ABadBlockAmongGoodCuesIsLeftOutWithItsLine) {
     const std::string three = "3\n00:00:05,000 --> 00:00:06,000\nTrois\n";
     const Case cases[] = {
         {"cut at the end", one + "2\n", {"Un"}, {"line 5: a cue number without its time line"}},
-        {"cut inside its time line", one + "2\n00:00:03,0", {"Un"},
+        {"cut inside its time line",
+         one + "2\n00:00:03,0",
+         {"Un"},
          {"line 6: \"00:00:03,0\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)"}},
-        {"a slip in the middle", one + "2\n00:00:03;000 --> 00:00:04,000\nDeux\nsuite\n\n" + three,
-         {"Un", "Trois"}, {"line 6: \"00:00:03;000 --> 00:00:04,000\" is not a SubRip time line"}},
-        {"ends before it starts", one + "2\n00:00:04,000 --> 00:00:03,000\nDeux\n\n" + three,
-         {"Un", "Trois"}, {"line 6: the cue ends before it starts"}},
-        {"two bad ones", "x\n\n" + one + "9\n", {"Un"},
+        {"a slip in the middle",
+         one + "2\n00:00:03;000 --> 00:00:04,000\nDeux\nsuite\n\n" + three,
+         {"Un", "Trois"},
+         {"line 6: \"00:00:03;000 --> 00:00:04,000\" is not a SubRip time line"}},
+        {"ends before it starts",
+         one + "2\n00:00:04,000 --> 00:00:03,000\nDeux\n\n" + three,
+         {"Un", "Trois"},
+         {"line 6: the cue ends before it starts"}},
+        {"two bad ones",
+         "x\n\n" + one + "9\n",
+         {"Un"},
          {"line 1: \"x\" is not a SubRip time line", "line 7: a cue number without its time line"}},
     };
     for (const Case& c : cases) {

@@ -281,9 +281,10 @@ TEST_F(VideoPlayerTest, ACutCueIsOneLineAndTheOtherSubtitlesShow) {
     ASSERT_TRUE(p->open("video/intro.mp4"));
     h.clearLog();
     EXPECT_TRUE(p->setSubtitleLanguage("FR"));
-    EXPECT_EQ(h.countLogged("video: video/intro_FR.srt: line 6: \"00:00:01,6 --> 00\" is not a SubRip time line "
-                            "(00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
-              1);
+    EXPECT_EQ(
+        h.countLogged("video: video/intro_FR.srt: line 6: \"00:00:01,6 --> 00\" is not a SubRip time line "
+                      "(00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+        1);
     EXPECT_EQ(h.log().size(), 1u) << "one line for the bad cue, none for the file";
     EXPECT_EQ(p->subtitlePath(), "video/intro_FR.srt");
     // The library is given the two good cues, not the file with the bad one.
