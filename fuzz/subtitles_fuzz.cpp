@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the SubRip reader and asks for the text at times
 // around every cue it finds. Nothing here may crash or hang whatever the
-// bytes are, and a file that reads must give cues in order of their starts.
+// bytes are, a file that reads must give cues in order of their starts, each
+// block it leaves out is named by its line, and the cues kept, written back
+// as SubRip, read again as the same cues with nothing left out.
 #include "platform/video/subtitles.h"
 
 #include <cstddef>
@@ -8,15 +10,22 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string why;
-    const auto subtitles = engine::Subtitles::parse(text, &why);
+    std::vector<std::string> skipped;
+    const auto subtitles = engine::Subtitles::parse(text, &why, &skipped);
     if (!subtitles) {
         if (why.empty()) std::abort();  // a refusal always says why
         return 0;
     }
+    for (const std::string& s : skipped)
+        if (s.rfind("line ", 0) != 0) std::abort();
+    std::vector<std::string> again;
+    const auto back = engine::Subtitles::parse(subtitles->toSubRip(), nullptr, &again);
+    if (!back || !again.empty() || back->cues().size() != subtitles->cues().size()) std::abort();
     double last = -1;
     for (const auto& cue : subtitles->cues()) {
         if (cue.startMs < last || cue.endMs < cue.startMs) std::abort();

@@ -88,6 +88,10 @@ bool configure(const StartOptions& o) {
     using engine::Settings;
     if (!o.settingsFile.empty() && !Settings::loadFile(o.settingsFile)) return false;
     Settings::checkEnvironment();
+    // Debug lines (each picto made, each upload attempt, ...) reach the console
+    // and the log file only when asked for; a wrong name was reported above.
+    if (const auto name = Settings::get("log_level", "VESTIGE_LOG_LEVEL"))
+        if (const auto level = engine::log::levelNamed(*name)) engine::log::setLevel(*level);
     if (!o.contentDir.empty()) Settings::set("content_dir", o.contentDir);
     if (!o.dataDir.empty()) Settings::set("data_dir", o.dataDir);
     if (!o.cameraFile.empty()) engine::vision::Vision::setCameraFile(o.cameraFile);

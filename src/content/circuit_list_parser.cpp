@@ -5,8 +5,9 @@
 #include "platform/assets/text_asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/value.h"
 
-#include <charconv>
+#include <optional>
 
 engine::AssetRef<ListData> CircuitListParser::myListData;
 std::vector<Circuit> CircuitListParser::xmlCircuits;
@@ -24,12 +25,9 @@ namespace {
 constexpr const char* kListDataPath = "DataBases/ListData";
 
 bool parseInt(const std::string& text, std::int32_t& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    std::int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end) return false;
-    out = value;
+    const std::optional<int> value = engine::parseInt(text);
+    if (!value) return false;
+    out = *value;
     return true;
 }
 
@@ -79,7 +77,7 @@ void readAttributes(const Kovra::XElement& circuit) {
         } else {
             continue;
         }
-        engine::log::info("in xml");
+        engine::log::debug("in xml");
     }
 }
 

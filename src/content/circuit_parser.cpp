@@ -5,8 +5,9 @@
 #include "core/media_record.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/value.h"
 
-#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -14,14 +15,9 @@ constexpr const char* kCircuitFile = "circuit.xml";
 
 bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out) {
     const auto text = e.attribute(name);
-    std::int32_t value = 0;
-    if (text) {
-        const char* end = text->data() + text->size();
-        const auto [ptr, ec] = std::from_chars(text->data(), end, value);
-        if (ec == std::errc() && ptr == end) {
-            out = value;
-            return true;
-        }
+    if (const std::optional<int> value = text ? engine::parseInt(*text) : std::nullopt) {
+        out = *value;
+        return true;
     }
     engine::log::warning(std::string("circuit.xml: <") + e.name() + "> needs a whole number in '" + name +
                          "', got '" + text.value_or("") + "'; element skipped");
@@ -55,11 +51,11 @@ void CircuitParser::parseAndInstall() {
                         std::int32_t mediumId = 0;
                         if (!attributeInt(medium, "id", mediumId)) continue;
                         poiMediaIndex = mediumId - 1;
-                        engine::log::info("poimediaindex " + std::to_string(poiMediaIndex));
-                        engine::log::info("poi index " + std::to_string(poiIndex));
-                        engine::log::info("value " + medium.attribute("name").value_or(""));
+                        engine::log::debug("poimediaindex " + std::to_string(poiMediaIndex));
+                        engine::log::debug("poi index " + std::to_string(poiIndex));
+                        engine::log::debug("value " + medium.attribute("name").value_or(""));
                         const POICatalogue* catalogue = Data360Manager::POIData.get();
-                        engine::log::info(catalogue ? catalogue->name() : std::string("null"));
+                        engine::log::debug(catalogue ? catalogue->name() : std::string("null"));
                         install(poiIndex, poiMediaIndex, medium);
                     }
                 } else if (type == "video") {

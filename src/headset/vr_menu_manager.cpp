@@ -33,11 +33,11 @@ void VRMenuButtonText::setText() {
     const std::string path = panoramaPath(poiID);
     // The reader says, in one line naming the file, why a file gives nothing.
     const Kovra::XDocument doc = Kovra::XMLfunctions::getXDocumentAtPath(path);
-    if (doc) engine::log::info(documentText(doc));
+    if (doc) engine::log::debug(documentText(doc));
 
     auto* label = object().getComponentInChildren<engine::Text>(true);
     if (!label) {
-        engine::log::info(object().name);
+        engine::log::debug(object().name);
         return;
     }
     if (!doc) {

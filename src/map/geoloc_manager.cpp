@@ -11,6 +11,7 @@ namespace Kovra {
 engine::Vec2 Geoloc_Manager::Currend_coord{0, 0};
 float Geoloc_Manager::North_dir = 0;
 bool Geoloc_Manager::Spotted = false;
+bool Geoloc_Manager::hasFix = false;
 
 void Geoloc_Manager::OrientToNorthward(engine::Transform* t) {
     if (t) t->setRotation(engine::Quat::euler(0, 0, North_dir));
@@ -36,6 +37,7 @@ void Geoloc_Manager::resetStatics() {
     Currend_coord = {0, 0};
     North_dir = 0;
     Spotted = false;
+    hasFix = false;
 }
 
 void Geoloc_Manager::bind() {

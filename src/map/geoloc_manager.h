@@ -24,6 +24,9 @@ public:
     // The compass's true heading in degrees, 0 = north, clockwise.
     static float North_dir;
     static bool Spotted;
+    // The coordinate holds a fix of the location service (not the (0, 0) of a
+    // run that has had none yet); the visitor marker is drawn only then.
+    static bool hasFix;
 
     Situation situation = Situation::Exterieur;
 

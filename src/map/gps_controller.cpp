@@ -4,7 +4,9 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/ui/graphic.h"
 
 namespace Kovra {
 
@@ -26,7 +28,12 @@ engine::Sequence GPS_Controller::StartLocationService() {
         }
         if (Input::locationStatus() == LocationStatus::Initializing || maxWait <= 0) {
             engine::log::info("Timed out");
-            co_return;
+            // A receiver under a roof or just switched on may need minutes for
+            // its first fix; giving up here would lose the visitor for the
+            // whole visit of the map. Keep listening, once a second, quietly.
+            while (Input::locationStatus() == LocationStatus::Initializing) {
+                co_await engine::seconds(1);
+            }
         }
         if (Input::locationStatus() == LocationStatus::Failed) {
             engine::log::info("Unable to determine device location");
@@ -34,6 +41,7 @@ engine::Sequence GPS_Controller::StartLocationService() {
         }
         const engine::LocationData last = Input::lastLocation();
         Currend_coord = {last.latitude, last.longitude};
+        if (Input::locationStatus() == LocationStatus::Running) hasFix = true;
         co_await engine::nextFrame();
     }
 }
@@ -54,6 +62,11 @@ void Compass_Controller::bind() { engine::Registry::add<Compass_Controller>("Com
 void UserDirectionUpdate::onLateFrame() {
     Geoloc_Manager::OrientToUserDirection(&transform());
     transform().setLocalPosition({Map_Manager::UserMapPos.x, Map_Manager::UserMapPos.y, 0});
+    // Without a fix the coordinate is (0, 0), far off the site: a marker
+    // drawn there, or at the map's centre, would tell the visitor a place
+    // that is not theirs.
+    for (engine::Graphic* g : object().getComponentsInChildren<engine::Graphic>(true))
+        if (g->enabled() != Geoloc_Manager::hasFix) g->setEnabled(Geoloc_Manager::hasFix);
 }
 
 void UserDirectionUpdate::bind() { engine::Registry::add<UserDirectionUpdate>("UserDirectionUpdate"); }

@@ -3,8 +3,9 @@
 // service on its first frame, waits up to 20 seconds for it to leave its
 // initialising state, then copies each frame's location into the shared
 // coordinate; each frame it copies the compass heading into North_dir.
-// A time-out or a failure is logged once and not retried until the scene is
-// loaded again.
+// A service still initialising after 20 seconds is logged once ("Timed out")
+// and still listened to, so a late first fix reaches the coordinate; a
+// failure is logged once and not retried until the scene is loaded again.
 
 #include "map/geoloc_manager.h"
 #include "platform/engine/sequence.h"
@@ -34,7 +35,8 @@ public:
 };
 
 // The visitor marker on the map: turned to the visitor's heading and placed
-// at the visitor's map position each frame. It does so late in the frame,
+// at the visitor's map position each frame, and drawn only once the location
+// service has given a fix. It does so late in the frame,
 // after the map controller has turned this frame's fix into a map position
 // (the marker comes after the map picture in the scene), so a fix shows in
 // the frame it arrives rather than the next one.

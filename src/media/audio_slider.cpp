@@ -43,8 +43,28 @@ std::string AudioSlider::convertSecondsToMinuteSecond(std::int32_t timeToConvert
 
 engine::Slider* AudioSlider::slider() { return object().getComponent<engine::Slider>(); }
 
+void AudioSlider::listen() {
+    if (moved_.connected()) return;
+    // Each frame sets the slider without notice; a change it hears of is the
+    // visitor's.
+    if (engine::Slider* bar = slider())
+        moved_ = bar->onValueChanged.addListener([this](float v) { moved(v); });
+}
+
+void AudioSlider::onEnable() { listen(); }
+
+void AudioSlider::moved(float value) {
+    if (isMediaSliderDragging) return;  // the drag seeks each frame
+    if (!audioMedia()) return;
+    engine::AudioSource* source = mainAudioSource();
+    const engine::AudioClip* clip = source ? source->clip().get() : nullptr;
+    if (!clip || clip->samples() <= 0) return;
+    source->setTimeSamples(static_cast<std::int64_t>(std::trunc(double(value) * double(clip->samples()))));
+}
+
 void AudioSlider::onFrame() {
     isClicking = false;
+    listen();
     if (!audioMedia()) return;
     engine::AudioSource* source = mainAudioSource();
     if (!source) return;
@@ -101,6 +121,7 @@ void AudioSlider::onDragEnd(engine::PointerEvent&) { EndDrag(); }
 void AudioSlider::onPress(engine::PointerEvent&) { isClicking = true; }
 
 void AudioSlider::onDisable() {
+    moved_.disconnect();
     // A drag cut short by the panel closing would otherwise leave the view
     // unable to turn for the rest of the visit.
     if (dragStarted_) {

@@ -4,8 +4,9 @@
 // and moves the slider with the main audio source's position; while the
 // visitor drags it, it seeks the source to the slider's place instead. A drag
 // pauses the current media (the main audio source for an audio media, the
-// video player otherwise) and resumes it when it ends. A commentary that
-// reaches its last 100 samples starts over from the beginning.
+// video player otherwise) and resumes it when it ends. A tap on the track
+// puts the handle there and seeks the commentary to that place. A commentary
+// that reaches its last 100 samples starts over from the beginning.
 //
 //   <object name="Seek">
 //     <Slider fillRect="#fill" handleRect="#handle"/>
@@ -13,6 +14,7 @@
 //   </object>
 
 #include "platform/engine/component.h"
+#include "platform/engine/connection.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
@@ -47,6 +49,7 @@ public:
 
     std::string convertSecondsToMinuteSecond(std::int32_t timeToConvert);
 
+    void onEnable() override;
     void onFrame() override;
     void onDisable() override;
     void onDragBegin(engine::PointerEvent& e) override;
@@ -59,5 +62,9 @@ public:
 
 private:
     engine::Slider* slider();
+    // The visitor moved the slider (a tap on its track, or a drag).
+    void moved(float value);
+    void listen();
     bool dragStarted_ = false;  // this slider set isMediaSliderDragging
+    engine::Connection moved_;
 };

@@ -4,6 +4,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "media/panel_media.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -80,10 +81,10 @@ void Diapo::Refresh() {
             (num ? "'" + *num + "'" : std::string("missing")) + "): the first slide is shown");
     int n = parsed.value_or(1);
 
-    engine::log::info("xml content of diapo is " + m_xmlContent.value());
+    engine::log::debug("xml content of diapo is " + m_xmlContent.value());
     const std::vector<XElement> slides = XMLfunctions::GetChildsElements(m_xmlContent, "Diapo", activeTags());
     diapoCount = static_cast<std::int32_t>(slides.size());
-    engine::log::info("diapos count is " + std::to_string(diapoCount));
+    engine::log::debug("diapos count is " + std::to_string(diapoCount));
     if (slides.empty()) {
         engine::log::warning("media: the slideshow " + object().name + " has no slide (\"Diapo\") to show");
         return;
@@ -103,7 +104,7 @@ void Diapo::Refresh() {
     else if (n == diapoCount)
         limit = "LastDiapo";
     setTag("diapoLimit_", limit);
-    engine::log::info("current diapo num is " + std::to_string(n));
+    engine::log::debug("current diapo num is " + std::to_string(n));
 
     const XElement& slide = slides[static_cast<std::size_t>(n - 1)];
     const std::vector<std::string> tags = activeTags();
@@ -125,7 +126,7 @@ void Diapo::Refresh() {
                 shown->sprite = archive->loadAsset<engine::Sprite>(name);
                 shown->preserveAspect = true;
             }
-            engine::log::info("diapo init getting image");
+            engine::log::debug("diapo init getting image");
             auto& toUnload = Data360Manager::AssetToUnload;
             if (std::none_of(toUnload.begin(), toUnload.end(),
                              [&](const auto& a) { return a.shared() == archive; }))
@@ -136,12 +137,12 @@ void Diapo::Refresh() {
         }
     }
 
-    engine::log::info("diapo init getting legende");
+    engine::log::debug("diapo init getting legende");
     if (const XElement t = XMLfunctions::GetFirstChildElement(slide, "Titre", tags))
         if (engine::RichText* label = titre.get()) label->text = markup(t.value());
     if (const XElement l = XMLfunctions::GetFirstChildElement(slide, "Legende", tags))
         if (engine::RichText* label = legende.get()) label->text = markup(l.value());
-    engine::log::info("diapo init getting description");
+    engine::log::debug("diapo init getting description");
     if (const XElement d = XMLfunctions::GetFirstChildElement(slide, "Description", tags))
         if (engine::RichText* label = description.get()) label->text = markup(d.value());
 
@@ -175,7 +176,12 @@ void initDiapo::initializeDiapo() {
                 entry = x;
                 break;
             }
-    if (entry) panel->setXmlContent(entry->xmlContent());
+    if (!entry) return;
+    panel->setXmlContent(entry->xmlContent());
+    // The slideshow opens under the entry's own title.
+    if (auto* item = dynamic_cast<PanelMediaItem*>(entry))
+        if (engine::RichText* from = item->introTitre.get())
+            if (engine::RichText* to = panel->titre.get()) to->text = from->text;
 }
 
 void initDiapo::bind() {

@@ -173,7 +173,7 @@ bool ImagePanel::PlaceText(const XElement& e) {
     rect.anchorMin = rect.anchorMax = {*x, *y};
     rect.anchoredPosition = {0, 0};
     const engine::Vec3 p = rect.localPosition();
-    engine::log::info("cartel x " + number(p.x) + " cartel y " + number(p.y));
+    engine::log::debug("cartel x " + number(p.x) + " cartel y " + number(p.y));
     return true;
 }
 

@@ -36,6 +36,15 @@ void SiegeManager::onCreate() {
     if (!instance) instance = this;
 }
 
+void SiegeManager::onDestroy() {
+    // A sequence left half-way (the visitor goes elsewhere before its last
+    // video) must not stay marked as running: the end of any later film
+    // would be taken for one of its steps.
+    if (instance.get() != this) return;
+    Kovra::TagManager* store = Kovra::TagManager::instance.get();
+    if (store && store->tagDictionary().ContainsKey("siege")) store->RemoveTagWithKey("siege");
+}
+
 bool SiegeManager::readItems() {
     if (xmlPath.empty()) {
         engine::log::error("media: the siege sequence of " + object().name + " names no document (xmlPath)");
@@ -94,7 +103,7 @@ void SiegeManager::playVideo() {
     }
     engine::log::info(name);
     if (VideoPlayerManager* manager = VideoPlayerManager::instance.get())
-        manager->playVideo(name);
+        manager->playSiegeVideo(name);
     else
         engine::log::error("media: no video panel (VideoPlayerManager) in this scene: the siege video '" +
                            name + "' is not played");

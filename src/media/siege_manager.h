@@ -5,7 +5,8 @@
 // shows the first item; playVideo() plays the current item's video on the video
 // panel; when that video ends the video player calls nextPicture(), which shows
 // the next item, read again with the tags in force now. After the last item's
-// video the key "siege", which marks a running sequence, is removed.
+// video the key "siege", which marks a running sequence, is removed; so it is
+// when the scene is left with the sequence under way.
 //
 //   <SiegeManager xmlPath="POI3/siege.xml"/>
 //   <siege>
@@ -53,6 +54,8 @@ public:
     static void setItemLayout(ItemLayout layout);
 
     void onCreate() override;
+    // Leaving the scene ends a sequence under way: the key "siege" goes.
+    void onDestroy() override;
 
 private:
     bool readItems();

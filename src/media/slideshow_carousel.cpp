@@ -119,9 +119,9 @@ void SlideshowCarousel::init() {
             if (engine::SceneObject* icon = pageIconTemplate->instantiate(&row->object()))
                 if (engine::RectTransform* r = icon->rectTransform()) iconWidth = r->size().x;
         }
-        engine::log::info("width ");
-        engine::log::info("widht " + fmtFloat(view.x) + " height " + fmtFloat(view.y));
-        engine::log::info("width " + fmtFloat(view.x));
+        engine::log::debug("width ");
+        engine::log::debug("widht " + fmtFloat(view.x) + " height " + fmtFloat(view.y));
+        engine::log::debug("width " + fmtFloat(view.x));
     }
 
     // 5.

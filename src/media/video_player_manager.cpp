@@ -45,7 +45,8 @@ std::string VideoPlayerManager::subtitlePath(const std::string& videoName, const
     return "video/" + videoName + "_" + language + ".srt";
 }
 
-void VideoPlayerManager::open(const std::string& videoPath, const std::string& videoName) {
+void VideoPlayerManager::open(const std::string& videoPath, const std::string& subtitles, bool forSiege) {
+    siegeVideo_ = forSiege;
     engine::VideoPlayer* player = videoPlayer.get();
     if (!player) {
         engine::log::error("media: no video player on " + object().name + ": " + videoPath +
@@ -56,15 +57,23 @@ void VideoPlayerManager::open(const std::string& videoPath, const std::string& v
     // The player names a missing or unreadable file; the subtitles of a video
     // that cannot play would only add a second line about the same fault.
     if (!player->open(videoPath, true)) return;
-    player->setSubtitles(subtitlePath(videoName, currentLanguage()));
+    player->setSubtitles(subtitles);
 }
 
 void VideoPlayerManager::playVideo(const std::string& videoName) {
-    open("video/" + videoName + ".mp4", videoName);
+    open("video/" + videoName + ".mp4", subtitlePath(videoName, currentLanguage()));
+}
+
+void VideoPlayerManager::playSiegeVideo(const std::string& videoName) {
+    open("video/" + videoName + ".mp4", subtitlePath(videoName, currentLanguage()), true);
 }
 
 void VideoPlayerManager::playVideoLangue(const std::string& videoName) {
-    open("video/" + videoName + "_" + currentLanguage() + ".mp4", videoName);
+    open("video/" + videoName + "_" + currentLanguage() + ".mp4", subtitlePath(videoName, currentLanguage()));
+}
+
+void VideoPlayerManager::playFile(const std::string& videoPath) {
+    open(videoPath, engine::VideoPlayer::subtitlePathFor(videoPath, currentLanguage()));
 }
 
 void VideoPlayerManager::playOrPauseVideo() {
@@ -84,7 +93,7 @@ void VideoPlayerManager::rewindAndLoadSiege() {
     engine::VideoPlayer* player = videoPlayer.get();
     if (player) player->rewind();
     Kovra::TagManager* store = Kovra::TagManager::instance.get();
-    if (!store || !store->tagDictionary().ContainsKey("siege")) return;
+    if (!store || !store->tagDictionary().ContainsKey("siege") || !siegeVideo_) return;
     if (player) player->stop();
     store->AddTag("videoState", "videoClosed");
     if (SiegeManager* siege = SiegeManager::instance.get())
@@ -117,6 +126,7 @@ void VideoPlayerManager::bind() {
         .field("tempsRestant", &VideoPlayerManager::tempsRestant)
         .op("playVideo", &VideoPlayerManager::playVideo)
         .op("playVideoLangue", &VideoPlayerManager::playVideoLangue)
+        .op("playFile", &VideoPlayerManager::playFile)
         .op("playOrPauseVideo", &VideoPlayerManager::playOrPauseVideo)
         .op("stopVideo", &VideoPlayerManager::stopVideo)
         .op("rewindAndLoadSiege", &VideoPlayerManager::rewindAndLoadSiege);

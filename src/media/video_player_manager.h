@@ -5,9 +5,10 @@
 // video/intro.mp4 (playVideo) or video/intro_DE.mp4 (playVideoLangue), both
 // with video/intro_DE.srt. Each physics step while the video plays it writes
 // the elapsed and remaining times ("1.05" and "-2.14" at 65.4 s of 200 s).
-// A video that ends goes back to its start, paused; in a siege sequence (the
-// key "siege" in the tag store) it is stopped, "videoState" becomes
-// "videoClosed" and the sequence moves on to its next picture.
+// A video that ends goes back to its start, paused; a siege item's video, in
+// a running siege sequence (the key "siege" in the tag store), is stopped,
+// "videoState" becomes "videoClosed" and the sequence moves on to its next
+// picture.
 //
 // A missing or damaged video or subtitle file is one line from the player,
 // naming the file; the panel stays as it was and shows no times.
@@ -46,6 +47,13 @@ public:
     void playVideo(const std::string& videoName);
     // "video/" + name + "_" + language + ".mp4" with the same subtitles.
     void playVideoLangue(const std::string& videoName);
+    // The current item's video of the siege sequence: as playVideo, and its
+    // end is the sequence's next step.
+    void playSiegeVideo(const std::string& videoName);
+    // A video by its path in the content folder (the legacy players' media
+    // records), with the subtitles beside it: "video/siege.mp4" in German has
+    // video/siege_DE.srt.
+    void playFile(const std::string& videoPath);
     void playOrPauseVideo();
     // Ends playback: what the UI hub calls when the video panel closes.
     void stopVideo();
@@ -64,7 +72,11 @@ public:
     void onDestroy() override;
 
 private:
-    void open(const std::string& videoPath, const std::string& videoName);
+    void open(const std::string& videoPath, const std::string& subtitles, bool forSiege = false);
+
+    // The video opened last was a siege item's: only its end moves the
+    // sequence on, not that of a film opened while a siege was under way.
+    bool siegeVideo_ = false;
 
     engine::Connection events_;
 };

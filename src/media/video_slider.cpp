@@ -37,9 +37,27 @@ void VideoSlider::onDragEnd(engine::PointerEvent&) {
     if (engine::VideoPlayer* player = video(); player && player->isOpen()) player->play();
 }
 
-void VideoSlider::onDisable() { isDragging = false; }
+void VideoSlider::listen() {
+    if (moved_.connected()) return;
+    // Each step sets the slider without notice; a change it hears of is the
+    // visitor's: a tap on the track seeks there (a drag seeks each frame).
+    if (engine::Slider* bar = slider())
+        moved_ = bar->onValueChanged.addListener([this](float) {
+            if (isDragging) return;
+            seekedValue_ = -1;
+            seekToSlider();
+        });
+}
+
+void VideoSlider::onEnable() { listen(); }
+
+void VideoSlider::onDisable() {
+    isDragging = false;
+    moved_.disconnect();
+}
 
 void VideoSlider::onFrame() {
+    listen();
     if (isDragging) seekToSlider();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/connection.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
@@ -32,6 +33,7 @@ public:
     engine::AssetRef<engine::Sprite> pauseSprite;
     engine::Ref<engine::Image> playPause;
 
+    void onEnable() override;
     void onFrame() override;
     void onFixedStep() override;
     void onDisable() override;
@@ -42,5 +44,8 @@ private:
     engine::Slider* slider();
     engine::VideoPlayer* video();
     void seekToSlider();
+    void listen();
     float seekedValue_ = -1;  // the slider value of the last seek of this drag
+    // The visitor moved the slider: a tap on its track seeks there.
+    engine::Connection moved_;
 };

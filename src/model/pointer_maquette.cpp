@@ -26,11 +26,11 @@ engine::Vec2 PointerMaquette::gazePoint() {
 }
 
 void PointerMaquette::onFrame() {
-    engine::log::info("pwet");
+    engine::log::debug("pwet");
     const engine::RaycastResult hit = engine::EventSystem::raycast(gazePoint());
     engine::SceneObject* first = hit.object.get();
     if (!first) return;
-    engine::log::info(first->name);
+    engine::log::debug(first->name);
     float turn = 0;
     if (left && first == left.get())
         turn = speed * engine::Time::deltaTime();

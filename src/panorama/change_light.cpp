@@ -82,7 +82,7 @@ void ChangeLight::loadLight() {
         engine::AssetArchive* a = currentSkybox.get();
         textest =
             a ? a->loadAsset<engine::Texture>("POI" + n + "_" + value + "_" + std::to_string(face)) : nullptr;
-        engine::log::info("loading " + contentPath("POI_" + n + "_" + value));
+        engine::log::debug("loading " + contentPath("POI_" + n + "_" + value));
         setCubeTexture(skyMaterial(), textest, face);
     }
 }

@@ -40,7 +40,7 @@ void Input_Manager::onEnable() {
 
 void Input_Manager::onDisable() { tapListener_.disconnect(); }
 
-void Input_Manager::TapCountDebug(std::int32_t tapCount) { engine::log::info(std::to_string(tapCount)); }
+void Input_Manager::TapCountDebug(std::int32_t tapCount) { engine::log::debug(std::to_string(tapCount)); }
 
 void Input_Manager::onFrame() { update(); }
 

@@ -156,8 +156,8 @@ void PictoJeuxDragAndDrop::bind() {
 }
 
 void PictoJeuxZoomImage::init() {
-    engine::log::info("test");
-    engine::log::info(_xmlFile);
+    engine::log::debug("test");
+    engine::log::debug(_xmlFile);
     archive_ = engine::AssetArchive::openFromContent("zoomimage");
     if (!archive_) return;  // the archive library named the file
     constexpr const char* kCanvas = "Canvas Defi Image";

@@ -4,6 +4,7 @@
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
+#include "games/game_manager.h"
 #include "panorama/content_place.h"
 #include "panorama/picto_media.h"
 #include "panorama/picto_poi.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/value.h"
 
 #include <optional>
+#include <typeindex>
 
 namespace Kovra {
 
@@ -31,6 +33,19 @@ std::optional<std::string> childText(const Picto& picto, const std::string& chil
         return std::nullopt;
     }
     return e.value();
+}
+
+// Whether `object` carries a component registered as `typeName`.
+bool hasComponentNamed(const engine::SceneObject& object, const char* typeName) {
+    const engine::TypeInfo* wanted = engine::Registry::find(typeName);
+    if (!wanted) return false;
+    for (const auto& c : object.components()) {
+        const engine::Component& component = *c;
+        const engine::TypeInfo* t =
+            component.type() ? component.type() : engine::Registry::find(std::type_index(typeid(component)));
+        if (t && t->isA(wanted)) return true;
+    }
+    return false;
 }
 
 std::optional<std::int32_t> childNumber(const Picto& picto, const std::string& child,
@@ -64,7 +79,7 @@ void PictoSuperPastille::init() {
     const auto n = childNumber(*this, "id", "super-pastille panel");
     if (!n) return;
     superpastilleId = *n;
-    engine::log::info("superpastille id " + std::to_string(superpastilleId));
+    engine::log::debug("superpastille id " + std::to_string(superpastilleId));
 }
 
 void PictoSuperPastille::onTap(engine::PointerEvent&) {
@@ -82,6 +97,21 @@ void PictoSuperPastille::bind() {
 // belong to the 3D objects and the games, which come with their own types.
 void PictoTag::init() {
     if (const auto tag = childText(*this, "tag", "tag")) tagToAdd = *tag;
+    // A tag picto that turns to face the camera (a label around a model) is
+    // served by the scene's game object: a copy there reads the same
+    // description and takes the taps, and this one goes away. The billboard
+    // belongs to the model viewer, above this layer: it is known by its
+    // registered name.
+    if (!hasComponentNamed(object(), "LookAtCamera")) return;
+    PoiGame* host = PoiGame::instance.get();
+    if (!host) {
+        engine::log::info("panorama: this scene has no game object (PoiGame): the camera-facing tag picto " +
+                          object().name + " keeps its own place");
+        return;
+    }
+    if (&host->object() == &object()) return;  // the copy itself
+    host->object().addComponent<PictoTag>()->setXmlFile(&_xmlFile);
+    engine::destroy(&object());
 }
 
 void PictoTag::onTap(engine::PointerEvent&) {

@@ -6,7 +6,9 @@
 //   <SuperPastille theta="0" phi="0"><id>1</id></SuperPastille>
 //       template "pictoSuperPastille": the hub's "ShowSuperPastille1" panel.
 //   <Tag theta="0" phi="0"><tag>cle</tag></Tag>          template "pictoTag":
-//       sets "jeu" to "cle".
+//       sets "jeu" to "cle". A tag picto that faces the camera (its object
+//       carries LookAtCamera, as the labels around a model do) hands itself
+//       to the scene's game object (PoiGame), which then takes its taps.
 //   <Vuforia theta="0" phi="0"/>                         template "pictoVuforia":
 //       the AR recognition scene of the POI its scene setting names.
 

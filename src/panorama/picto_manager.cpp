@@ -142,7 +142,7 @@ engine::SceneObject* PictoManager::createPicto(const XElement& media, Picto** pi
 }
 
 engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media) {
-    engine::log::info("instantatig " + media.name());
+    engine::log::debug("instantatig " + media.name());
     Picto* picto = nullptr;
     engine::SceneObject* object = createPicto(media, &picto);
     if (!object) return nullptr;

@@ -5,6 +5,7 @@
 #include "games/quizz_manager.h"
 #include "media/audio_player_manager.h"
 #include "media/slideshow_carousel.h"
+#include "media/video_player_manager.h"
 #include "panorama/not_available.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
@@ -96,6 +97,24 @@ void PictoManagerOld::makeCurrent() {
         if (engine::Text* title = hub->audioTopBarText.get()) title->text = pictoMedia->audioTitle;
 }
 
+void PictoManagerOld::playVideo() {
+    const std::string path = pictoMedia ? pictoMedia->mediaPath : std::string();
+    if (path.empty()) {
+        engine::log::info("panorama: the video player " + object().name + " has no video (mediaPath)");
+        return;
+    }
+    // The scene's video panel plays it, with its controls and the subtitles
+    // of the visit's language, as every other video of the visit.
+    VideoPlayerManager* videos = VideoPlayerManager::instance.get();
+    if (!videos) {
+        engine::log::info("panorama: no video panel in this scene (VideoPlayerManager): " + path +
+                          " is not shown (" + typeName() + " " + object().name + ")");
+        return;
+    }
+    if (UiHub* hub = uiHubFor("the video panel", typeName(), *this)) hub->ShowVideoPanel();
+    videos->playFile(path);
+}
+
 void PictoManagerOld::openAudioPanel() {
     if (Data360Manager::gearBuild) return;
     if (UiHub* hub = uiHubFor("the audio panel", typeName(), *this)) hub->ShowAudioCanvas();
@@ -152,9 +171,7 @@ void PictoManagerOld::Play() {
             }
             engine::log::info("playing video");
             currentPlayingMedia = pictoMedia;
-            notAvailable(
-                "full-screen movie player (" + (pictoMedia ? pictoMedia->mediaPath : std::string()) + ")",
-                typeName(), *this);
+            playVideo();
             break;
         case Type::PLAYPAUSE:
         case Type::VR_DIAPO:
@@ -247,12 +264,12 @@ void PictoManagerOld::showAudioPictos() {
         engine::Image* image = child.getComponent<engine::Image>();
         if (button && button->PictoType == Type::VR_TEXTE) {
             const bool withText = pictoMedia && !pictoMedia->texte.empty();
-            engine::log::info(withText ? "enabling texte " + child.name : std::string("not enabling texte"));
+            engine::log::debug(withText ? "enabling texte " + child.name : std::string("not enabling texte"));
             if (image) image->setEnabled(withText);
         } else if (button && button->PictoType == Type::VR_DIAPO) {
-            engine::log::info("1");
+            engine::log::debug("1");
             const bool withSlides = currentPlayingMedia && !currentPlayingMedia->diapoImage.empty();
-            if (!withSlides) engine::log::info("2");
+            if (!withSlides) engine::log::debug("2");
             if (image) image->setEnabled(withSlides);
         }
         child.setActive(true);

@@ -20,7 +20,8 @@
 //
 // An AUDIO tap plays the commentary on the main audio source; a second tap on
 // the playing one pauses it, a third resumes it, and a tap on another audio
-// picto switches commentaries.
+// picto switches commentaries. A VIDEO tap opens the scene's video panel and
+// plays the record's mediaPath (a path in the content folder) there.
 
 #include "core/legacy_player.h"
 #include "platform/ui/pointer_events.h"
@@ -81,6 +82,8 @@ private:
     // The player's media becomes the current one, its title the audio bar's.
     void makeCurrent();
     void openAudioPanel();
+    // The video of the media record (its mediaPath) on the video panel.
+    void playVideo();
     void stopMainAudio();
     std::string typeName() const;
 };

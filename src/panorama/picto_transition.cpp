@@ -74,7 +74,7 @@ engine::Sequence PictoTransition::updateBlend(std::int32_t epoque) {
         blend(0);
         float i = 0;
         while (i < 0.99f) {
-            engine::log::info("blend is " + shortNumber(i));
+            engine::log::debug("blend is " + shortNumber(i));
             i = smooth::damp(i, 1, r, kSmoothTime, engine::Time::deltaTime());
             blend(i);
             co_await engine::nextFrame();
@@ -87,7 +87,7 @@ engine::Sequence PictoTransition::updateBlend(std::int32_t epoque) {
         blend(1);
         float i = 1;
         while (i > 0.01f) {
-            engine::log::info("blend is " + shortNumber(i));
+            engine::log::debug("blend is " + shortNumber(i));
             i = smooth::damp(i, 0, r, kSmoothTime, engine::Time::deltaTime());
             blend(i);
             co_await engine::nextFrame();

@@ -12,9 +12,12 @@ void PinchZoom::onFixedStep() {
     engine::Camera* cam = hub ? hub->mainCam.get() : nullptr;
     if (!cam) return;
     Input_Manager::updateForThisFrame();
-    if (Input_Manager::Zoom_value == 0) return;
-    cam->fieldOfView =
+    // Clamped on every step, a still pinch included: a field of view set
+    // outside the limits elsewhere (a scene, the 3D viewer) comes back within
+    // them.
+    const float fov =
         std::clamp(cam->fieldOfView - Input_Manager::Zoom_value, kMinFieldOfView, kMaxFieldOfView);
+    if (fov != cam->fieldOfView) cam->fieldOfView = fov;
 }
 
 void PinchZoom::bind() { engine::Registry::add<PinchZoom>("PinchZoom", "Behaviour"); }

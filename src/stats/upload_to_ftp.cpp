@@ -207,10 +207,10 @@ void upload_to_ftp::SendFileList(const std::vector<std::string>& files) {
                 followUpFiles_.push_back(f);
         return;
     }
-    engine::log::info("try to connect");
+    engine::log::debug("try to connect");
     if (!checkNetwork) return;
     if (!networkAllows(allowCarrierDataNetwork)) {
-        engine::log::info("No internet :(");
+        engine::log::debug("No internet :(");
         return;
     }
     const std::vector<std::string> sending = due(files);

@@ -107,6 +107,13 @@ TEST_F(CircuitList, NumberAttributesThatAreNotNumbersKeepThePreviousValue) {
     EXPECT_EQ(linesContaining("is not a number"), 2);
 }
 
+TEST_F(CircuitList, NumbersBetweenWhiteSpaceAreRead) {
+    write("circuits.xml", R"(<l><circuit id=" 2 " version=" 5"/><circuit id="3" version="1 0"/></l>)");
+    ASSERT_TRUE(CircuitListParser::ParseXML("circuits.xml"));
+    EXPECT_EQ(summary(catalogue->CircuitList), (std::vector<std::string>{"2  v5    UK", "3  v5    DE"}));
+    EXPECT_EQ(linesContaining("version '1 0' is not a number"), 1);
+}
+
 TEST_F(CircuitList, FirstFrameWithoutTheBuiltInCatalogueSaysSo) {
     engine::Resources::setRoot((dir_ / "no-resources").string());
     CircuitListParser::myListData.reset();

@@ -1,5 +1,6 @@
 // The GPS controller's start-up of the location service (the 20-second
-// budget, the time-out and failure lines, the coordinate copied each frame),
+// budget, the time-out and failure lines, the coordinate copied each frame,
+// a first fix later than the budget),
 // the heading on the compass dial and the visitor marker, and the plain
 // manager that marks the position as known.
 #include "map/geoloc_manager.h"
@@ -10,11 +11,14 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/headless/harness.h"
+#include "platform/ui/image.h"
+#include "platform/ui/register_ui_types.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,7 @@ protected:
         Kovra::Map_Manager::UserMapPos = {0, 0};
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMapTypes();
+        engine::registerUiTypes();
     }
     void TearDown() override {
         harness_.reset();
@@ -59,7 +64,7 @@ protected:
     std::unique_ptr<engine::testing::Harness> harness_;
 };
 
-TEST_F(Geolocation, AServiceStillInitialisingAfterTwentyWaitsTimesOutForGood) {
+TEST_F(Geolocation, AFirstFixLaterThanTwentySecondsStillReachesTheCoordinate) {
     ASSERT_TRUE(h().loadSceneText(kScene));
     h().frames(1);
     EXPECT_EQ(Input::locationStatus(), LocationStatus::Initializing) << "started on the first frame";
@@ -68,15 +73,60 @@ TEST_F(Geolocation, AServiceStillInitialisingAfterTwentyWaitsTimesOutForGood) {
     EXPECT_EQ(count("Timed out"), 0) << "still within the budget";
     h().seconds(1.0f);
     EXPECT_EQ(count("Timed out"), 1) << "after 20 waits of a second";
-    // The service comes up at 25 s: too late, nothing is retried.
     h().seconds(4.5f);
+    EXPECT_FALSE(Geoloc_Manager::hasFix);
+    EXPECT_EQ(Geoloc_Manager::Currend_coord.x, 0) << "no fix yet: the first-run value";
+    // The receiver's first fix comes at 25 s: it is the visitor's position
+    // from then on, and so are the fixes after it.
     Input::state().locationStatus = LocationStatus::Running;
     Input::state().location.latitude = 45.78f;
     Input::state().location.longitude = 3.08f;
-    h().seconds(2);
+    h().seconds(1.05f);
+    EXPECT_FLOAT_EQ(Geoloc_Manager::Currend_coord.x, 45.78f);
+    EXPECT_FLOAT_EQ(Geoloc_Manager::Currend_coord.y, 3.08f);
+    EXPECT_TRUE(Geoloc_Manager::hasFix);
+    Input::state().location.latitude = 45.7805f;
+    h().frames(1);
+    EXPECT_FLOAT_EQ(Geoloc_Manager::Currend_coord.x, 45.7805f) << "every frame once running";
+    h().seconds(30);
+    EXPECT_EQ(count("Timed out"), 1) << "said once";
+}
+
+TEST_F(Geolocation, AServiceThatFailsAfterTheTimeOutIsReportedOnce) {
+    ASSERT_TRUE(h().loadSceneText(kScene));
+    h().seconds(21);
     EXPECT_EQ(count("Timed out"), 1);
-    EXPECT_EQ(Geoloc_Manager::Currend_coord.x, 0) << "the coordinate keeps its first-run value";
-    EXPECT_EQ(Geoloc_Manager::Currend_coord.y, 0);
+    Input::state().locationStatus = LocationStatus::Failed;
+    h().seconds(3);
+    EXPECT_EQ(count("Unable to determine device location"), 1);
+    EXPECT_FALSE(Geoloc_Manager::hasFix);
+}
+
+TEST_F(Geolocation, TheMarkerIsDrawnOnlyOnceThereIsAFix) {
+    ASSERT_TRUE(h().loadSceneText(R"(<scene name="SCENE_PLAN">
+  <object name="Canvas"><Canvas/><RectTransform/>
+    <object name="Marker"><RectTransform sizeDelta="64 64"/><Image/><UserDirectionUpdate/>
+      <object name="Arrow"><RectTransform/><Image/></object>
+    </object>
+  </object>
+  <object name="GPS"><GPS_Controller/></object>
+  <object name="Plain"><Geoloc_Manager/></object>
+</scene>)"));
+    const auto drawn = [] {
+        std::vector<bool> out;
+        for (const char* path : {"Canvas/Marker", "Canvas/Marker/Arrow"})
+            out.push_back(
+                engine::testing::findPath(path)->getComponent<engine::Image>()->isActiveAndEnabled());
+        return out;
+    };
+    h().seconds(2);
+    EXPECT_TRUE(Geoloc_Manager::Spotted);
+    EXPECT_EQ(drawn(), (std::vector<bool>{false, false})) << "no fix: nothing at latitude 0, longitude 0";
+    Input::state().locationStatus = LocationStatus::Running;
+    Input::state().location.latitude = 45.78f;
+    Input::state().location.longitude = 3.08f;
+    h().seconds(1.05f);
+    EXPECT_EQ(drawn(), (std::vector<bool>{true, true}));
 }
 
 TEST_F(Geolocation, AFailedServiceIsReportedOnceAndNotRetried) {

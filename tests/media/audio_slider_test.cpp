@@ -91,7 +91,7 @@ protected:
     static std::vector<std::string> errors() {
         std::vector<std::string> out;
         for (const auto& l : engine::log::captured())
-            if (l.level != engine::log::Level::Info) out.push_back(l.text);
+            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
         return out;
     }
 
@@ -173,6 +173,47 @@ TEST_F(AudioBar, DraggingSeeksToTheSliderEachFrameAndPausesAnAudioMedia) {
     h().frames(2);
     EXPECT_GT(source_->timeSamples(), 500000);
     EXPECT_LT(source_->timeSamples(), 500200);
+}
+
+// The seek bar as a scene lays it out: an 800-unit track across the middle
+// of the screen, its handle on the track.
+const char* kSeekBarScene = R"(<scene name="Bar">
+  <object name="Globals"><Data360Manager/></object>
+  <object name="Main Camera"><Camera/><AudioSource/></object>
+  <object name="EventSystem"><EventSystem/></object>
+  <object name="Canvas"><Canvas renderMode="overlay"/><RectTransform anchorMin="0 0" anchorMax="1 1"/>
+    <object name="Seek">
+      <RectTransform anchorMin="0.5 0.5" anchorMax="0.5 0.5" sizeDelta="800 40"/>
+      <Image/>
+      <Slider handleRect="#handle"/>
+      <AudioSlider/>
+      <object name="HandleArea"><RectTransform anchorMin="0 0" anchorMax="1 1"/>
+        <object name="Handle" id="handle">
+          <RectTransform anchorMin="0 0" anchorMax="0 1" sizeDelta="20 0"/><Image raycastTarget="false"/>
+        </object>
+      </object>
+    </object>
+  </object>
+</scene>)";
+
+TEST_F(AudioBar, ATapOnTheTrackPutsTheHandleThereAndSeeksTheCommentary) {
+    ASSERT_TRUE(h().loadSceneText(kSeekBarScene));
+    h().frames(1);
+    Data360Manager::instance->mainCam = h().find("Main Camera")->getComponent<engine::Camera>();
+    source_ = h().find("Main Camera")->getComponent<engine::AudioSource>();
+    slider_ = h().find("Canvas/Seek")->getComponent<engine::Slider>();
+    play(1000000);
+    h().frames(2);
+    ASSERT_LT(slider_->value(), 0.01f);
+    // Three quarters along the track: 560 + 600 on a 1920-wide screen.
+    h().tap(engine::Vec2{1160, 540});
+    EXPECT_FALSE(AudioSlider::isMediaSliderDragging);
+    EXPECT_GE(source_->timeSamples(), 750000);
+    EXPECT_LT(source_->timeSamples(), 752000);
+    EXPECT_TRUE(source_->isPlaying()) << "a tap does not pause";
+    h().frames(2);
+    EXPECT_NEAR(slider_->value(), 0.75f, 0.003f) << "the handle stays where it was put";
+    EXPECT_NEAR(h().find("Canvas/Seek/HandleArea/Handle")->rectTransform()->anchorMin.x, 0.75f, 0.003f);
 }
 
 TEST_F(AudioBar, DraggingForAVideoMediaPausesAndResumesTheVideoPlayer) {

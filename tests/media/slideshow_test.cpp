@@ -10,6 +10,7 @@
 #include "content/xml_functions.h"
 #include "media/diapo.h"
 #include "media/on_click_functions.h"
+#include "media/panel_media.h"
 #include "media/register_media_types.h"
 #include "media/slideshow_carousel.h"
 #include "platform/assets/assets.h"
@@ -264,6 +265,24 @@ TEST_F(Slideshows, AMenuEntryHandsItsSlidesToThePanel) {
     auto* empty = engine::SceneObject::create("Empty")->addComponent<Kovra::initDiapo>();
     empty->initializeDiapo();
     EXPECT_EQ(panel->xmlContent().name(), "Item");
+}
+
+TEST_F(Slideshows, AMenuEntryGivesThePanelItsTitle) {
+    ASSERT_TRUE(harness_->loadSceneText(kPanelScene));
+    harness_->frames(1);
+    Diapo* panel = Diapo::instance.get();
+    // The menu's own entry, its title label filled as the menu shows it.
+    engine::SceneObject* entry = engine::SceneObject::create("Entry");
+    auto* item = entry->addComponent<Kovra::PanelMediaItem>();
+    auto* title = engine::SceneObject::create("IntroTitre", entry)->addComponent<engine::RichText>();
+    title->text = "Le <b>pont</b>";
+    item->introTitre = title;
+    item->setXmlContent(Kovra::XElement::root(
+        Kovra::XMLfunctions::parseDocument("<Item><Diapo><image>a</image></Diapo></Item>", "test")));
+    auto* button = engine::SceneObject::create("Button", entry)->addComponent<Kovra::initDiapo>();
+    button->initializeDiapo();
+    EXPECT_EQ(panel->xmlContent().name(), "Item");
+    EXPECT_EQ(panel->titre->text, "Le <b>pont</b>");
 }
 
 // --- the carousel ---

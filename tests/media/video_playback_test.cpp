@@ -107,7 +107,7 @@ protected:
     static std::vector<std::string> problems() {
         std::vector<std::string> out;
         for (const auto& l : engine::log::captured())
-            if (l.level != engine::log::Level::Info) out.push_back(l.text);
+            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
         return out;
     }
 

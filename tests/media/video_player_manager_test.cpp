@@ -15,6 +15,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -81,7 +83,7 @@ protected:
     static std::vector<std::string> problems() {
         std::vector<std::string> out;
         for (const auto& l : engine::log::captured())
-            if (l.level != engine::log::Level::Info) out.push_back(l.text);
+            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
         return out;
     }
 
@@ -111,6 +113,17 @@ TEST_F(VideoPanel, OpensTheVideoWithTheSubtitlesOfTheVisitsLanguage) {
     h().seconds(1.0f);
     EXPECT_EQ(video_->subtitleText(), "Bonjour");
     EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
+TEST_F(VideoPanel, AFileByItsPathPlaysWithTheSubtitlesBesideIt) {
+    store_->AddTag("langue", "DE");
+    manager_->playFile("video/intro.mp4");
+    EXPECT_EQ(calls(), (Calls{"open video/intro.mp4", "play", "subtitles video/intro_DE.srt"}));
+    EXPECT_EQ(video_->path, "video/intro.mp4");
+    // A missing file is the player's one line; nothing else is tried.
+    manager_->playFile("video/none.mp4");
+    EXPECT_EQ(video_->openedPath(), "");
+    EXPECT_EQ(problems().size(), 1u);
 }
 
 TEST_F(VideoPanel, ElapsedAndRemainingTimes) {
@@ -198,6 +211,29 @@ TEST_F(VideoPanel, TheSeekBarSeeksWhileDraggedAndFollowsTheVideoOtherwise) {
     h().frames(2);
     EXPECT_GT(video_->timeMs(), 50000);
     EXPECT_NEAR(slider->value(), video_->timeMs() / 200000.0, 0.001);
+}
+
+TEST_F(VideoPanel, ATapOnTheSeekBarsTrackSeeksThere) {
+    RecordingVideoBackend::setDuration("intro.mp4", 200000);
+    SceneObject* es = SceneObject::create("EventSystem");
+    es->addComponent<engine::EventSystem>();
+    SceneObject* canvas = SceneObject::create("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    canvas->makeRect().anchorMax = {1, 1};
+    SceneObject* bar = SceneObject::create("VideoSeek", canvas);
+    engine::RectTransform& track = bar->makeRect();
+    track.anchorMin = track.anchorMax = {0.5f, 0.5f};
+    track.sizeDelta = {800, 40};
+    bar->addComponent<engine::Image>();
+    auto* slider = bar->addComponent<engine::Slider>();
+    bar->addComponent<VideoSlider>();
+    manager_->playVideo("intro");
+    h().seconds(1.0f);
+    h().tap(engine::Vec2{760, 540});  // a quarter along the track
+    EXPECT_NEAR(video_->timeMs(), 50000, 100);
+    EXPECT_TRUE(video_->isPlaying()) << "a tap does not pause";
+    h().frames(3);
+    EXPECT_NEAR(slider->value(), 0.25f, 0.001f);
 }
 
 TEST_F(VideoPanel, TheVideoButtons) {
@@ -300,6 +336,34 @@ TEST_F(Siege, PlaysItemByItemAndRemovesTheSiegeKeyAfterTheLastVideo) {
     siege_->nextPicture();
     EXPECT_EQ(siege_->currentSiegeStep, 3);
     EXPECT_EQ(laidOut_.size(), 3u);
+}
+
+TEST_F(Siege, ASiegeLeftHalfWayIsNoLongerRunningForTheFilmsAfterIt) {
+    RecordingVideoBackend::setDuration("intro.mp4", 500);
+    store_->AddTag("siege", "siege");
+    siege_->init();
+    siege_->playVideo();
+    h().seconds(0.7f);
+    ASSERT_EQ(siege_->currentSiegeStep, 2);
+
+    // In the same scene, a film started while the sequence waits on its
+    // second picture ends as any film does: it is no step of the sequence.
+    store_->AddTag("videoState", "videoClosed");
+    manager_->playVideo("intro");
+    h().seconds(0.7f);
+    EXPECT_EQ(siege_->currentSiegeStep, 2);
+    EXPECT_EQ(laidOut_.size(), 2u);
+    EXPECT_NE(video_->frame().serial, 0u) << "rewound and paused, not stopped";
+    EXPECT_TRUE(store_->tagDictionary().ContainsKey("siege")) << "the sequence can go on";
+
+    // The visitor leaves: the scene's sequence goes with it, and the store no
+    // longer says a siege runs.
+    engine::destroyNow(&siege_->object());
+    EXPECT_FALSE(store_->tagDictionary().ContainsKey("siege"));
+    manager_->playVideo("intro");
+    h().seconds(0.7f);
+    EXPECT_EQ(store_->GetTag("videoState"), "videoClosed");
+    EXPECT_EQ(problems(), std::vector<std::string>{}) << "no sequence asked for its next step";
 }
 
 TEST_F(Siege, TheItemsAreReadAgainWithTheTagsOfEachStep) {

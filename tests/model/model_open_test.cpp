@@ -4,12 +4,15 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "games/game_manager.h"
+#include "model/look_at_camera.h"
 #include "model/look_at_target.h"
 #include "model/objectmanager.h"
 #include "model/register_model_types.h"
 #include "panorama/input_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/picto_3d_object.h"
+#include "panorama/picto_links.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
@@ -95,7 +98,7 @@ protected:
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
         for (const auto& l : engine::log::captured())
-            if (l.level != engine::log::Level::Info) out.push_back(l.text);
+            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
         return out;
     }
     bool panoramaUntouched() const {
@@ -171,6 +174,30 @@ TEST_F(ModelOpening, LeavingTheSceneWithTheModelOpenMarksItClosed) {
     ASSERT_NE(Kovra::TagManager::instance.get(), nullptr);
     EXPECT_EQ(Kovra::TagManager::instance->GetTag("objetState"), "objetClosed");
     EXPECT_EQ(Objectmanager::instance.get(), nullptr);
+}
+
+TEST_F(ModelOpening, ACameraFacingTagPictoHandsItselfToTheGameObject) {
+    engine::SceneObject* game = engine::SceneObject::create("Jeu");
+    game->addComponent<PoiGame>();
+    const std::string description = "<Tag><tag>cle</tag></Tag>";
+    // A label around the model: a billboard with its tag picto.
+    engine::SceneObject* label = engine::SceneObject::create("Etiquette");
+    label->addComponent<LookAtCamera>();
+    label->addComponent<Kovra::PictoTag>()->setXmlFile(&description);
+    // A tag picto on the panorama, which faces nothing, stays.
+    auto* plain = engine::SceneObject::create("Plain")->addComponent<Kovra::PictoTag>();
+    plain->setXmlFile(&description);
+    h().frames(3);
+    EXPECT_EQ(h().find("Etiquette"), nullptr);
+    EXPECT_NE(h().find("Plain"), nullptr);
+    const std::vector<Kovra::PictoTag*> copies = game->getComponents<Kovra::PictoTag>();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->tagToAdd, "cle") << "the copy read the same description";
+    engine::PointerEvent e;
+    copies[0]->onTap(e);
+    EXPECT_EQ(Kovra::TagManager::instance->GetTag("jeu"), "cle");
+    h().frames(2);
+    EXPECT_EQ(game->getComponents<Kovra::PictoTag>().size(), 1u) << "the copy stays and is not handed on";
 }
 
 TEST_F(ModelOpening, BadModelsAreNamedOnceAndLeaveThePanoramaAsItWas) {

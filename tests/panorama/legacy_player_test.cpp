@@ -13,6 +13,7 @@
 #include "media/audio_player_manager.h"
 #include "media/on_click_functions.h"
 #include "media/text_panel.h"
+#include "media/video_player_manager.h"
 #include "media/slideshow_carousel.h"
 #include "panorama/picto_3d_object.h"
 #include "panorama/picto_audio.h"
@@ -30,8 +31,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
+#include "platform/video/video_player.h"
 #include "wav_bytes.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -313,7 +316,7 @@ TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
          },
          [&] { return !source_->isPlaying() && LegacyPlayer::currentPlayingMedia == media; },
          {"ShowOrHideAudioPlayer"},
-         "full-screen movie player (video/siege.mp4) is not available yet"},
+         "no video panel in this scene (VideoPlayerManager): video/siege.mp4 is not shown"},
         {"an audio player without a record plays nothing",
          [&] { tap(*player("X", Type::AUDIO)); },
          [&] { return !source_->isPlaying() && !LegacyPlayer::currentPlayingMedia; },
@@ -335,6 +338,46 @@ TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
 }
 
 // ------------------------------------------------------------ audio picto
+
+TEST_F(LegacyPlayerTest, AVideoPlayerPlaysItsFileOnTheScenesVideoPanel) {
+    engine::VideoPlayer::setBackendFactory(nullptr);  // the recording backend
+    write("video/siege.mp4", "headless");
+    write("video/siege_EN.srt", "1\n00:00:00,500 --> 00:00:01,500\nThe siege\n");
+    TagManager::instance->AddTag("langue", "EN");
+    // The scene's real UI hub on its canvas, and the video panel.
+    engine::SceneObject* canvas = engine::SceneObject::create("HubCanvas");
+    canvas->makeRect();
+    auto* animator = canvas->addComponent<engine::Animator>();
+    auto* hub = canvas->addComponent<OnClickFunctions>();
+    hub->canvas = &canvas->transform();
+    engine::SceneObject* panel = engine::SceneObject::create("VideoPanel");
+    auto* video = panel->addComponent<engine::VideoPlayer>();
+    panel->addComponent<VideoPlayerManager>();
+    h().frames(1);
+    ASSERT_EQ(UiHub::serving.get(), hub);
+
+    auto media = std::make_shared<Media>();
+    media->mediaType = PictoOld::Type::VIDEO;
+    media->mediaPath = "video/siege.mp4";
+    tap(*player("V", Type::VIDEO, media));
+    EXPECT_TRUE(h().logged("playing video"));
+    EXPECT_EQ(LegacyPlayer::currentPlayingMedia, media);
+    const auto& fired = animator->firedTriggers();
+    EXPECT_NE(std::find(fired.begin(), fired.end(), "ShowVideoPanel"), fired.end());
+    EXPECT_TRUE(LegacyPlayer::isPanelVisible);
+    EXPECT_EQ(video->openedPath(), "video/siege.mp4");
+    EXPECT_EQ(video->subtitlePath(), "video/siege_EN.srt");
+    EXPECT_TRUE(video->isOpen());
+    EXPECT_FALSE(h().logged("not available"));
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+
+    // A record without a file says so and opens nothing.
+    h().seconds(0.5f);
+    auto empty = std::make_shared<Media>();
+    tap(*player("W", Type::VIDEO, empty));
+    EXPECT_TRUE(h().logged("panorama: the video player W has no video (mediaPath)"));
+    EXPECT_EQ(video->openedPath(), "video/siege.mp4");
+}
 
 TEST_F(LegacyPlayerTest, TheAudioPictoBuildsItsRecordWithWhatTheDescriptionHas) {
     struct Case {

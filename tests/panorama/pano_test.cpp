@@ -85,6 +85,26 @@ TEST_F(PanoTest, ReadsTheDescriptionOfTheCurrentPoiWhenThePanoramaSceneLoads) {
     EXPECT_EQ(list[0].get(), pano->manager.get());
 }
 
+TEST_F(PanoTest, PrettyPrintedNumbersAreRead) {
+    // An editor's indentation puts the numbers between white space.
+    write("POI3/Pano.xml", R"(<Pano>
+  <nom>Cour</nom>
+  <angleToNorth>
+    -12.5
+  </angleToNorth>
+  <assetbundle>
+    3
+  </assetbundle>
+</Pano>)");
+    writeFaceArchive("poi_3", 3, 1);
+    ASSERT_TRUE(enter(3));
+    ASSERT_TRUE(Pano::angleToNorth);
+    EXPECT_FLOAT_EQ(*Pano::angleToNorth, -12.5f);
+    EXPECT_EQ(slot(1, 1), "1.1");
+    EXPECT_EQ(slot(6, 1), "1.6");
+    EXPECT_FALSE(h().logged("is not a whole number"));
+}
+
 TEST_F(PanoTest, WithoutPeriodsThePeriodCountStays) {
     write("POI1/Pano.xml", "<Pano><nom>A</nom><assetbundle>1</assetbundle></Pano>");
     writeFaceArchive("poi_1", 1, 1);

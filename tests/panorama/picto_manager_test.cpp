@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without phi, theta is ignored and the world point applies: the
                       // layer at the origin is scaled 0.01, so the local point is 100x.
                       PlaceCase{"ThetaAloneFallsToWorld", R"(theta="90" x="1" y="2" z="3")", {100, 200, 300}},
-                      PlaceCase{"NothingKeepsTheTemplatePlace", R"(id="3")", {0, 0, 0}}),
+                      PlaceCase{"NothingKeepsTheTemplatePlace", R"(id="3")", {0, 0, 0}},
+                      // Numbers between white space, as an editor may leave them.
+                      PlaceCase{"SpacedNumbers", R"(theta=" 90" phi="0 " r="  500  ")", {500, 0, 0}},
+                      PlaceCase{"SpacedWorldPoint", R"(x=" 1" y="2 " z=" 3 ")", {100, 200, 300}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictoManagerTest, SpherePictoFacesTheViewer) {
@@ -254,6 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "the description of the picto <A> cannot be read from POI1/none.xml", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PictoManagerTest, SpacedMediaNumberAndSizeAreRead) {
+    start(R"(<list><A id=" 7 " sizeMultiplier=" 2"/><B id="1 0"/></list>)");
+    ASSERT_EQ(PictoManager::pictos.size(), 2u);
+    EXPECT_EQ(picto(0)->seenId, 7);
+    EXPECT_FLOAT_EQ(picto(0)->transform().localScale().x, 2.0f);
+    // White space inside a number still makes it no number, with its line.
+    EXPECT_EQ(picto(1)->seenId, -1);
+    EXPECT_TRUE(h().logged("POI1/pictos.xml:1: \"id\" of the picto <B> is not a whole number: '1 0'"));
+}
+
 TEST_F(PictoManagerTest, MissingTemplatesArchiveIsNamed) {
     std::filesystem::remove(dir_.file("pictoprefabs"));
     start("<list><A/></list>");
@@ -273,6 +286,38 @@ TEST_F(PictoManagerTest, TemplatesArchiveIsReleasedWithTheScene) {
 }  // namespace
 
 namespace {
+
+TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
+    write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");
+    write("POI3/Pano.xml", "<Pano><nom>Trois</nom></Pano>");
+    std::vector<engine::assets::ArchiveEntry> templates;
+    const std::string poi = "<prefab><object name=\"pictoPOI\"><RectTransform/><PictoPOI/></object></prefab>";
+    const std::string layer =
+        "<prefab><object name=\"PictosCanvas\"><Canvas "
+        "renderMode=\"world\"/><RectTransform/></object></prefab>";
+    templates.push_back({"pictoPOI.prefab", {poi.begin(), poi.end()}});
+    templates.push_back({"PictosCanvas.prefab", {layer.begin(), layer.end()}});
+    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), templates));
+    write("POI1/pictos.xml", "<list>\n  <POI>\n    <id>\n      3\n    </id>\n  </POI>\n</list>");
+    write("POI1/Pano.xml", R"(<Pano><Picto path="POI1/pictos.xml"/></Pano>)");
+    Data360Manager::POInum = 1;
+    ASSERT_TRUE(loadPanoramaScene());
+    h().frames(3);
+    ASSERT_EQ(PictoManager::pictos.size(), 1u);
+    auto* link = dynamic_cast<Kovra::PictoPOI*>(PictoManager::pictos[0].get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->poiId, 3);
+    EXPECT_FALSE(h().logged("names no POI"));
+
+    engine::PointerEvent tap;
+    link->onTap(tap);
+    EXPECT_EQ(Data360Manager::POInum, 3);
+    EXPECT_TRUE(Kovra::TagManager::instance->ContainTag("poi3"));
+    h().frames(3);
+    EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Trois");
+    PictoManager::pictos.clear();
+    PictoManager::pictoAsset.reset();
+}
 
 TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
     write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");

@@ -186,6 +186,20 @@ TEST_F(ViewControl, PinchChangesTheFieldOfViewWithinItsLimits) {
     EXPECT_EQ(camera_->fieldOfView, PinchZoom::kMaxFieldOfView);
 }
 
+TEST_F(ViewControl, AFieldOfViewOutsideTheLimitsIsClampedWithoutAPinch) {
+    load(4);
+    struct Case {
+        float set, want;
+    };
+    for (const Case c :
+         {Case{90, PinchZoom::kMaxFieldOfView}, Case{5, PinchZoom::kMinFieldOfView}, Case{35, 35}}) {
+        camera_->fieldOfView = c.set;
+        h().frames(3);
+        EXPECT_EQ(Input_Manager::Zoom_value, 0);
+        EXPECT_EQ(camera_->fieldOfView, c.want) << c.set;
+    }
+}
+
 // ---------------------------------------------------------------- device
 
 TEST_F(ViewControl, FirstFrameLoadsCardboardWithoutStereo) {

@@ -7,7 +7,6 @@
 namespace engine {
 
 using assets_detail::parseFloats;
-using assets_detail::parseInt;
 
 Material::Material(std::string name, std::shared_ptr<const Shader> shader)
     : Asset(std::move(name)), shader_(std::move(shader)) {}

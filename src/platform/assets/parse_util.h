@@ -2,7 +2,8 @@
 // Locale-independent number lists for the asset files ("." decimals, spaces
 // between components).
 
-#include <charconv>
+#include "platform/engine/value.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -10,24 +11,9 @@
 
 namespace engine::assets_detail {
 
-inline std::optional<float> parseFloat(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    float v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
-}
-
-inline std::optional<int> parseInt(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
-}
+// The engine's own reading: white space around the number is allowed.
+inline std::optional<float> parseFloat(std::string_view s) { return engine::parseFloat(s); }
+inline std::optional<int> parseInt(std::string_view s) { return engine::parseInt(s); }
 
 // "1 0.5 0" -> {1, 0.5, 0}; nullopt when any item is not a number.
 inline std::optional<std::vector<float>> parseFloats(std::string_view s) {

@@ -26,6 +26,15 @@ bool worthAFrame(const SDL_Event& e) { return e.type != SDL_SENSORUPDATE; }
 
 }  // namespace
 
+bool isQuitRequest(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) return true;
+    // The close button, whether or not SDL turns it into a quit as well.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    // Ctrl+Q: full screen, as a kiosk tablet runs, has no close button.
+    return e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_q &&
+           (e.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 int run(const RunOptions& options) {
     std::string why;
     std::unique_ptr<Window> window = Window::open(options.window, &why);
@@ -65,7 +74,7 @@ int run(const RunOptions& options) {
         SDL_Event e;
         while (!catchingUp && SDL_PollEvent(&e)) {
             if (worthAFrame(e)) hadEvents = true;
-            if (e.type == SDL_QUIT) closed = true;
+            if (isQuitRequest(e)) closed = true;
             if (e.type == SDL_WINDOWEVENT &&
                 (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 updateScreen();

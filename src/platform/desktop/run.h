@@ -5,7 +5,9 @@
 //  [x] window      an SDL window, OpenGL 3.3 core through libepoxy, high-DPI,
 //                  resizable, F11 full screen; no display: no window (run()
 //                  says so, it never draws into a window nobody sees); draws
-//                  only when something may have changed, sleeps otherwise
+//                  only when something may have changed, sleeps otherwise;
+//                  the close button and Ctrl+Q end the loop, after which the
+//                  engine's quit steps run (the app saves its statistics)
 //  [x] touch       touch-screen fingers; the left mouse button as finger 0,
 //                  ctrl + drag and the wheel as pinches (InputMapper)
 //  [x] gyroscope   SDL's gyroscope when the machine has one, open only while
@@ -47,6 +49,8 @@
 #include <functional>
 #include <string>
 
+union SDL_Event;
+
 namespace engine {
 class Engine;
 namespace render {
@@ -87,5 +91,9 @@ struct RunOptions {
 // Returns 0 when the app quit normally, 1 when setup failed, kExitNoDisplay
 // when no window could be opened (one log line says why).
 int run(const RunOptions& options);
+
+// Whether a window event asks the guide to quit: SDL's quit, the window's
+// close button, Ctrl+Q.
+bool isQuitRequest(const SDL_Event& e);
 
 }  // namespace engine::desktop

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -16,6 +17,7 @@ struct State {
     std::shared_ptr<spdlog::logger> file;
     bool consoleOn = true;
     bool capturing = false;
+    Level level = Level::Info;
     std::vector<Line> lines;
     std::map<int, std::function<void(const Line&)>> listeners;
     int nextId = 1;
@@ -29,6 +31,8 @@ State& state() {
 
 spdlog::level::level_enum toSpd(Level level) {
     switch (level) {
+        case Level::Debug:
+            return spdlog::level::debug;
         case Level::Info:
             return spdlog::level::info;
         case Level::Warning:
@@ -54,13 +58,15 @@ spdlog::logger& consoleLogger() {
 
 void write(Level level, std::string_view text) {
     auto& s = state();
-    if (s.consoleOn) consoleLogger().log(toSpd(level), "{}", text);
-    if (s.file) {
+    const bool shown = level >= s.level;
+    if (!shown && !s.capturing) return;
+    if (shown && s.consoleOn) consoleLogger().log(toSpd(level), "{}", text);
+    if (shown && s.file) {
         s.file->log(toSpd(level), "{}", text);
         s.file->flush();
     }
     Line line{level, std::string(text)};
-    if (!s.listeners.empty() && !s.dispatching) {
+    if (shown && !s.listeners.empty() && !s.dispatching) {
         // A listener that logs would recurse; its lines go to the sinks only.
         s.dispatching = true;
         // Listeners removed by an earlier one are not called.
@@ -77,9 +83,19 @@ void write(Level level, std::string_view text) {
     if (s.capturing) s.lines.push_back(std::move(line));
 }
 
+void debug(std::string_view text) { write(Level::Debug, text); }
 void info(std::string_view text) { write(Level::Info, text); }
 void warning(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }
+
+void setLevel(Level level) { state().level = level; }
+Level currentLevel() { return state().level; }
+
+std::optional<Level> levelNamed(std::string_view name) {
+    for (Level l : {Level::Debug, Level::Info, Level::Warning, Level::Error})
+        if (levelName(l) == name) return l;
+    return std::nullopt;
+}
 
 void setConsole(bool on) { state().consoleOn = on; }
 
@@ -122,6 +138,8 @@ Connection addListener(std::function<void(const Line&)> listener) {
 
 std::string_view levelName(Level level) {
     switch (level) {
+        case Level::Debug:
+            return "debug";
         case Level::Info:
             return "info";
         case Level::Warning:

@@ -139,6 +139,11 @@ std::string seconds(const std::string& v) {
     return {};
 }
 
+std::string logLevel(const std::string& v) {
+    if (v.empty() || log::levelNamed(v)) return {};
+    return "expected debug, info, warning or error";
+}
+
 std::string readableFile(const std::string& v) {
     if (v.empty()) return {};
     std::error_code ec;
@@ -194,6 +199,7 @@ constexpr Known kKnown[] = {
     {"device_id", "VESTIGE_DEVICE_ID", deviceIdValue},
     {"stats_save_delay", "VESTIGE_STATS_SAVE_DELAY", saveDelay},
     {"gpsd_server", "VESTIGE_GPSD_SERVER", gpsdServer},
+    {"log_level", "VESTIGE_LOG_LEVEL", logLevel},
 };
 
 const Known* known(const std::string& key) {

@@ -5,8 +5,25 @@
 
 namespace engine {
 
+namespace {
+
+// Content is often pretty-printed (`<assetbundle>` on lines of its own,
+// `theta=" 10"`), so a number may stand between XML white space; anything else
+// around it, or inside it, still makes it no number.
+std::string_view numberText(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    // One sign at most: from_chars reads a "-" itself, so "+-3" must not pass.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace
+
 std::optional<int> parseInt(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    text = numberText(text);
     int v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -14,7 +31,7 @@ std::optional<int> parseInt(std::string_view text) {
 }
 
 std::optional<float> parseFloat(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    text = numberText(text);
     float v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;

@@ -29,7 +29,8 @@ private:
     std::variant<std::monostate, bool, int, float, std::string> v_;
 };
 
-// Locale-independent number parsing ("." decimals); nullopt for anything else.
+// Locale-independent number parsing ("." decimals), white space around the
+// number allowed; nullopt for anything else.
 std::optional<int> parseInt(std::string_view text);
 std::optional<float> parseFloat(std::string_view text);
 

@@ -244,6 +244,7 @@ void MpvVideoBackend::load(const std::string& uri) {
         memory_.erase(memoryUri_);
         memoryUri_.clear();
     }
+    forgetSubtitleText();
     setFlag("pause", true);
     command({"loadfile", uri.c_str(), "replace"});
     open_ = true;
@@ -264,6 +265,7 @@ void MpvVideoBackend::load(const std::string& uri) {
 
 void MpvVideoBackend::close() {
     if (open_) command({"stop"});
+    forgetSubtitleText();
     if (!memoryUri_.empty()) {
         std::lock_guard lock(memoryMutex_);
         memory_.erase(memoryUri_);
@@ -277,6 +279,7 @@ void MpvVideoBackend::close() {
 }
 
 bool MpvVideoBackend::setSubtitles(const std::string& file, std::string* why) {
+    forgetSubtitleText();
     if (file.empty()) {
         subtitlesWhenLoaded_.clear();
         if (loaded_) mpv_set_property_string(mpv_, "sid", "no");
@@ -287,12 +290,35 @@ bool MpvVideoBackend::setSubtitles(const std::string& file, std::string* why) {
         if (why) *why = "no such file";
         return false;
     }
+    return addSubtitles(file, why);
+}
+
+bool MpvVideoBackend::setSubtitleText(const std::string& srt, const std::string& file, std::string* why) {
+    (void)file;
+    forgetSubtitleText();
+    const std::string uri = std::string(kMemoryProtocol) + "://" + std::to_string(++memoryCount_) + ".srt";
+    {
+        std::lock_guard lock(memoryMutex_);
+        memory_[uri] = std::make_shared<const std::vector<std::uint8_t>>(srt.begin(), srt.end());
+    }
+    subtitleUri_ = uri;
+    return addSubtitles(uri, why);
+}
+
+void MpvVideoBackend::forgetSubtitleText() {
+    if (subtitleUri_.empty()) return;
+    std::lock_guard lock(memoryMutex_);
+    memory_.erase(subtitleUri_);
+    subtitleUri_.clear();
+}
+
+bool MpvVideoBackend::addSubtitles(const std::string& uri, std::string* why) {
     // A file being loaded takes its subtitles once it is there.
     if (!loaded_) {
-        subtitlesWhenLoaded_ = file;
+        subtitlesWhenLoaded_ = uri;
         return true;
     }
-    const char* argv[] = {"sub-add", file.c_str(), "select", nullptr};
+    const char* argv[] = {"sub-add", uri.c_str(), "select", nullptr};
     if (mpv_command(mpv_, argv) < 0) {
         if (why) *why = "the video library cannot read it";
         return false;

@@ -69,6 +69,8 @@ public:
                    std::string* why, int* code) override;
     void close() override;
     bool setSubtitles(const std::string& file, std::string* why) override;
+    // Given to mpv from memory, as the clips are.
+    bool setSubtitleText(const std::string& srt, const std::string& file, std::string* why) override;
     void play() override;
     void pause() override;
     void seek(double ms) override;
@@ -103,6 +105,9 @@ private:
     void drawOpenGl(int width, int height);
     void freeGl();
     void load(const std::string& uri);
+    // Subtitles by their address (a file, or text held in memory).
+    bool addSubtitles(const std::string& uri, std::string* why);
+    void forgetSubtitleText();
     static void onRedraw(void* self);
     static void* glProcFor(void* self, const char* name);
     static int openMemory(void* self, char* uri, ::mpv_stream_cb_info* info);
@@ -116,6 +121,8 @@ private:
     std::mutex memoryMutex_;
     std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> memory_;
     std::string memoryUri_;
+    // The subtitles given as text, while the video they were given for is open.
+    std::string subtitleUri_;
     unsigned memoryCount_ = 0;
     bool open_ = false;
     bool loaded_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace engine {
 
@@ -81,7 +82,8 @@ bool fail(std::string* why, std::size_t line, const std::string& text) {
 
 }  // namespace
 
-std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* why) {
+std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* why,
+                                          std::vector<std::string>* skipped) {
     if (text.size() > kMaxBytes) {
         if (why) *why = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
         return std::nullopt;
@@ -105,6 +107,17 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
     Subtitles out;
     std::size_t i = 0;
     auto blank = [&](std::size_t k) { return trimmed(lines[k]).empty(); };
+    // A block that is not a cue (cut short, a slip in its time line) is left
+    // out with its line, and the cues around it are kept: one bad cue must
+    // not take the whole film's subtitles away.
+    std::string firstProblem;
+    auto leaveOut = [&](std::size_t line, const std::string& problem) {
+        std::string where;
+        fail(&where, line, problem);
+        if (firstProblem.empty()) firstProblem = where;
+        if (skipped) skipped->push_back(where);
+        while (i < lines.size() && !blank(i)) ++i;  // the rest of the block
+    };
     while (i < lines.size()) {
         if (blank(i)) {
             ++i;
@@ -115,20 +128,22 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
         if (cueNumber(lines[i])) {
             timing = i + 1;
             if (timing >= lines.size() || blank(timing)) {
-                fail(why, i + 1, "a cue number without its time line");
-                return std::nullopt;
+                leaveOut(i + 1, "a cue number without its time line");
+                continue;
             }
         }
         Cue cue;
         if (!timeLine(lines[timing], cue.startMs, cue.endMs)) {
-            fail(
-                why, timing + 1,
-                "\"" + shown(lines[timing]) + "\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)");
-            return std::nullopt;
+            const std::size_t line = timing + 1;
+            i = timing;
+            leaveOut(line, "\"" + shown(lines[timing]) +
+                               "\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)");
+            continue;
         }
         if (cue.endMs < cue.startMs) {
-            fail(why, timing + 1, "the cue ends before it starts");
-            return std::nullopt;
+            i = timing;
+            leaveOut(timing + 1, "the cue ends before it starts");
+            continue;
         }
         i = timing + 1;
         while (i < lines.size() && !blank(i)) {
@@ -145,11 +160,37 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
         out.cues_.push_back(std::move(cue));
     }
     if (out.cues_.empty()) {
-        if (why) *why = "no subtitles in it";
+        // Nothing of it is SubRip: the first thing that is not says why.
+        if (why) *why = firstProblem.empty() ? "no subtitles in it" : firstProblem;
+        if (skipped) skipped->clear();
         return std::nullopt;
     }
     std::stable_sort(out.cues_.begin(), out.cues_.end(),
                      [](const Cue& a, const Cue& b) { return a.startMs < b.startMs; });
+    return out;
+}
+
+namespace {
+
+std::string subRipTime(double ms) {
+    const auto t = static_cast<std::int64_t>(ms);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld,%03lld", static_cast<long long>(t / 3600000),
+                  static_cast<long long>(t / 60000 % 60), static_cast<long long>(t / 1000 % 60),
+                  static_cast<long long>(t % 1000));
+    return buf;
+}
+
+}  // namespace
+
+std::string Subtitles::toSubRip() const {
+    std::string out;
+    for (std::size_t n = 0; n < cues_.size(); ++n) {
+        const Cue& c = cues_[n];
+        out += std::to_string(n + 1) + "\n" + subRipTime(c.startMs) + " --> " + subRipTime(c.endMs) + "\n";
+        out += c.text.empty() ? std::string(" ") : c.text;
+        out += "\n\n";
+    }
     return out;
 }
 

@@ -10,7 +10,8 @@
 // "00:00:01,000 --> 00:00:02,500" (a "." for the "," and one to three digits
 // of milliseconds accepted; anything after the end time, such as SubRip's
 // position marks, is ignored) and the cue's text lines, kept as they stand
-// (markup such as <i> included); CR LF or LF line ends.
+// (markup such as <i> included); CR LF or LF line ends. A block that is not a
+// cue is left out with its line; the file is refused only when no cue is left.
 
 #include <cstddef>
 #include <optional>
@@ -32,9 +33,15 @@ public:
     };
 
     // Null, with `why` saying where and what ("line 3: ... "), when the text is
-    // not SubRip or holds no cue.
-    static std::optional<Subtitles> parse(std::string_view text, std::string* why = nullptr);
+    // not SubRip or holds no cue. A block that is no cue among good ones (cut
+    // short, a slip in its time line) is left out and named in `skipped`
+    // ("line 9: ..."), and the good cues are kept.
+    static std::optional<Subtitles> parse(std::string_view text, std::string* why = nullptr,
+                                          std::vector<std::string>* skipped = nullptr);
 
+    // The cues as a SubRip text of their own, numbered from 1 in time order:
+    // what a video library is given when some blocks of the file were left out.
+    std::string toSubRip() const;
     // In the order of their start times.
     const std::vector<Cue>& cues() const { return cues_; }
     // The text shown at `ms`: the cues whose time span holds it, joined by

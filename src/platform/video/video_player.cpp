@@ -143,9 +143,16 @@ bool VideoPlayer::setSubtitles(const std::string& contentPath) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) return refuse("it cannot be read");
     std::string why;
-    auto parsed = Subtitles::parse(text, &why);
+    std::vector<std::string> skipped;
+    auto parsed = Subtitles::parse(text, &why, &skipped);
     if (!parsed) return refuse("not a SubRip file: " + why);
-    if (!b.setSubtitles(file, &why)) return refuse(why);
+    for (const std::string& s : skipped)
+        log::warning("video: " + contentPath + ": " + s + "; that subtitle is left out");
+    // With a block left out the library is given the good cues alone, so it
+    // shows neither the bad block nor its pieces in the cue before it.
+    const bool given =
+        skipped.empty() ? b.setSubtitles(file, &why) : b.setSubtitleText(parsed->toSubRip(), file, &why);
+    if (!given) return refuse(why);
     subtitles_ = std::move(parsed);
     subtitlePath_ = contentPath;
     return true;
@@ -359,6 +366,13 @@ bool RecordingVideoBackend::setSubtitles(const std::string& file, std::string* w
         if (why) *why = "no such file";
         return false;
     }
+    return true;
+}
+
+bool RecordingVideoBackend::setSubtitleText(const std::string& srt, const std::string& file, std::string*) {
+    const auto cues = Subtitles::parse(srt);
+    calls_.push_back("subtitles " + shown(file) + " (" + std::to_string(cues ? cues->cues().size() : 0) +
+                     " cues)");
     return true;
 }
 

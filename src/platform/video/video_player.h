@@ -79,6 +79,9 @@ public:
     virtual void close() = 0;
     // A SubRip file (absolute path) shown over the picture; "" hides subtitles.
     virtual bool setSubtitles(const std::string& file, std::string* why) = 0;
+    // SubRip text shown over the picture in place of the file `file` it was
+    // read from: the good cues of a file some blocks of which were left out.
+    virtual bool setSubtitleText(const std::string& srt, const std::string& file, std::string* why) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(double ms) = 0;
@@ -220,6 +223,8 @@ public:
                    std::string* why, int* code) override;
     void close() override;
     bool setSubtitles(const std::string& file, std::string* why) override;
+    // Recorded as "subtitles ... (N cues)".
+    bool setSubtitleText(const std::string& srt, const std::string& file, std::string* why) override;
     void play() override;
     void pause() override;
     void seek(double ms) override;

@@ -82,6 +82,67 @@ TEST(DesktopRun, BeforeFrameFalseStopsAndFailedSetupIsExitOne) {
     EXPECT_EQ(run(bad), 1);
 }
 
+// Counts the engine's quit steps.
+class QuitProbe : public Component {
+public:
+    explicit QuitProbe(int* quits) : quits_(quits) {}
+    void onQuit() override { ++*quits_; }
+
+private:
+    int* quits_;
+};
+
+TEST(DesktopRun, TheCloseButtonAndCtrlQEndTheLoopThroughTheQuitSteps) {
+    auto key = [](SDL_Keycode sym, Uint16 mod, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        e.key.state = SDL_PRESSED;
+        return e;
+    };
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"the window's close button", close, true}, {"SDL's quit", quit, true},
+        {"Ctrl+Q", key(SDLK_q, KMOD_LCTRL), true},  {"right Ctrl+Q", key(SDLK_q, KMOD_RCTRL), true},
+        {"Q alone", key(SDLK_q, KMOD_NONE), false}, {"Ctrl+W", key(SDLK_w, KMOD_LCTRL), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isQuitRequest(c.event), c.quits);
+        RunOptions o = offscreen();
+        int quits = 0;
+        long frames = 0;
+        o.setup = [&](Engine&) {
+            SceneObject::create("Probe")->addComponent<QuitProbe>(&quits);
+            return true;
+        };
+        SDL_Event event = c.event;
+        o.beforeFrame = [&](Engine&, render::Renderer&, long frame) {
+            if (frame == 2) SDL_PushEvent(&event);
+            frames = frame;
+            return frame < 30;
+        };
+        o.fixedDeltaTime = 1 / 60.0f;
+        EXPECT_EQ(run(o), 0);
+        EXPECT_EQ(quits, 1) << "the quit steps run once either way";
+        if (c.quits)
+            EXPECT_LE(frames, 4) << "the loop ends at the next frame";
+        else
+            EXPECT_EQ(frames, 30);
+    }
+}
+
 TEST(DesktopRun, NoVideoDriverGivesTheNoDisplayCode) {
     log::startCapture();
     RunOptions o = offscreen();

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"device_id_path", "device_id = ../x", "only letters, digits, - and _"},
         LineCase{"save_delay", "stats_save_delay = 60", ""},
         LineCase{"save_delay_long", "stats_save_delay = 61", "from 1 to 60"},
-        LineCase{"save_delay_zero", "stats_save_delay = 0", "from 1 to 60"}),
+        LineCase{"save_delay_zero", "stats_save_delay = 0", "from 1 to 60"},
+        LineCase{"log_debug", "log_level = debug", ""},
+        LineCase{"log_loud", "log_level = verbose",
+                 "log_level \"verbose\": expected debug, info, warning or error"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SettingsFile, AFolderIsNoSettingsFile) {

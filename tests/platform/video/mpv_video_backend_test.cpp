@@ -46,6 +46,11 @@ protected:
             vestige::testing::writeFile(media->file(std::string("content/video/clip_") + code + ".srt"),
                                         std::string("1\n00:00:00,500 --> 00:00:01,200\n") + hello +
                                             "\n\n2\n00:00:01,200 --> 00:00:01,900\n" + code + "\n");
+        // A hand-made file with a slip in its middle cue's time line.
+        vestige::testing::writeFile(media->file("content/video/clip_PT.srt"),
+                                    "1\n00:00:00,500 --> 00:00:01,000\nOlá\n\n"
+                                    "2\n00:00:01;000 --> 00:00:01,200\nRoto\n\n"
+                                    "3\n00:00:01,200 --> 00:00:01,900\nPT\n");
         vestige::testing::writeFile(media->file("content/video/clip_IT.srt"),
                                     "[Script Info]\nScriptType: v4.00+\n\n[Events]\n");
         // The file-type box of the real file, then no movie at all.
@@ -127,6 +132,22 @@ TEST_F(MpvPlayback, HeadlessPlaysOnTheFrameClockToOneEndEventWithTheSubtitlesOfI
     h.frames(30);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(saw(VideoEvent::Error));
+}
+
+TEST_F(MpvPlayback, AFileWithABadCueShowsItsGoodCuesAndNothingOfTheBadOne) {
+    ASSERT_TRUE(player->open("video/clip.mp4"));
+    h.clearLog();
+    ASSERT_TRUE(player->setSubtitleLanguage("PT"));
+    EXPECT_EQ(
+        h.countLogged("video: video/clip_PT.srt: line 6: \"00:00:01;000 --> 00:00:01,200\" is not a SubRip "
+                      "time line (00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+        1);
+    h.frames(45);  // 0.75 s
+    EXPECT_EQ(mpv().shownSubtitle(), "Olá") << "the bad block's lines are not added to the cue before it";
+    h.frames(30);  // 1.25 s
+    EXPECT_EQ(mpv().shownSubtitle(), "PT");
+    EXPECT_EQ(player->subtitleText(), "PT");
+    EXPECT_EQ(h.log().size(), 1u);
 }
 
 TEST_F(MpvPlayback, SeekingMovesTheClockAndThePicture) {

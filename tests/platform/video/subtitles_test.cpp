@@ -1,10 +1,12 @@
 // The SubRip reader: what it takes as SubRip, what it refuses (and the line it
-// names), and the cue shown at a time.
+// names), the bad blocks it leaves out of a file of good cues, the cues read
+// back as SubRip, and the cue shown at a time.
 #include "platform/video/subtitles.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using engine::Subtitles;
 using namespace std::string_literals;
@@ -58,7 +60,7 @@ TEST(Subtitles, RefusesWhatIsNotSubRipNamingTheLine) {
         {"WEBVTT\n\n00:00.500 --> 00:01.500\nHello\n", "line 1: \"WEBVTT\" is not a SubRip time line"},
         {"[Script Info]\nTitle: x\n", "line 1: \"[Script Info]\" is not a SubRip time line"},
         {"1\n00:00:01,000 -> 00:00:02,000\nA\n", "line 2: \"00:00:01,000 -> 00:00:02,000\" is not"},
-        {"1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n", "line 5: a cue number without its time line"},
+        {"2\n", "line 1: a cue number without its time line"},
         {"1\n00:00:03,000 --> 00:00:02,000\nA\n", "line 2: the cue ends before it starts"},
         {"1\n00:61:00,000 --> 00:62:00,000\nA\n", "line 2:"},
         {"1\n00:00:01,000 --> 00:00:02,000\nA\0B\n"s, "it holds binary data"},
@@ -70,6 +72,66 @@ TEST(Subtitles, RefusesWhatIsNotSubRipNamingTheLine) {
         EXPECT_FALSE(Subtitles::parse(text, &why)) << reason;
         EXPECT_EQ(why.rfind(reason, 0), 0u) << "got: " << why;
     }
+}
+
+TEST(Subtitles, ABadBlockAmongGoodCuesIsLeftOutWithItsLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> texts;    // of the cues kept, in time order
+        std::vector<std::string> skipped;  // the blocks left out
+    };
+    const std::string one = "1\n00:00:01,000 --> 00:00:02,000\nUn\n\n";
+    const std::string three = "3\n00:00:05,000 --> 00:00:06,000\nTrois\n";
+    const Case cases[] = {
+        {"cut at the end", one + "2\n", {"Un"}, {"line 5: a cue number without its time line"}},
+        {"cut inside its time line",
+         one + "2\n00:00:03,0",
+         {"Un"},
+         {"line 6: \"00:00:03,0\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)"}},
+        {"a slip in the middle",
+         one + "2\n00:00:03;000 --> 00:00:04,000\nDeux\nsuite\n\n" + three,
+         {"Un", "Trois"},
+         {"line 6: \"00:00:03;000 --> 00:00:04,000\" is not a SubRip time line"}},
+        {"ends before it starts",
+         one + "2\n00:00:04,000 --> 00:00:03,000\nDeux\n\n" + three,
+         {"Un", "Trois"},
+         {"line 6: the cue ends before it starts"}},
+        {"two bad ones",
+         "x\n\n" + one + "9\n",
+         {"Un"},
+         {"line 1: \"x\" is not a SubRip time line", "line 7: a cue number without its time line"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        std::vector<std::string> skipped;
+        const auto s = Subtitles::parse(c.text, &why, &skipped);
+        ASSERT_TRUE(s) << why;
+        std::vector<std::string> texts;
+        for (const auto& cue : s->cues()) texts.push_back(cue.text);
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_EQ(skipped.size(), c.skipped.size());
+        for (std::size_t i = 0; i < skipped.size(); ++i)
+            EXPECT_EQ(skipped[i].rfind(c.skipped[i], 0), 0u) << "got: " << skipped[i];
+    }
+}
+
+TEST(Subtitles, TheCuesKeptReadBackAsSubRipOfTheirOwn) {
+    std::vector<std::string> skipped;
+    const auto s = Subtitles::parse(
+        "2\n01:02:03,045 --> 01:02:04,5\n<i>B</i>\nb\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n3\n00:00:0",
+        nullptr, &skipped);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(s->toSubRip(),
+              "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n01:02:03,045 --> 01:02:04,500\n<i>B</i>\nb\n\n");
+    std::vector<std::string> again;
+    const auto back = Subtitles::parse(s->toSubRip(), nullptr, &again);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(back->cues().size(), 2u);
+    EXPECT_EQ(back->textAt(3723100), "<i>B</i>\nb");
 }
 
 TEST(Subtitles, TheTextAtATimeIsEveryCueUpThen) {

@@ -272,6 +272,29 @@ TEST_F(VideoPlayerTest, AFileThatIsNotSubRipIsOneLineAndTheVideoPlaysWithout) {
     EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.srt (no such file)"), 1);
 }
 
+TEST_F(VideoPlayerTest, ACutCueIsOneLineAndTheOtherSubtitlesShow) {
+    vestige::testing::writeFile(dir.file("content/video/intro_FR.srt"),
+                                "1\n00:00:00,500 --> 00:00:01,500\nBonjour\n\n"
+                                "2\n00:00:01,6 --> 00\nCoupé\n\n"
+                                "3\n00:00:02,000 --> 00:00:03,000\nAu revoir\n");
+    auto* p = player();
+    ASSERT_TRUE(p->open("video/intro.mp4"));
+    h.clearLog();
+    EXPECT_TRUE(p->setSubtitleLanguage("FR"));
+    EXPECT_EQ(
+        h.countLogged("video: video/intro_FR.srt: line 6: \"00:00:01,6 --> 00\" is not a SubRip time line "
+                      "(00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+        1);
+    EXPECT_EQ(h.log().size(), 1u) << "one line for the bad cue, none for the file";
+    EXPECT_EQ(p->subtitlePath(), "video/intro_FR.srt");
+    // The library is given the two good cues, not the file with the bad one.
+    EXPECT_EQ(calls(p).back(), "subtitles video/intro_FR.srt (2 cues)");
+    h.frames(45);
+    EXPECT_EQ(p->subtitleText(), "Bonjour");
+    h.frames(90);
+    EXPECT_EQ(p->subtitleText(), "Au revoir");
+}
+
 TEST_F(VideoPlayerTest, AnInstalledFactoryMakesTheBackends) {
     int made = 0;
     VideoPlayer::setBackendFactory([&made]() -> std::unique_ptr<engine::VideoBackend> {
