@@ -17,13 +17,30 @@ TEST(TranslationRule, AWordIsThreeLettersInARowMarkupLeftOut) {
         const char* text;
         bool words;
     };
-    for (const Case& c : {Case{"", false}, Case{"0.00", false}, Case{"-1:05", false}, Case{"+", false},
-                          Case{"A-", false}, Case{"Aa", false}, Case{"OK", false}, Case{"3D", false},
-                          Case{"N", false}, Case{"×", false}, Case{"((·))", false}, Case{"11. Jh.", false},
-                          Case{"<b>1450</b>", false}, Case{"<color=#ff0000>12</color>", false},
-                          Case{"Jeu", true}, Case{"Plan", true}, Case{"Âge", true}, Case{"l'été", true},
-                          Case{"XIe s.", true}, Case{"7 · L'exposition", true}, Case{"<i>Renaissance</i>", true},
-                          Case{"Schließen", true}, Case{"Ωμέγα", true}, Case{"5 < 6 > 4", false}}) {
+    for (const Case& c : {Case{"", false},
+                          Case{"0.00", false},
+                          Case{"-1:05", false},
+                          Case{"+", false},
+                          Case{"A-", false},
+                          Case{"Aa", false},
+                          Case{"OK", false},
+                          Case{"3D", false},
+                          Case{"N", false},
+                          Case{"×", false},
+                          Case{"((·))", false},
+                          Case{"11. Jh.", false},
+                          Case{"<b>1450</b>", false},
+                          Case{"<color=#ff0000>12</color>", false},
+                          Case{"Jeu", true},
+                          Case{"Plan", true},
+                          Case{"Âge", true},
+                          Case{"l'été", true},
+                          Case{"XIe s.", true},
+                          Case{"7 · L'exposition", true},
+                          Case{"<i>Renaissance</i>", true},
+                          Case{"Schließen", true},
+                          Case{"Ωμέγα", true},
+                          Case{"5 < 6 > 4", false}}) {
         EXPECT_EQ(hasWords(c.text), c.words) << c.text;
     }
     EXPECT_EQ(withoutMarkup("La <b>porte</b> <size=50%>x</size>, 5 < 6"), "La porte x, 5 < 6");
@@ -34,10 +51,10 @@ TEST(TranslationRule, ATextIsChosenForALanguageSomeConditionLists) {
         std::vector<std::string> conditions;
         bool fr, de;
     };
-    for (const Case& c : {Case{{}, false, false}, Case{{"FR"}, true, false}, Case{{"FR,EN,DE"}, true, true},
-                          Case{{"ludique", "DE"}, false, true}, Case{{"DE", "FR,ludique"}, true, true},
-                          Case{{"FR, DE"}, true, false}, Case{{"fr"}, false, false},
-                          Case{{"guide"}, false, false}}) {
+    for (const Case& c :
+         {Case{{}, false, false}, Case{{"FR"}, true, false}, Case{{"FR,EN,DE"}, true, true},
+          Case{{"ludique", "DE"}, false, true}, Case{{"DE", "FR,ludique"}, true, true},
+          Case{{"FR, DE"}, true, false}, Case{{"fr"}, false, false}, Case{{"guide"}, false, false}}) {
         engine::Origin o{"ui/x.xml", 3, c.conditions};
         EXPECT_EQ(chosenFor(o, "FR"), c.fr) << testing::PrintToString(c.conditions);
         EXPECT_EQ(chosenFor(o, "DE"), c.de) << testing::PrintToString(c.conditions);
