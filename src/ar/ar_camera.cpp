@@ -1,6 +1,8 @@
 #include "ar/ar_camera.h"
 
 #include "ar/ar_target.h"
+#include "content/active_tags.h"
+#include "content/xml_functions.h"
 #include "core/content_files.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
@@ -61,7 +63,7 @@ void ARCamera::onFirstFrame() {
     }
     cameraLive = true;
     engine::log::info("ar: the AR scene reads the camera " + camera_->name());
-    setStatus(textSearching);
+    setStatus("StatusSearching", textSearching);
 }
 
 void ARCamera::loadTargets() {
@@ -151,18 +153,38 @@ void ARCamera::apply(const engine::vision::Recognition& result) {
         if (!seen[i]) target->missed();
         any = any || target->found;
     }
-    if (any != anySeen_) setStatus(any ? textFound : textSearching);
+    if (any != anySeen_) {
+        if (any)
+            setStatus("StatusFound", textFound);
+        else
+            setStatus("StatusSearching", textSearching);
+    }
     anySeen_ = any;
 }
 
 void ARCamera::noCamera(const std::string& why) {
     engine::log::warning("ar: " + why + ": the AR scene shows its no-camera panel");
     if (engine::Transform* panel = noCameraPanel.get()) panel->object().setActive(true);
-    setStatus(textNoCamera);
+    setStatus("StatusNoCamera", textNoCamera);
 }
 
-void ARCamera::setStatus(const std::string& text) {
-    if (engine::Text* t = status.get()) t->text = text;
+void ARCamera::setStatus(const std::string& name, const std::string& fallback) {
+    engine::Text* t = status.get();
+    if (!t) return;
+    // The file is read once, when the first status shows (the reader names a
+    // file that cannot be read, once).
+    if (!texts_ && !textsPath.empty() && !textsRead_) {
+        textsRead_ = true;
+        texts_ = XElement::root(XMLfunctions::getXDocumentAtPath(textsPath));
+    }
+    XElement chosen;
+    if (texts_)
+        for (const XElement& e : XMLfunctions::GetChildsElements(texts_, "TextUI", activeTags()))
+            if (e.attribute("name") == name) chosen = e;  // the last one wins, as for XMLUI
+    if (chosen)
+        t->setText(chosen.value(), chosen.origin());
+    else
+        t->text = fallback;
 }
 
 void ARCamera::bind() {
@@ -171,7 +193,8 @@ void ARCamera::bind() {
         .field("status", &ARCamera::status)
         .field("textSearching", &ARCamera::textSearching)
         .field("textFound", &ARCamera::textFound)
-        .field("textNoCamera", &ARCamera::textNoCamera);
+        .field("textNoCamera", &ARCamera::textNoCamera)
+        .field("textsPath", &ARCamera::textsPath);
 }
 
 }  // namespace Kovra

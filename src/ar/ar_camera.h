@@ -11,9 +11,15 @@
 // says so and the targets' content is hidden; the rest of the scene (its way
 // back) keeps working.
 //
+// The status texts come from the TextUI file `textsPath` in the visit's
+// language ("StatusSearching", "StatusFound", "StatusNoCamera", chosen by the
+// tags like every XML-bound text); the text fields are what shows when the
+// file has none for the language.
+//
 //   <object name="Preview"><RectTransform .../><Image preserveAspect="true"/>
-//     <ARCamera noCameraPanel="#noCamera" status="#status/Text"/> ...</object>
+//     <ARCamera noCameraPanel="#noCamera" status="#status/Text" textsPath="ui/ar.xml"/> ...</object>
 
+#include "core/xml_element.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/transform.h"
@@ -44,6 +50,7 @@ public:
     std::string textSearching = "Visez l'image avec la caméra";
     std::string textFound = "Image reconnue";
     std::string textNoCamera = "Pas de caméra : la reconnaissance d'images n'est pas disponible";
+    std::string textsPath;
 
     // Read only: whether a camera gives pictures, and how many were shown.
     bool cameraLive = false;
@@ -62,7 +69,8 @@ private:
     void show(const engine::vision::Frame& frame);
     void apply(const engine::vision::Recognition& result);
     void noCamera(const std::string& why);
-    void setStatus(const std::string& text);
+    // The status named `name` in `textsPath` for the current tags, else `fallback`.
+    void setStatus(const std::string& name, const std::string& fallback);
 
     std::unique_ptr<engine::vision::CameraSource> camera_;
     std::shared_ptr<engine::vision::Recogniser> recogniser_;
@@ -72,6 +80,8 @@ private:
     std::shared_ptr<engine::Texture> texture_;
     std::shared_ptr<engine::Sprite> sprite_;
     bool anySeen_ = false;
+    XElement texts_;  // the root of textsPath, once read
+    bool textsRead_ = false;
     float pictureAlpha_ = -1;  // the picture's alpha while none is shown yet
 };
 

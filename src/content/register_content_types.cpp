@@ -3,6 +3,7 @@
 #include "content/circuit_list_parser.h"
 #include "content/circuit_parser.h"
 #include "content/french_to_english.h"
+#include "content/language_choice.h"
 #include "content/language_selection.h"
 #include "content/translated_text.h"
 #include "content/xml_ui.h"
@@ -17,6 +18,7 @@ void registerContentTypes() {
     TranslatedText::bind();
     FrenchToEnglish::bind();
     LanguageSelection::bind();
+    LanguageChoice::bind();
     CircuitListParser::bind();
     CircuitParser::bind();
 }

@@ -77,8 +77,10 @@ void XMLUI::on() {
 void XMLUI::setUIElement(engine::Transform* t, const XElement& e) {
     if (!t) return;
     const std::string text = e.value();
-    if (auto* rich = t->object().getComponent<engine::RichText>()) rich->text = text;
-    if (auto* plain = t->object().getComponent<engine::Text>()) plain->text = text;
+    // The labels keep which element of the file gave their text, and under
+    // which conditions it was chosen (the language, the mode).
+    if (auto* rich = t->object().getComponent<engine::RichText>()) rich->setText(text, e.origin());
+    if (auto* plain = t->object().getComponent<engine::Text>()) plain->setText(text, e.origin());
 }
 
 void XMLUI::bind() {

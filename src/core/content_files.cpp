@@ -181,12 +181,17 @@ std::optional<std::string> resolveContentPath(std::string_view path) {
     return folder + "/" + rel;
 }
 
-XDocument parseContentDocument(std::string_view text, const std::string& source) {
+namespace {
+
+// `source` names the file in log lines, `name` in the places of its elements.
+XDocument parseNamed(std::string_view text, const std::string& source, std::string name) {
     if (text.empty()) {
         engine::log::info("Content file '" + source + "' is empty");
         return nullptr;
     }
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<ContentDocument>();
+    doc->source = std::move(name);
+    doc->indexLines(text);
     const pugi::xml_parse_result result =
         doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
     if (!result) {
@@ -211,6 +216,12 @@ XDocument parseContentDocument(std::string_view text, const std::string& source)
     return doc;
 }
 
+}  // namespace
+
+XDocument parseContentDocument(std::string_view text, const std::string& source) {
+    return parseNamed(text, source, source);
+}
+
 XDocument readContentDocument(const std::string& path) {
     const auto location = resolveContentPath(path);
     if (!location) return nullptr;
@@ -219,7 +230,9 @@ XDocument readContentDocument(const std::string& path) {
         reportReadError(error);
         return nullptr;
     }
-    return parseContentDocument(text, *location);
+    std::string name = path;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return parseNamed(text, *location, std::move(name));
 }
 
 }  // namespace Kovra

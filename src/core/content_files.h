@@ -27,7 +27,6 @@ XDocument readContentDocument(const std::string& path);
 // Parses a document from text; `source` names it in the log lines. Nothing for
 // an empty or malformed text, or one without a root element.
 XDocument parseContentDocument(std::string_view text, const std::string& source);
-
 // The content-folder path for a content-relative path, or nothing (with a log
 // line) when the path is absolute or climbs out with "..". Both "/" and "\"
 // separate.

@@ -37,7 +37,8 @@ engine::RecordFields<Quizz> quizzFields() {
         .field("question", &Quizz::question)
         .field("scoreInt", &Quizz::scoreInt)
         .field("answers", &Quizz::answers)
-        .field("archiveName", &Quizz::archiveName);
+        .field("archiveName", &Quizz::archiveName)
+        .field("document", &Quizz::document);
     return f;
 }
 

@@ -47,6 +47,10 @@ struct Quizz {
     std::vector<std::string> answers;
     // The archive of a photo quiz's pictures.
     std::string archiveName;
+    // The content document of the question's texts in every language (the
+    // quiz reads question, answers and result texts from it); empty: the
+    // texts above, as written.
+    std::string document;
 };
 
 struct Media {

@@ -1,6 +1,33 @@
 #include "core/xml_element.h"
 
+#include <algorithm>
+
 namespace Kovra {
+
+namespace {
+
+// The "tags" of the elements from `n` up to the document, outermost first.
+void appendConditions(pugi::xml_node n, std::vector<std::string>& out) {
+    std::vector<std::string> inner;
+    for (; n && n.type() == pugi::node_element; n = n.parent())
+        if (pugi::xml_attribute tags = n.attribute("tags")) inner.emplace_back(tags.value());
+    out.insert(out.end(), inner.rbegin(), inner.rend());
+}
+
+}  // namespace
+
+void ContentDocument::indexLines(std::string_view text) {
+    lineStarts.assign(1, 0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') lineStarts.push_back(i + 1);
+}
+
+int ContentDocument::lineOf(const pugi::xml_node& node) const {
+    const std::ptrdiff_t offset = node.offset_debug();
+    if (offset < 0 || lineStarts.empty()) return 0;
+    const auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::size_t>(offset));
+    return static_cast<int>(it - lineStarts.begin());
+}
 
 XElement XElement::root(const XDocument& doc) {
     if (!doc) return {};
@@ -49,6 +76,19 @@ std::vector<XElement> XElement::elements() const {
     for (pugi::xml_node child : node_.children())
         if (child.type() == pugi::node_element) out.emplace_back(doc_, child);
     return out;
+}
+
+}  // namespace Kovra
+
+namespace Kovra {
+
+engine::Origin XElement::origin() const {
+    engine::Origin o;
+    if (!*this) return o;
+    o.file = doc_->source;
+    o.line = doc_->lineOf(node_);
+    appendConditions(node_, o.conditions);
+    return o;
 }
 
 }  // namespace Kovra

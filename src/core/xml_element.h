@@ -6,6 +6,7 @@
 // deeper, and every walk over nested content stops there too.
 
 #include "platform/engine/limits.h"
+#include "platform/engine/origin.h"
 
 #include <pugixml.hpp>
 
@@ -17,8 +18,24 @@
 
 namespace Kovra {
 
+// A parsed content file, with the name of the file and what it takes to say
+// on which line an element stands.
+class ContentDocument : public pugi::xml_document {
+public:
+    // The file, as content paths name it ("POI1/Pano.xml"), or the name the
+    // text was parsed under.
+    std::string source;
+    // Offsets at which the lines of the parsed text start.
+    std::vector<std::size_t> lineStarts;
+
+    // Remembers where the lines of `text` start.
+    void indexLines(std::string_view text);
+    // The 1-based line a node stands on (0 when unknown: a node added later).
+    int lineOf(const pugi::xml_node& node) const;
+};
+
 // A parsed content file. Shared so that elements taken from it keep it alive.
-using XDocument = std::shared_ptr<const pugi::xml_document>;
+using XDocument = std::shared_ptr<const ContentDocument>;
 
 class XElement {
 public:
@@ -40,6 +57,12 @@ public:
     std::string value() const;
     // Direct child elements in document order, without any selection.
     std::vector<XElement> elements() const;
+
+    // Where the element's text comes from: its file and line, and the "tags"
+    // of the element and of every element around it (the conditions under
+    // which a reader chose it), outermost first. What a label that shows the
+    // text keeps (engine::Text::setText).
+    engine::Origin origin() const;
 
     friend bool operator==(const XElement& a, const XElement& b) { return a.node_ == b.node_; }
 

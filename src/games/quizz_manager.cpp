@@ -1,9 +1,12 @@
 #include "games/quizz_manager.h"
 
+#include "content/active_tags.h"
+#include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "games/answer.h"
 #include "games/score_manager.h"
+#include "media/content_text.h"
 #include "media/on_click_functions.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
@@ -33,6 +36,44 @@ void setFlag(std::int32_t index, const Quizz& q) {
     }
     engine::log::error("games: " + described(q) + " is solved but no ScoreManager keeps the score: flag " +
                        std::to_string(index) + " is lost");
+}
+
+// The texts of a question in the visit's language: from its document when it
+// names one (the question, the answers in order, the result texts), else as
+// the record writes them.
+struct QuestionTexts {
+    std::string question;
+    engine::Origin questionOrigin;
+    std::vector<std::string> answers;
+    std::vector<engine::Origin> answerOrigins;
+    Kovra::XElement right, wrong;  // empty: the built-in result texts
+};
+
+QuestionTexts textsOf(const Quizz& q) {
+    using Kovra::XMLfunctions;
+    QuestionTexts t{q.question, {}, q.answers, {}, {}, {}};
+    if (q.document.empty()) return t;
+    const Kovra::XElement root = Kovra::XElement::root(XMLfunctions::getXDocumentAtPath(q.document));
+    if (!root) return t;  // the reader named the file
+    const std::vector<std::string> tags = Kovra::activeTags();
+    if (const Kovra::XElement e = XMLfunctions::GetFirstChildElement(root, "question", tags)) {
+        t.question = Kovra::contentMarkup(Kovra::trimmedText(e.value()));
+        t.questionOrigin = e.origin();
+    } else {
+        engine::log::error("games: " + q.document + " has no \"question\" for the current tags (" +
+                           Data360Manager::langue + "): the quiz shows the scene's own");
+    }
+    const std::vector<Kovra::XElement> answers = XMLfunctions::GetChildsElements(root, "reponse", tags);
+    if (!answers.empty()) {
+        t.answers.clear();
+        for (const Kovra::XElement& a : answers) {
+            t.answers.push_back(Kovra::contentMarkup(Kovra::trimmedText(a.value())));
+            t.answerOrigins.push_back(a.origin());
+        }
+    }
+    t.right = XMLfunctions::GetFirstChildElement(root, "juste", tags);
+    t.wrong = XMLfunctions::GetFirstChildElement(root, "faux", tags);
+    return t;
 }
 
 void openAnswerPanel() {
@@ -102,7 +143,12 @@ void QuizzManager::InitialisePhoto() {
                 " as right, but the panel shows answers 0 to " +
                 std::to_string(static_cast<long>(outline.size()) - 1) + " only: no answer can win");
         setPictures(currentArchive);
-        if (engine::Text* label = question.get()) label->text = q->question;
+        const QuestionTexts texts = textsOf(*q);
+        if (engine::Text* label = question.get()) label->setText(texts.question, texts.questionOrigin);
+        for (std::size_t k = 0; k < answerLabels.size(); ++k)
+            if (engine::Text* label = answerLabels[k].get())
+                label->setText(k < texts.answerOrigins.size() ? texts.answers[k] : std::string(),
+                               k < texts.answerOrigins.size() ? texts.answerOrigins[k] : engine::Origin{});
     }
     engine::log::info("initialising");
 }
@@ -121,21 +167,22 @@ void QuizzManager::InitialiseTexte() {
     quizzTextAnswers.clear();
     Quizz* q = currentQuizz();
     if (!q) return;
-    if (engine::Text* label = quizTextQuestion.get()) label->text = q->question;
+    const QuestionTexts texts = textsOf(*q);
+    if (engine::Text* label = quizTextQuestion.get()) label->setText(texts.question, texts.questionOrigin);
     engine::Transform* panel = quizzTexteButtonPanel.get();
     if (panel) {
         std::vector<engine::SceneObject*> earlier;
         for (std::size_t i = 0; i < panel->childCount(); ++i) earlier.push_back(&panel->child(i)->object());
         for (engine::SceneObject* o : earlier) engine::destroyNow(o);
     }
-    if (q->answers.empty()) {
+    if (texts.answers.empty()) {
         engine::log::error("games: " + described(*q) +
                            " has no answers: the text panel shows the question alone");
         return;
     }
-    if (q->correctAnswer < 1 || static_cast<std::size_t>(q->correctAnswer) > q->answers.size())
+    if (q->correctAnswer < 1 || static_cast<std::size_t>(q->correctAnswer) > texts.answers.size())
         engine::log::error("games: " + described(*q) + " names answer " + std::to_string(q->correctAnswer) +
-                           " as right, but it has answers 1 to " + std::to_string(q->answers.size()) +
+                           " as right, but it has answers 1 to " + std::to_string(texts.answers.size()) +
                            " only: no answer can win");
     engine::ObjectTemplate* button = quizzTexteButtonTemplate.get();
     if (!panel || !button) {
@@ -145,10 +192,12 @@ void QuizzManager::InitialiseTexte() {
             ": the text answers are not shown");
         return;
     }
-    for (std::size_t b = 0; b < q->answers.size(); ++b) {
+    for (std::size_t b = 0; b < texts.answers.size(); ++b) {
         engine::SceneObject* made = button->instantiate(&panel->object());
         if (!made) continue;
-        if (auto* label = made->getComponentInChildren<engine::Text>(true)) label->text = q->answers[b];
+        if (auto* label = made->getComponentInChildren<engine::Text>(true))
+            label->setText(texts.answers[b],
+                           b < texts.answerOrigins.size() ? texts.answerOrigins[b] : engine::Origin{});
         if (auto* answer = made->getComponentInChildren<Answer>(true))
             answer->answerID = static_cast<std::int32_t>(b + 1);
         else
@@ -185,7 +234,8 @@ void QuizzManager::CheckAnswer(std::int32_t answer) {
             "found in "
             "our Hortus.";
     }
-    showResult(french, english);
+    const QuestionTexts texts = textsOf(*q);
+    showResult(answer == q->correctAnswer ? texts.right : texts.wrong, french, english);
 }
 
 void QuizzManager::CheckTextAnswer() {
@@ -195,9 +245,10 @@ void QuizzManager::CheckTextAnswer() {
         if (engine::SceneObject* button = quizzTextAnswers[i].get())
             if (auto* image = button->getComponent<engine::Image>())
                 image->color = static_cast<std::int32_t>(i + 1) == q->correctAnswer ? kRight : kWrong;
-    if (userAnswer < 1 || static_cast<std::size_t>(userAnswer) > q->answers.size())
+    const QuestionTexts texts = textsOf(*q);
+    if (userAnswer < 1 || static_cast<std::size_t>(userAnswer) > texts.answers.size())
         engine::log::error("games: the answer " + std::to_string(userAnswer) + " chosen in " + described(*q) +
-                           " is not one of its " + std::to_string(q->answers.size()) + " answers");
+                           " is not one of its " + std::to_string(texts.answers.size()) + " answers");
     std::string french = "Mauvaise réponse...";
     std::string english = "Wrong answer...";
     if (userAnswer == q->correctAnswer) {
@@ -205,12 +256,18 @@ void QuizzManager::CheckTextAnswer() {
         french = "Bravo !";
         english = "Well done !";
     }
-    showResult(french, english);
+    showResult(userAnswer == q->correctAnswer ? texts.right : texts.wrong, french, english);
 }
 
-void QuizzManager::showResult(const std::string& french, const std::string& english) {
-    if (engine::Text* label = questionResult.get())
-        label->text = Data360Manager::langue == "EN" ? english : french;
+void QuizzManager::showResult(const Kovra::XElement& fromDocument, const std::string& french,
+                              const std::string& english) {
+    if (engine::Text* label = questionResult.get()) {
+        if (fromDocument)
+            label->setText(Kovra::contentMarkup(Kovra::trimmedText(fromDocument.value())),
+                           fromDocument.origin());
+        else
+            label->text = Data360Manager::langue == "EN" ? english : french;
+    }
     openAnswerPanel();
 }
 
@@ -219,6 +276,7 @@ void QuizzManager::bind() {
         .field("userAnswer", &QuizzManager::userAnswer)
         .field("buttonPictures", &QuizzManager::buttonPictures)
         .field("outline", &QuizzManager::outline)
+        .field("answerLabels", &QuizzManager::answerLabels)
         .field("question", &QuizzManager::question)
         .field("quizTextQuestion", &QuizzManager::quizTextQuestion)
         .field("questionResult", &QuizzManager::questionResult)

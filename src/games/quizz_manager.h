@@ -10,6 +10,19 @@
 // "Quizz1" or "Quizz1_EN", 4 for "Quizz2", the question's `scoreInt` for a text
 // quiz.
 //
+// A question that names a document (`document`, a content path) takes its
+// texts from it in the visit's language, chosen by the tags like every content
+// text: "question", the answers as "reponse" elements in display order, and
+// the result texts "juste" (right) and "faux" (wrong); what the document lacks
+// comes from the record and the built-in French and English result texts.
+//
+//   <quizz>
+//     <groupe tags="FR"><question>Combien de tours ?</question>
+//       <reponse>Deux</reponse><reponse>Quatre</reponse>
+//       <juste>Bravo !</juste><faux>Mauvaise réponse...</faux></groupe>
+//     <groupe tags="EN">…</groupe>
+//   </quizz>
+//
 //   <object name="Quiz">
 //     <QuizzManager question="#photoQuestion/Text" quizTextQuestion="#textQuestion/Text"
 //                   questionResult="#result/Text"
@@ -25,6 +38,7 @@
 // of the quiz goes on.
 
 #include "core/media_record.h"
+#include "core/xml_element.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/object_template.h"
 #include "platform/engine/asset.h"
@@ -55,6 +69,9 @@ public:
     engine::AssetRef<engine::AssetArchive> currentArchive;
     std::vector<engine::Ref<engine::Image>> buttonPictures;
     std::vector<engine::Ref<engine::Image>> outline;
+    // The caption of each photo answer, same order as `buttonPictures`: the
+    // document's answers ("reponse") in the visit's language; none is needed.
+    std::vector<engine::Ref<engine::Text>> answerLabels;
     engine::Ref<engine::Text> question;
     engine::Ref<engine::Text> quizTextQuestion;
     engine::Ref<engine::Text> questionResult;
@@ -76,5 +93,8 @@ public:
 
 private:
     std::vector<engine::Ref<engine::SceneObject>> quizzTextAnswers;
-    void showResult(const std::string& french, const std::string& english);
+    // The document's result text when the question's document has one for the
+    // current tags, else the built-in French or English one.
+    void showResult(const Kovra::XElement& fromDocument, const std::string& french,
+                    const std::string& english);
 };

@@ -17,6 +17,7 @@ void registerHeadsetTypes() {
     PointerManager::bind();
     VRMenuManager::bind();
     VRMenuButtonText::bind();
+    VRLanguageButton::bind();
     VREpoqueIndicator::bind();
     VRepoqueIndicator::bind();
     VRinfoViewer::bind();

@@ -1,7 +1,9 @@
 #include "headset/vr_menu_manager.h"
 
 #include "content/active_tags.h"
+#include "content/language_choice.h"
 #include "content/xml_functions.h"
+#include "panorama/picto.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
@@ -53,13 +55,26 @@ void VRMenuButtonText::setText() {
         label->text = placeholder(poiID);
         return;
     }
-    label->text = std::to_string(poiID) + ". " + name.value();
+    // "[" and "]" stand for the markup's "<" and ">", as in the top bar.
+    label->setText(std::to_string(poiID) + ". " + Kovra::bracketsToMarkup(name.value()), name.origin());
 }
 
 void VRMenuButtonText::bind() {
     engine::Registry::add<VRMenuButtonText>("VRMenuButtonText", "Behaviour")
         .field("poiID", &VRMenuButtonText::poiID)
         .op("setText", &VRMenuButtonText::setText);
+}
+
+void VRLanguageButton::onTap(engine::PointerEvent&) {
+    if (!LanguageChoice::choose(langue)) return;
+    // The POI names are read again in the new language; the menu's own texts
+    // follow the "langue" tag (XMLUI).
+    if (VRMenuManager* menu = VRMenuManager::instance.get()) menu->setButtonText();
+}
+
+void VRLanguageButton::bind() {
+    engine::Registry::add<VRLanguageButton>("VRLanguageButton", "Picto")
+        .field("langue", &VRLanguageButton::langue);
 }
 
 void VRMenuManager::onFirstFrame() {

@@ -1,8 +1,10 @@
 #pragma once
 // The headset menu ("VR menu"): one button per POI, each labelled with its
 // number and the POI's name from that POI's panorama description, written
-// once when the menu starts. The buttons are the legacy player's POI players,
-// so the gaze pointer opens the headset panorama of the POI.
+// when the menu starts and again when the visitor picks a language. The
+// buttons are the legacy player's POI players, so the gaze pointer opens the
+// headset panorama of the POI; the language buttons (VRLanguageButton) are
+// gazed at the same way.
 //
 //   <object name="Menu"><VRMenuManager>
 //     <buttonList><item>#poi1/VRMenuButtonText</item></buttonList>
@@ -14,6 +16,7 @@
 //     <object name="Label"><RectTransform/><Text raycastTarget="false"/></object>
 //   </object>
 
+#include "panorama/picto.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
@@ -35,6 +38,22 @@ public:
     static std::string placeholder(std::int32_t poiID);
     // The content file that names the POI.
     static std::string panoramaPath(std::int32_t poiID);
+
+    static void bind();
+};
+
+// A language button of the headset menu: gazed at for the dwell time, it makes
+// its language the visit's (the shared language and the "langue" tag) and
+// writes the POI names again in it. It is a picto, so the gaze pointer fires
+// it like any other.
+//
+//   <object name="EN"><RectTransform/><Image/><VRLanguageButton langue="EN"/> ...</object>
+class VRLanguageButton : public Kovra::Picto {
+public:
+    std::string langue;
+
+    void init() override {}
+    void onTap(engine::PointerEvent& e) override;
 
     static void bind();
 };

@@ -38,11 +38,13 @@ void dropIcon(engine::SceneObject& button) {
         layout->paddingLeft = kNoIconPadding;
 }
 
-void setLabel(engine::SceneObject& button, const std::string& text, bool iconRemoved) {
+void setLabel(engine::SceneObject& button, const std::string& text, bool iconRemoved,
+              engine::Origin origin = {}) {
     const auto& children = button.children();
     const std::size_t at = iconRemoved ? 0 : 1;  // the second child, counted before the icon went
     if (children.size() <= at) return;
-    if (auto* label = children[at]->getComponentInChildren<engine::Text>(true)) label->text = text;
+    if (auto* label = children[at]->getComponentInChildren<engine::Text>(true))
+        label->setText(text, std::move(origin));
 }
 
 }  // namespace
@@ -102,7 +104,8 @@ void MenuBurgerManager::build() {
             engine::log::error("map: plan.xml: a <" + poi.name() +
                                "> has no numeric \"id\"; its menu entry opens POI 0");
         std::string name = " ";
-        if (const XElement nom = XMLfunctions::GetFirstChildElement(poi, "nom", tags))
+        const XElement nom = XMLfunctions::GetFirstChildElement(poi, "nom", tags);
+        if (nom)
             name = menuName(nom.value());
         else
             engine::log::error("Le nom du POI n'a pas été trouvé");
@@ -132,16 +135,25 @@ void MenuBurgerManager::build() {
             dropIcon(*button);
             iconRemoved = true;
         }
-        setLabel(*button, name, iconRemoved);
+        setLabel(*button, name, iconRemoved, nom ? nom.origin() : engine::Origin{});
     }
 
     // The scale model of the main building, always last.
     engine::SceneObject* model = makeButton();
     if (!model) return;
     dropIcon(*model);
-    TagManager* store = TagManager::instance.get();
-    const bool french = store && store->GetTag("langue") == "FR";
-    setLabel(*model, french ? kModelEntryFR : kModelEntryEN, true);
+    // Its name in the visit's language comes from the model's own description
+    // ("nom", chosen by the tags); a description without one gives the
+    // built-in French and English names.
+    const XElement modelName = XMLfunctions::GetFirstChildElement(
+        XElement::root(XMLfunctions::getXDocumentAtPath(kModelXml)), "nom", tags);
+    if (modelName) {
+        setLabel(*model, menuName(modelName.value()), true, modelName.origin());
+    } else {
+        TagManager* store = TagManager::instance.get();
+        const bool french = store && store->GetTag("langue") == "FR";
+        setLabel(*model, french ? kModelEntryFR : kModelEntryEN, true);
+    }
     if (auto* poiButton = model->getComponent<POIButton>()) engine::destroyNow(poiButton);
     auto* picto = model->addComponent<Picto3DObject>();
     picto->pictoWithXML = kModelXml;

@@ -2,8 +2,10 @@
 // The POI menu (the burger menu): a button per POI of "plan.xml", "poi" and
 // "poi_vuforia" alike, unlocked or not, in the order of their ids, each with
 // the POI's name in capitals and an optional icon; then a fixed last entry
-// that opens the 3D scale model of the priory church. Built once, on its first
-// frame; later tag changes show at the next load of the scene.
+// that opens the 3D scale model of the priory church, named by the model's
+// description ("nom" in POI1/Maquette.xml, in the visit's language). Built
+// once, on its first frame; later tag changes show at the next load of the
+// scene.
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"

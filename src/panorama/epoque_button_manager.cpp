@@ -15,7 +15,10 @@ void EpoqueButtonManager::onCreate() {
     if (!instance) instance = this;
 }
 
-void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques) {
+void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques) { PlaceButtons(epoques, {}); }
+
+void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques,
+                                       const std::vector<engine::Origin>& origins) {
     engine::ObjectTemplate* button = moletteEpoqueTemplate.get();
     if (!button) {
         if (!epoques.empty())
@@ -30,9 +33,16 @@ void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques) 
         engine::SceneObject* b = button->instantiate(&object());
         if (!b) return;
         if (auto* id = b->getComponentInChildren<EpoqueId>(true)) id->epoqueId = number;
-        if (auto* text = b->getComponentInChildren<engine::RichText>(true)) text->text = label;
+        if (auto* text = b->getComponentInChildren<engine::RichText>(true)) {
+            const auto k = static_cast<std::size_t>(number - 1);
+            text->setText(label, k < origins.size() ? origins[k] : engine::Origin{});
+        }
+        // Round the centre to the period's angle, then upright again: the
+        // button sits where the turn puts it and its label reads level.
+        const engine::Quat upright = b->transform().localRotation();
         b->transform().rotateAround(centre, {0, 0, -1},
                                     Data360Manager::angleStart - range * static_cast<float>(number - 1));
+        b->transform().setLocalRotation(upright);
         b->transform().setAsFirstSibling();  // drawn beneath the knob
         ++number;
     }

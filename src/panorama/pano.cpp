@@ -39,8 +39,9 @@ std::string bracketsToMarkup(std::string s) {
 // A document of its own holding a copy of `element`, so the copy outlives edits
 // of the original and the original's document.
 XElement deepCopy(const XElement& element) {
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<ContentDocument>();
     doc->append_copy(element.node());
+    doc->source = element.document()->source;
     return XElement(doc, doc->document_element());
 }
 
@@ -60,7 +61,11 @@ void Pano::Refresh() {
     std::vector<std::string> labels;
     if (!epoques.empty()) {
         if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
-        for (const XElement& e : epoques) labels.push_back(bracketsToMarkup(e.value()));
+        labelOrigins_.clear();
+        for (const XElement& e : epoques) {
+            labels.push_back(bracketsToMarkup(e.value()));
+            labelOrigins_.push_back(e.origin());
+        }
         periodLabels = labels;
     }
 
@@ -76,11 +81,13 @@ void Pano::Refresh() {
     }
     handToDialAndView(epoques.empty() || Data360Manager::gearBuild ? nullptr : &labels, north);
 
-    // 3. The POI's name in the top bar, as written.
+    // 3. The POI's name in the top bar. Its "[" and "]" stand for the "<" and
+    // ">" of the markup, as in every content text: the bar shows the markup's
+    // effect, never the brackets.
     XElement nom = XMLfunctions::GetFirstChildElement(root, "nom", tags);
     engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
     if (nom && topBar)
-        topBar->text = nom.value();
+        topBar->setText(bracketsToMarkup(nom.value()), nom.origin());
     else
         engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
 
@@ -180,7 +187,7 @@ void Pano::handToDialAndView(const std::vector<std::string>* labels, std::option
     if (labels) {
         if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
         if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
-            buttons->PlaceButtons(*labels);
+            buttons->PlaceButtons(*labels, labelOrigins_);
     }
     if (north) MouseLook::poiRotation = *north;
 }

@@ -57,7 +57,6 @@ public:
 
     // The description's content path, for log lines ("POI1/Pano.xml").
     const std::string& source() const { return source_; }
-
     static void bind();
 
 private:
@@ -66,6 +65,8 @@ private:
     void facesDone();
 
     std::string source_;
+    // Where each period label of the last Refresh comes from.
+    std::vector<engine::Origin> labelOrigins_;
     std::string facesArchive_;  // "poi_2", for log lines
     engine::BackgroundLoad faces_;
     std::vector<engine::AssetRef<engine::Texture>> arrived_;  // of the period being decoded

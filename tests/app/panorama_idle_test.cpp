@@ -52,10 +52,11 @@ protected:
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
         if (poi == 3) {
-            // The French flag opens the guided visit, whose map shows the
-            // keep from the start; the playful one opens it with the
-            // courtyard's number lock.
+            // The guided visit's map shows the keep from the start; the
+            // playful one opens it with the courtyard's number lock.
             ASSERT_TRUE(h_->tap("Canvas/Accueil/Langues/FR"));
+            h_->frames(30);
+            ASSERT_TRUE(h_->tap("Canvas/ChoixMode/Guide"));
         } else {
             ASSERT_TRUE(h_->tap("Canvas/Navigation/Plan"));
         }

@@ -181,6 +181,39 @@ TEST_F(ARScene, ASeenTargetShowsThePoisContentOverItAndLosingItHidesIt) {
     EXPECT_EQ(status(), "cherche");
 }
 
+// With a texts file the status comes from it in the visit's language (the
+// last of the same name wins); a status the file has not for the language is
+// the component's own.
+TEST_F(ARScene, TheStatusComesFromTheTextsFileInTheVisitsLanguage) {
+    std::filesystem::create_directories(content_.path() + "/ui");
+    vestige::testing::writeFile(content_.file("ui/ar.xml"), R"(<textes>
+  <TextUI name="StatusNoCamera" tags="FR">Pas de caméra</TextUI>
+  <TextUI name="StatusNoCamera" tags="DE">Keine Kamera</TextUI>
+</textes>)");
+    std::string scene = kArScene;
+    scene.replace(scene.find("textNoCamera=\"sans\""), 19, "textNoCamera=\"sans\" textsPath=\"ui/ar.xml\"");
+    engine::Scenes::clearSources();
+    engine::Scenes::addSource("SCENE_RECONNAISSANCE", scene);
+    camera(false);
+    ASSERT_TRUE(harness_->loadSceneText(
+        R"(<scene name="Tags"><object name="M"><TagManager/><dontDestroyOnLoad/></object></scene>)"));
+    harness_->frames(1);
+    for (const char* langue : {"DE", "EN"}) {
+        SCOPED_TRACE(langue);
+        TagManager::instance->AddTag("langue", langue);
+        ASSERT_TRUE(harness_->loadScene("SCENE_RECONNAISSANCE"));
+        harness_->frames(1);
+        auto* label = findPath("Canvas/Status")->getComponent<engine::Text>();
+        if (std::string(langue) == "DE") {
+            EXPECT_EQ(label->text, "Keine Kamera");
+            ASSERT_TRUE(label->textOrigin());
+            EXPECT_EQ(label->textOrigin()->place(), "ui/ar.xml:3");
+        } else {
+            EXPECT_EQ(label->text, "sans");
+        }
+    }
+}
+
 TEST_F(ARScene, NoCameraAnUnreadableCameraFileOrACameraThatGoesShowsTheNoCameraPanel) {
     vestige::testing::writeFile(content_.file("broken.png"), "\x89PNG\r\n\x1a\nbroken");
     enum class Camera { None, BrokenFile, GoesAway };

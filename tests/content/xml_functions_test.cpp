@@ -227,6 +227,50 @@ TEST_F(ContentFiles, ReadsAFileByContentRelativePathWithEitherSeparator) {
     EXPECT_TRUE(engine::log::captured().empty());
 }
 
+// An element says where it stands: the file as content paths name it, its
+// line, and the conditions it was chosen under, outermost first.
+TEST_F(ContentFiles, ElementsKnowTheirFileLineAndConditions) {
+    write("content/POI1/Pano.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<Pano tags="tablette">
+  <nom tags="FR">La porte</nom>
+  <groupe tags="ludique">
+    <groupe>
+      <nom tags="EN,DE">The gate</nom>
+    </groupe>
+  </groupe>
+  <epoque>1450</epoque>
+</Pano>)");
+    const XElement root = XElement::root(XMLfunctions::getXDocumentAtPath("POI1\\Pano.xml"));
+    ASSERT_TRUE(root);
+    const std::vector<std::string> english{"EN", "ludique", "tablette"};
+    struct Case {
+        XElement element;
+        int line;
+        std::vector<std::string> conditions;
+    };
+    const Case cases[] = {
+        {root, 2, {"tablette"}},
+        {XMLfunctions::GetFirstChildElement(root, "nom", kActive), 3, {"tablette", "FR"}},
+        {XMLfunctions::GetChildsElements(root, "nom", english).back(), 6, {"tablette", "ludique", "EN,DE"}},
+        {root.elements().back(), 9, {"tablette"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(c.element);
+        const engine::Origin o = c.element.origin();
+        EXPECT_EQ(o.file, "POI1/Pano.xml");
+        EXPECT_EQ(o.line, c.line);
+        EXPECT_EQ(o.conditions, c.conditions);
+    }
+    // Text parsed under a name keeps that name; an element of no document has no place.
+    EXPECT_EQ(XElement::root(XMLfunctions::parseDocument("<a>\n<b/></a>", "picto x"))
+                  .elements()[0]
+                  .origin()
+                  .place(),
+              "picto x:2");
+    EXPECT_FALSE(XElement().origin().known());
+}
+
 TEST_F(ContentFiles, MissingEmptyAndMalformedFilesGiveNothingWithOneClearLine) {
     write("content/empty.xml", "");
     write("content/bad.xml", "<r>\n  <a>\n  <b></a>\n</r>\n");
@@ -321,7 +365,7 @@ TEST(ContentDepth, ElementsPastTheDepthLimitAreCutWithOneLine) {
 TEST(ContentDepth, WalksStopAtTheLimitOnDocumentsTheReaderDidNotCut) {
     // Built directly with the XML library: nothing cut, yet nothing recurses
     // past the limit.
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<Kovra::ContentDocument>();
     const std::string xml = nested(50000);
     ASSERT_TRUE(doc->load_buffer(xml.data(), xml.size()));
     const XElement root = XElement::root(doc);

@@ -63,6 +63,26 @@ TEST_F(XMLUITest, AppliesTheTextsOfTheCurrentLanguageOnItsFirstFrame) {
     EXPECT_EQ(text("Rich"), "[b]Visite[/b]");
 }
 
+// The labels keep which element gave their text and under which tags it was
+// chosen, for the checks of the visit; the language group of a shared text
+// counts with the element's own.
+TEST_F(XMLUITest, TextsKeepTheirElementAndTheTagsThatChoseIt) {
+    write("ui/accueil.xml", kTexts);
+    build("ui/accueil.xml");
+    frames(2);
+    auto origin = [&](const char* path) {
+        const engine::Origin* o = canvas->find(path)->getComponent<engine::Text>()->textOrigin();
+        return o ? o->place() + " " + (o->conditions.empty() ? "" : o->conditions.back())
+                 : std::string("none");
+    };
+    EXPECT_EQ(origin("Title"), "ui/accueil.xml:2 FR");
+    EXPECT_EQ(origin("Hidden"), "none") << "a text the scene wrote";
+    store_->AddTag("langue", "EN");
+    EXPECT_EQ(origin("Title"), "ui/accueil.xml:3 EN");
+    EXPECT_EQ(origin("Hint"), "ui/accueil.xml:6 EN,DE");
+    EXPECT_EQ(canvas->find("Rich")->getComponent<engine::RichText>()->textOrigin()->line, 10);
+}
+
 TEST_F(XMLUITest, FollowsALanguageChangeWithoutReloading) {
     write("ui/accueil.xml", kTexts);
     build("ui/accueil.xml");

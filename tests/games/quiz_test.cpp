@@ -7,6 +7,7 @@
 #include "media_test_support.h"
 
 #include "core/legacy_player.h"
+#include "core/tag_manager.h"
 #include "games/answer.h"
 #include "games/quizz_manager.h"
 #include "games/quizz_number.h"
@@ -260,6 +261,70 @@ TEST_F(Quiz, ATextQuizMakesOneButtonPerAnswerAndItsFlagIsTheQuestions) {
         EXPECT_TRUE(answerPanelOpened());
         h().frames(30);
     }
+}
+
+// A question that names a document takes its texts from it in the visit's
+// language, each keeping its place in the document; what the document lacks
+// for the language comes from the record and the built-in result texts.
+TEST_F(Quiz, AQuestionsDocumentGivesItsTextsInTheVisitsLanguage) {
+    write("POI2/quizz.xml", R"(<quizz>
+  <groupe tags="DE">
+    <question>Wie viele [b]Türme[/b]?</question>
+    <reponse>Zwei</reponse>
+    <reponse> Vier </reponse>
+    <juste>Richtig!</juste>
+    <faux>Leider falsch...</faux>
+  </groupe>
+  <groupe tags="FR">
+    <question>Combien de tours ?</question>
+    <reponse>Deux</reponse>
+    <reponse>Quatre</reponse>
+  </groupe>
+</quizz>)");
+    struct Case {
+        std::string langue;
+        std::int32_t chosen;
+        std::string question, first, result;
+    };
+    const std::vector<Case> cases = {
+        {"DE", 2, "Wie viele <b>Türme</b>?", "Zwei", "Richtig!"},
+        {"DE", 1, "Wie viele <b>Türme</b>?", "Zwei", "Leider falsch..."},
+        {"FR", 1, "Combien de tours ?", "Deux", "Mauvaise réponse..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langue + " " + std::to_string(c.chosen));
+        Data360Manager::langue = c.langue;
+        Kovra::TagManager::instance->AddTag("langue", c.langue);
+        Quizz q = text({"a", "b", "c"}, 2, 1);
+        q.document = "POI2/quizz.xml";
+        current({q});
+        quiz_->InitialiseTexte();
+        EXPECT_EQ(text("TextQuestion"), c.question);
+        const engine::Origin* asked =
+            h().find("Canvas/TextQuestion")->getComponent<engine::Text>()->textOrigin();
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->file, "POI2/quizz.xml");
+        EXPECT_EQ(asked->conditions, std::vector<std::string>{c.langue});
+        ASSERT_EQ(quiz_->textAnswers().size(), 2u) << "the document's answers, not the record's";
+        EXPECT_EQ(quiz_->textAnswers()[0]->getComponentInChildren<engine::Text>(true)->text, c.first);
+        EXPECT_EQ(quiz_->textAnswers()[1]->getComponentInChildren<engine::Text>(true)->text,
+                  c.langue == "DE" ? "Vier" : "Quatre");
+        quiz_->textAnswers()[static_cast<std::size_t>(c.chosen - 1)]
+            ->getComponent<Answer>()
+            ->setAnswerAndCheck();
+        EXPECT_EQ(text("Result"), c.result);
+        h().frames(30);
+    }
+    // A document without a question for the language: the record's, and one line.
+    engine::log::clearCapture();
+    Data360Manager::langue = "EN";
+    Kovra::TagManager::instance->AddTag("langue", "EN");
+    Quizz q = text({"a", "b"}, 2, 1);
+    q.document = "POI2/quizz.xml";
+    current({q});
+    quiz_->InitialiseTexte();
+    EXPECT_EQ(text("TextQuestion"), "Combien de tours ?");
+    EXPECT_TRUE(h().logged("POI2/quizz.xml has no \"question\" for the current tags (EN)"));
 }
 
 TEST_F(Quiz, AFlagOutsideTheScoreIsOneLineAndSetsNothing) {

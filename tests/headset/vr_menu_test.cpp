@@ -75,18 +75,39 @@ protected:
 TEST_F(VRMenuTest, LabelsAreNumberAndNameOfEachPoiInTheVisitsLanguage) {
     write("POI1/Pano.xml", R"(<Pano><nom tags="EN">The gate</nom><nom tags="FR">La porte</nom></Pano>)");
     write("POI2/Pano.xml",
-          R"(<Pano><groupe tags="DE"><nom>Der Hof</nom></groupe><nom>La cour [haute]</nom></Pano>)");
+          R"(<Pano><groupe tags="DE"><nom>Der Hof</nom></groupe><nom>La cour [i]haute[/i]</nom></Pano>)");
     write("POI3/Pano.xml", R"(<Pano><nom>Chapelle</nom><nom>Second</nom></Pano>)");
     write("POI4/Pano.xml", R"(<Pano><nom tags="EN">Only in English</nom></Pano>)");
     openMenu();
     EXPECT_EQ(label(1), "1. La porte");
-    EXPECT_EQ(label(2), "2. La cour [haute]") << "brackets stay as written";
+    EXPECT_EQ(label(2), "2. La cour <i>haute</i>") << "brackets stand for the markup";
     EXPECT_EQ(label(3), "3. Chapelle");
     EXPECT_EQ(label(4), "4. POI 4") << "no name for the current tags";
     EXPECT_TRUE(harness_->logged("POI4/Pano.xml names no POI"));
     EXPECT_TRUE(harness_->logged("<nom>Chapelle</nom>")) << "the document is written to the log";
     EXPECT_TRUE(harness_->logged("Bare")) << "a button without a label says its name";
     ASSERT_TRUE(VRMenuManager::instance);
+}
+
+// A language button of the menu, fired as the gaze pointer fires a picto:
+// the visit's language changes and the names are written again in it.
+TEST_F(VRMenuTest, ALanguageButtonChangesTheLanguageAndTheNames) {
+    write("POI1/Pano.xml", R"(<Pano><nom tags="FR">La porte</nom><nom tags="DE">Das Tor</nom></Pano>)");
+    openMenu();
+    EXPECT_EQ(label(1), "1. La porte");
+    engine::SceneObject* button = engine::SceneObject::createUI("DE");
+    auto* de = button->addComponent<VRLanguageButton>();
+    de->langue = "DE";
+    harness_->frames(1);
+    engine::PointerEvent gaze;
+    de->onTap(gaze);
+    EXPECT_EQ(Data360Manager::langue, "DE");
+    EXPECT_EQ(Kovra::TagManager::instance->GetTag("langue"), "DE");
+    EXPECT_EQ(label(1), "1. Das Tor");
+    const engine::Origin* named =
+        engine::testing::findPath("Canvas/B1/Label")->getComponent<engine::Text>()->textOrigin();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->place(), "POI1/Pano.xml:1");
 }
 
 // A description that is missing or does not parse: a visible placeholder and

@@ -67,16 +67,13 @@ protected:
         engine::Assets::unloadEverything();
         resetStatics();
     }
-    // Into the map from the home screen: the French flag opens the guided
-    // visit; the German one offers the choice of the visit.
+    // Into the map from the home screen: a flag offers the choice of the
+    // visit, whose buttons open the map (French for the guided visit, German
+    // for the playful one).
     void openMap(const std::string& mode) {
-        if (mode == "guide") {
-            ASSERT_TRUE(h_->tap("Canvas/Accueil/Langues/FR"));
-        } else {
-            ASSERT_TRUE(h_->tap("Canvas/Accueil/Langues/DE"));
-            h_->frames(30);
-            ASSERT_TRUE(h_->tap("Canvas/ChoixMode/Ludique"));
-        }
+        ASSERT_TRUE(h_->tap(mode == "guide" ? "Canvas/Accueil/Langues/FR" : "Canvas/Accueil/Langues/DE"));
+        h_->frames(30);
+        ASSERT_TRUE(h_->tap(mode == "guide" ? "Canvas/ChoixMode/Guide" : "Canvas/ChoixMode/Ludique"));
         h_->frames(3);
         ASSERT_EQ(h_->engine().activeSceneName(), "SCENE_PLAN");
     }

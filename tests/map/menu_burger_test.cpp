@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -135,6 +136,31 @@ TEST_F(PoiMenu, TheScaleModelEntryInEnglishForAnyOtherLanguage) {
         const auto list = entries();
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list.back().label, "THE PRIORY CHURCH IN 3D") << langue;
+        harness_.reset();
+        Kovra::TagManager::instance.reset();
+    }
+}
+
+// A model description that names itself gives the entry's name in each
+// language, in capitals like the others, keeping its place in the file.
+TEST_F(PoiMenu, TheScaleModelEntryTakesItsNameFromTheModelsDescription) {
+    std::filesystem::create_directories(dir_.path() + "/POI1");
+    vestige::testing::writeFile(dir_.file("POI1/Maquette.xml"), R"(<Objet>
+  <nom tags="FR">Le château en 3D</nom>
+  <nom tags="EN">The castle in 3D</nom>
+  <nom tags="DE">Die Burg in 3D</nom>
+</Objet>)");
+    for (const auto& [langue, name, line] :
+         {std::tuple{"FR", "LE CHÂTEAU EN 3D", 2}, std::tuple{"EN", "THE CASTLE IN 3D", 3},
+          std::tuple{"DE", "DIE BURG IN 3D", 4}}) {
+        SCOPED_TRACE(langue);
+        build(langue);
+        ASSERT_FALSE(entries().empty());
+        EXPECT_EQ(entries().back().label, name);
+        const SceneObject* model = engine::testing::findPath("Canvas/Menu/List")->children().back().get();
+        const engine::Origin* named = model->getComponentInChildren<engine::Text>(true)->textOrigin();
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->place(), "POI1/Maquette.xml:" + std::to_string(line));
         harness_.reset();
         Kovra::TagManager::instance.reset();
     }

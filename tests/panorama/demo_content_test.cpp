@@ -30,9 +30,16 @@ TEST_P(DemoPoi, FaceArchiveHoldsSixStoredFacesPerPeriod) {
     pugi::xml_document doc;
     const std::string pano = kContent + "/POI" + std::to_string(c.poi) + "/Pano.xml";
     ASSERT_TRUE(doc.load_file(pano.c_str())) << pano;
-    const int periods = int(std::distance(doc.document_element().children("epoque").begin(),
-                                          doc.document_element().children("epoque").end()));
-    EXPECT_EQ(periods, c.periods);
+    // Each period's label comes once per language: every language counts the
+    // same periods (labels without "tags" serve them all).
+    for (const std::string langue : {"FR", "EN", "DE"}) {
+        int periods = 0;
+        for (pugi::xml_node e : doc.document_element().children("epoque")) {
+            const std::string tags = "," + std::string(e.attribute("tags").as_string(langue.c_str())) + ",";
+            if (tags.find("," + langue + ",") != std::string::npos) ++periods;
+        }
+        EXPECT_EQ(periods, c.periods) << langue;
+    }
     const int n = doc.document_element().child("assetbundle").text().as_int(-1);
     const std::string archive = kContent + "/poi_" + std::to_string(n);
 
@@ -172,7 +179,7 @@ TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     h.frames(4);
 
     ASSERT_EQ(engine::Scenes::activeName(), "Pano360");
-    const char* names[] = {"", "La porte fortifiée", "La cour [haute]", "Le donjon"};
+    const char* names[] = {"", "La porte fortifiée", "La cour <i>haute</i>", "Le donjon"};
     EXPECT_EQ(engine::testing::findPath("Canvas/TopBar/Title")->getComponent<engine::Text>()->text,
               names[c.poi]);
     engine::Camera* cam = engine::testing::findPath("Main Camera")->getComponent<engine::Camera>();

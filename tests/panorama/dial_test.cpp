@@ -241,6 +241,9 @@ TEST_F(Dial, PeriodButtonsSitAtTheirPeriodsAndGlideTheKnobThere) {
         SCOPED_TRACE(k);
         EXPECT_NEAR(at.x, -260 * std::sin(angle), 0.05f);
         EXPECT_NEAR(at.y, -260 * std::cos(angle), 0.05f);
+        // Round the dial, but upright: every label reads level, none upside down.
+        const engine::Quat turned = child->transform().rotation();
+        EXPECT_NEAR(std::abs(turned.w), 1, 1e-5f) << turned.z;
         if (k == 3) third = child.get();
     }
     // Later buttons go first among their siblings.

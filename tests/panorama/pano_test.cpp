@@ -35,7 +35,7 @@ protected:
 };
 
 const char* kFull = R"(<Pano>
-  <nom>La cour [haute]</nom>
+  <nom>La cour [i]haute[/i]</nom>
   <epoque>Moyen Âge</epoque>
   <epoque>[i]Renaissance[/i]</epoque>
   <epoque tags="guide">Hidden in the playful mode</epoque>
@@ -59,8 +59,13 @@ TEST_F(PanoTest, ReadsTheDescriptionOfTheCurrentPoiWhenThePanoramaSceneLoads) {
     EXPECT_EQ(Pano::periodLabels, (std::vector<std::string>{"Moyen Âge", "<i>Renaissance</i>", "1900"}));
     ASSERT_TRUE(Pano::angleToNorth);
     EXPECT_FLOAT_EQ(*Pano::angleToNorth, -12.5f);
-    // The name keeps its square brackets.
-    EXPECT_EQ(title(), "La cour [haute]");
+    // The name's brackets stand for the markup, as in every content text;
+    // the bar keeps where the name came from.
+    EXPECT_EQ(title(), "La cour <i>haute</i>");
+    const engine::Origin* named =
+        engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->textOrigin();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->place(), "POI4/Pano.xml:2");
 
     // Period 1 in set 1, period 2 in set 2, blend 0.
     for (int f = 1; f <= 6; ++f) {

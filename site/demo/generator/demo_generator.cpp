@@ -31,9 +31,10 @@
 // - every "video.src/<name>.txt" becomes the video "video/<name>.mp4" (ffmpeg)
 //   with its SubRip subtitles "video/<name>_<LANG>.srt" (video_maker.h), and
 //   the players' pictures "ui/play.png" and "ui/pause.png" are drawn;
-// - every "quizz.src/<name>.txt" (one caption a line, one line per answer) is
-//   painted into the photo quiz's archive "<name>.assetbundle" holding the
-//   answer pictures "0.jpg", "1.jpg", … in line order, and the score panel's
+// - every "quizz.src/<name>.txt" (one answer a line) is painted into the
+//   photo quiz's archive "<name>.assetbundle" holding the answer pictures
+//   "0.jpg", "1.jpg", … in line order, without words (the quiz shows each
+//   answer's caption in the visit's language, from its document), and the score panel's
 //   marker of a solved quiz "ui/score_green.png" is drawn;
 // - the games' pictures are painted under "jeux/" (game_painter.h);
 // - the site plan of each period, the POI buttons' pins and the visitor's
@@ -69,6 +70,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -113,9 +115,27 @@ bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
         return false;
     }
     pugi::xml_node root = doc.document_element();
+    // The faces show the French texts: elements without "tags" or listing FR,
+    // directly or in such a "groupe" (each period's label comes once per
+    // language in the description).
+    auto french = [](pugi::xml_node e) {
+        const std::string tags = "," + std::string(e.attribute("tags").as_string("FR")) + ",";
+        return tags.find(",FR,") != std::string::npos;
+    };
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node e : root.children()) {
+        if (!french(e)) continue;
+        if (std::string_view(e.name()) == "groupe")
+            for (pugi::xml_node g : e.children())
+                if (french(g)) children.push_back(g);
+        children.push_back(e);
+    }
     std::vector<std::string> labels;
-    for (pugi::xml_node e : root.children("epoque")) labels.push_back(markup(e.text().get()));
-    const std::string name = root.child("nom").text().get();
+    std::string name;
+    for (pugi::xml_node e : children) {
+        if (std::string_view(e.name()) == "epoque") labels.push_back(markup(e.text().get()));
+        if (std::string_view(e.name()) == "nom" && name.empty()) name = markup(e.text().get());
+    }
     const int archive = root.child("assetbundle").text().as_int(-1);
     if (labels.empty() || archive < 0) {
         std::cerr << panoPath << ": needs at least one \"epoque\" and an \"assetbundle\" number\n";
@@ -340,9 +360,8 @@ bool paintQuizzes(const fs::path& src, const fs::path& out) {
         for (std::string caption; std::getline(lines, caption);) {
             if (caption.empty()) continue;
             const int k = static_cast<int>(entries.size());
-            entries.push_back(
-                {std::to_string(k) + ".jpg",
-                 engine::image::encodeJpeg(demo::paintPicture(480, 360, k % 3 + 1, markup(caption)), 85)});
+            entries.push_back({std::to_string(k) + ".jpg",
+                               engine::image::encodeJpeg(demo::paintPicture(480, 360, k % 3 + 1, ""), 85)});
         }
         const fs::path target = out / (e.path().stem().string() + ".assetbundle");
         if (!engine::assets::writeArchive(target.string(), entries)) return false;

@@ -26,6 +26,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
+#include "platform/engine/origin.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/value.h"
@@ -67,6 +68,9 @@ public:
     // (`isElement` false), then the child elements with their text and place.
     virtual void forEachNamed(const std::function<void(std::string_view name, std::string_view text,
                                                        bool isElement, FieldContext& place)>& fn) = 0;
+    // The file and line of the value, for the fields that keep their origin
+    // (the texts of labels); nothing known by default.
+    virtual Origin origin() { return {}; }
 
 protected:
     ~FieldContext() = default;
@@ -398,6 +402,24 @@ public:
                 return detail::assignText(static_cast<T&>(c).*member, text, ctx, name);
             };
         }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A text field that keeps where its value came from: a value a file gives
+    // records the file and line in `origin` (origin.h), so that tools can name
+    // the place of any text the visitor sees.
+    template <class C>
+    requires std::is_base_of_v<C, T> Builder& field(std::string name, std::string C::*member,
+                                                    KeptOrigin C::*origin) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.setText = [member, origin](Component& c, std::string_view text, FieldContext& ctx) {
+            T& self = static_cast<T&>(c);
+            (self.*member).assign(text);
+            (self.*origin).set(self.*member, ctx.origin());
+            return true;
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

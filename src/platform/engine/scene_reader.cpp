@@ -243,6 +243,7 @@ public:
             fn(child.name(), child.text().get(), true, place);
         }
     }
+    Origin origin() override { return Origin{ctx_.source, ctx_.lineOf(node_), {}}; }
 
 private:
     pugi::xml_node node_;

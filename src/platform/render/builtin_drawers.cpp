@@ -285,7 +285,45 @@ struct LabelStyle {
     bool wrap;
     bool rich;
     float lineSpacing;
+    // Auto sizing: the largest size from minSize to maxSize that fits.
+    bool autoSize = false;
+    float minSize = 0;
+    float maxSize = 0;
 };
+
+// The lines of a label at the largest size from style.minSize up to
+// style.maxSize (or fontSize) at which every word keeps whole and the text
+// stays inside the rectangle; the smallest size when none does.
+text::LineLayout autoSizedLines(text::FontLibrary& fonts, std::string_view markup, const LabelStyle& label,
+                                Color c, const Rect& r, text::LayoutOptions o) {
+    const float top = label.maxSize > 0 ? label.maxSize : label.fontSize;
+    const float bottom = std::min(std::max(1.0f, label.minSize), top);
+    auto layAt = [&](float size) {
+        return fonts.layoutLines(text::parseRichText(markup, c, size, text::Style::Regular, label.rich), o);
+    };
+    auto fits = [&](const text::LineLayout& l) {
+        return !l.brokeWord && l.contentWidth <= r.width + 0.5f &&
+               (r.height <= 0 || l.contentHeight <= r.height + 0.5f);
+    };
+    text::LineLayout best = layAt(top);
+    if (fits(best)) return best;
+    // Whole sizes between the two ends, halving the range: a handful of
+    // layouts, made again only when the text or the rectangle changes.
+    int lo = static_cast<int>(std::ceil(bottom)), hi = static_cast<int>(std::floor(top)) - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        text::LineLayout l = layAt(static_cast<float>(mid));
+        if (fits(l)) {
+            best = std::move(l);
+            found = true;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found ? best : layAt(bottom);
+}
 
 // Band of the label's local y (object space) that can be seen: the visible
 // part of the framebuffer mapped back through the label's transform. Screen
@@ -352,6 +390,9 @@ void drawLabel(Graphic& g, const LabelStyle& label, GraphicDraw& d, Vec2* prefer
                           std::to_string(label.lineSpacing) + ',' + std::to_string(pixelScale) + ',' +
                           std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
                           std::to_string(c.a);
+    if (label.autoSize)
+        options += ",auto," + std::to_string(label.minSize) + ',' + std::to_string(label.maxSize) + ',' +
+                   std::to_string(r.height);
     const std::uint64_t hash = std::hash<std::string_view>{}(markup);
     if (e.textHash != hash || e.textBytes != markup.size() || e.options != options) {
         if (markup.size() < label.markup.size() && e.cutLoggedFor != label.markup.size()) {
@@ -365,8 +406,11 @@ void drawLabel(Graphic& g, const LabelStyle& label, GraphicDraw& d, Vec2* prefer
         o.wrap = label.wrap;
         o.lineSpacing = label.lineSpacing;
         o.pixelScale = pixelScale;
-        e.layout = fonts.layoutLines(
-            text::parseRichText(markup, c, label.fontSize, text::Style::Regular, label.rich), o);
+        e.layout =
+            label.autoSize
+                ? autoSizedLines(fonts, markup, label, c, r, o)
+                : fonts.layoutLines(
+                      text::parseRichText(markup, c, label.fontSize, text::Style::Regular, label.rich), o);
         e.textHash = hash;
         e.textBytes = markup.size();
         e.options = std::move(options);
@@ -445,11 +489,16 @@ void drawOutlinedImage(Image& img, GraphicDraw& d) {
 void addBuiltinDrawers() {
     GraphicDrawers::add<Image>([](Image& img, GraphicDraw& d) { drawOutlinedImage(img, d); }, true);
     GraphicDrawers::add<Text>([](Text& t, GraphicDraw& d) {
-        drawLabel(t, {t.text, t.fontSize, t.alignment, t.wrap, t.supportRichText, t.lineSpacing}, d, nullptr);
+        drawLabel(t,
+                  {t.text, t.fontSize, t.alignment, t.wrap, t.supportRichText, t.lineSpacing,
+                   t.resizeTextForBestFit, t.resizeTextMinSize, t.resizeTextMaxSize},
+                  d, nullptr);
     });
     GraphicDrawers::add<RichText>([](RichText& t, GraphicDraw& d) {
-        drawLabel(t, {t.text, t.fontSize, t.alignment, t.enableWordWrapping, t.richText, 1}, d,
-                  &t.preferredSize);
+        drawLabel(t,
+                  {t.text, t.fontSize, t.alignment, t.enableWordWrapping, t.richText, 1, t.enableAutoSizing,
+                   t.fontSizeMin, t.fontSizeMax},
+                  d, &t.preferredSize);
     });
 }
 

@@ -486,6 +486,7 @@ LineLayout FontLibrary::layoutLines(const std::vector<Run>& runs, const LayoutOp
                 if (space) lastBreak = out.glyphs.size();
                 if (wrap && !space && pen > opt.width + 0.01f && out.glyphs.size() - line.first > 1) {
                     const std::size_t cut = lastBreak > line.first ? lastBreak : out.glyphs.size() - 1;
+                    if (lastBreak <= line.first) out.brokeWord = true;
                     closeLine(cut, true);
                     const float shift = out.glyphs[cut].x;
                     for (std::size_t i = cut; i < out.glyphs.size(); ++i) out.glyphs[i].x -= shift;

@@ -106,6 +106,9 @@ struct LineLayout {
     float scale = 1;          // device pixels per layout unit
     float contentWidth = 0;   // widest line
     float contentHeight = 0;  // all lines
+    // Some word was longer than the line and had to be cut between two of its
+    // letters (what auto sizing avoids by taking a smaller size).
+    bool brokeWord = false;
 
     // Height of a line's box.
     float lineHeight(const Line& l) const { return (l.ascent + l.descent) * lineSpacing; }

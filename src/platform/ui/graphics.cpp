@@ -149,23 +149,29 @@ void Image::bind() {
 
 void Text::bind() {
     Registry::add<Text>("Text", "Graphic")
-        .field("text", &Text::text)
+        .field("text", &Text::text, &Text::origin)
         .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment, kAlignments)
         .field("wrap", &Text::wrap)
         .field("supportRichText", &Text::supportRichText)
-        .field("lineSpacing", &Text::lineSpacing);
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .field("resizeTextMinSize", &Text::resizeTextMinSize)
+        .field("resizeTextMaxSize", &Text::resizeTextMaxSize);
 }
 
 void RichText::bind() {
     Registry::add<RichText>("RichText", "Graphic")
-        .field("text", &RichText::text)
+        .field("text", &RichText::text, &RichText::origin)
         .field("font", &RichText::font)
         .field("fontSize", &RichText::fontSize)
         .field("alignment", &RichText::alignment, kAlignments)
         .field("enableWordWrapping", &RichText::enableWordWrapping)
         .field("richText", &RichText::richText)
+        .field("enableAutoSizing", &RichText::enableAutoSizing)
+        .field("fontSizeMin", &RichText::fontSizeMin)
+        .field("fontSizeMax", &RichText::fontSizeMax)
         .field("fontSharedMaterial", &RichText::fontSharedMaterial)
         .field("fontSharedMaterials", &RichText::fontSharedMaterials);
 }

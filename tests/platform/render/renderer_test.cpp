@@ -680,6 +680,41 @@ TEST_F(RendererTest, APlateSizedToItsLabelGrowsOnTheFrameItsMeasureAsksFor) {
     EXPECT_FALSE(harness_->engine().wakeState().frameSoon) << "the same measure again asks for nothing";
 }
 
+// An auto-sized label keeps every word whole: a long word in a narrow button
+// takes a smaller size instead of being cut between two letters, two words
+// still wrap at their blank, and a label that fits keeps its own size.
+TEST_F(RendererTest, AutoSizedLabelsShrinkRatherThanBreakAWord) {
+    struct Case {
+        const char* text;
+        const char* autoSize;
+        bool oneLine;
+    };
+    for (const Case& c : {Case{"Renaissance", "false", false}, Case{"Renaissance", "true", true},
+                          Case{"Moyen Âge", "true", false}, Case{"Vie", "true", true}}) {
+        makeHarness(400, 200);
+        load(std::string(R"(<scene name="S">
+          <object name="Canvas">
+            <Canvas renderMode="overlay" referenceResolution="400 200"/>
+            <object name="Label">
+              <RectTransform anchorMin="0 0" anchorMax="0 0" pivot="0 0" anchoredPosition="100 40" sizeDelta="90 80"/>
+              <RichText fontSize="28" fontSizeMin="10" enableAutoSizing=")") +
+             c.autoSize + R"(" alignment="Center"/>
+            </object>
+          </object>
+        </scene>)");
+        auto* label = harness_->find("Canvas/Label")->getComponent<RichText>();
+        label->text = c.text;
+        draw();
+        SCOPED_TRACE(std::string(c.text) + " auto " + c.autoSize);
+        // One line of 28 pixels is about 33 high; two are twice that.
+        EXPECT_EQ(label->preferredSize.y < 40, c.oneLine) << label->preferredSize.y;
+        EXPECT_LE(label->preferredSize.x, 90.5f);
+        if (std::string(c.text) == "Vie") {
+            EXPECT_GT(label->preferredSize.y, 30) << "a label that fits keeps its size";
+        }
+    }
+}
+
 // A centred label filling a bar hung from the top of the screen (pivot at the
 // bar's top edge) is drawn in the middle of the bar.
 TEST_F(RendererTest, CentredLabelSitsInTheMiddleOfATopBar) {

@@ -108,6 +108,15 @@ TEST_F(TextLayoutTest, AWordLongerThanTheLineBreaksInside) {
     auto l = lay("Anticonstitutionnellement", 60, 400, HAlign::Left, VAlign::Top);
     EXPECT_GE(l.lines, 3);
     EXPECT_LE(l.contentWidth, 60.5f);
+    // The lines say so (what auto-sized labels avoid); wrapping at blanks does not.
+    LayoutOptions o;
+    o.width = 60;
+    EXPECT_TRUE(
+        fonts().layoutLines(parseRichText("Anticonstitutionnellement", Color::white(), 20), o).brokeWord);
+    o.width = 120;
+    EXPECT_FALSE(fonts()
+                     .layoutLines(parseRichText("the quick brown fox jumps over", Color::white(), 20), o)
+                     .brokeWord);
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheTextInItsRectangle) {

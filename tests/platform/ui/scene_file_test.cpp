@@ -105,6 +105,36 @@ TEST_F(UiSceneFile, EveryUiComponentLoadsFromASceneFile) {
     EXPECT_TRUE(h.find("Canvas/Panel/Sound/Check")->activeSelf());
 }
 
+// A label keeps the file and line its text was written at; a text code puts
+// in later reads as written by code, unless it comes with its own origin.
+TEST_F(UiSceneFile, LabelsKeepWhereTheirTextWasWritten) {
+    ASSERT_TRUE(h.loadSceneText(R"(<scene name="SCENE_TEXTS">
+  <object name="Canvas"><Canvas renderMode="overlay"/>
+    <object name="Plain"><RectTransform/><Text text="Bienvenue"/></object>
+    <object name="Rich"><RectTransform/>
+      <RichText fontSize="20"
+                text="Fermer"/></object>
+  </object>
+</scene>)"));
+    auto* plain = get<engine::Text>("Canvas/Plain");
+    auto* rich = get<engine::RichText>("Canvas/Rich");
+    ASSERT_TRUE(plain->textOrigin());
+    EXPECT_EQ(plain->textOrigin()->line, 3);
+    EXPECT_NE(plain->textOrigin()->file.find("SCENE_TEXTS"), std::string::npos) << plain->textOrigin()->file;
+    EXPECT_TRUE(plain->textOrigin()->conditions.empty());
+    ASSERT_TRUE(rich->textOrigin());
+    EXPECT_EQ(rich->textOrigin()->line, 5) << "the line of the element that writes it";
+
+    plain->text = "Welcome";
+    EXPECT_EQ(plain->textOrigin(), nullptr);
+    plain->setText("Willkommen", engine::Origin{"ui/accueil.xml", 12, {"DE"}});
+    ASSERT_TRUE(plain->textOrigin());
+    EXPECT_EQ(plain->textOrigin()->place(), "ui/accueil.xml:12");
+    EXPECT_EQ(plain->textOrigin()->conditions, std::vector<std::string>{"DE"});
+    plain->text = "Willkommen!";
+    EXPECT_EQ(plain->textOrigin(), nullptr);
+}
+
 TEST_F(UiSceneFile, UnknownUiFieldIsReportedWithItsLine) {
     ASSERT_TRUE(h.loadSceneText(R"(<scene name="S">
   <object name="Canvas"><Canvas renderMode="overlay"/>
