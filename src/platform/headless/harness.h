@@ -106,7 +106,8 @@ private:
     bool ownDataDir_ = false;
 };
 
-// Finds an object by path "Root/Child/…" among the roots of the running world.
+// Finds an object by path "Root/Child/…" among the roots of the running world;
+// where siblings share a name, "Name[2]" is the second of them (counted from 1).
 SceneObject* findPath(const std::string& path);
 
 }  // namespace engine::testing

@@ -7,9 +7,14 @@
 #include "platform/engine/scenes.h"
 #include "platform/engine/value.h"
 #include "platform/headless/harness.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform_utility.h"
+#include "platform/ui/text.h"
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -36,6 +41,75 @@ bool loggedOutsideTour(const std::string& text) {
 
 int framesFor(float seconds) {
     return std::max(1, static_cast<int>(std::lround(seconds * Tour::kFrameRate)));
+}
+
+// A text label the visitor sees now: its object is active, the label is
+// enabled, not wholly transparent (its colour and the canvas groups above),
+// holds more than white space and lies at least partly on the screen. Whether
+// something else is drawn over it is not looked at.
+struct ShownText {
+    SceneObject* object;
+    std::string text;
+};
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+std::vector<ShownText> shownTexts() {
+    std::vector<ShownText> out;
+    const Screen& screen = Engine::current().screen();
+    const auto onScreen = [&](SceneObject& o) {
+        const std::optional<Rect> r = ui::screenRectOf(o);
+        return r && r->x < static_cast<float>(screen.width) && r->max().x > 0 &&
+               r->y < static_cast<float>(screen.height) && r->max().y > 0;
+    };
+    const auto seen = [](const Graphic* g) {
+        return g && g->isActiveAndEnabled() && g->visibleAlpha() > 0.01f;
+    };
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.destroyed() || !o.activeInHierarchy()) return;
+        const std::string* text = nullptr;
+        if (auto* t = o.getComponent<Text>(); seen(t))
+            text = &t->text;
+        else if (auto* r = o.getComponent<RichText>(); seen(r))
+            text = &r->text;
+        if (text && !blank(*text) && onScreen(o)) out.push_back({&o, *text});
+        for (const auto& child : o.children()) walk(*child);
+    };
+    for (SceneObject* root : Engine::current().roots()) walk(*root);
+    return out;
+}
+
+// A text as a tour line quotes it (see Tour::split).
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The object's path as the tour's lines name it: "Name[N]" where siblings
+// share its name.
+std::string tourPath(const SceneObject& o) {
+    std::vector<SceneObject*> siblings;
+    if (const SceneObject* parent = o.parent())
+        for (const auto& c : parent->children()) siblings.push_back(c.get());
+    else
+        siblings = Engine::current().roots();
+    int index = 0;
+    int count = 0;
+    for (const SceneObject* s : siblings) {
+        if (s->destroyed() || s->name != o.name) continue;
+        ++count;
+        if (s == &o) index = count;
+    }
+    std::string part = count > 1 ? o.name + "[" + std::to_string(index) + "]" : o.name;
+    return o.parent() ? tourPath(*o.parent()) + "/" + part : part;
 }
 
 struct Fix {
@@ -69,10 +143,20 @@ std::vector<std::string> Tour::split(const std::string& line) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
         if (i >= line.size() || line[i] == '#') break;
         if (line[i] == '"') {
-            auto end = line.find('"', i + 1);
-            if (end == std::string::npos) end = line.size();
-            out.push_back(line.substr(i + 1, end - i - 1));
-            i = end + 1;
+            // Within quotes \n is a line break, \" a quote and \\ a backslash.
+            std::string word;
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    const char next = line[++i];
+                    word += next == 'n' ? '\n' : next;
+                } else {
+                    word += line[i];
+                }
+                ++i;
+            }
+            out.push_back(std::move(word));
+            ++i;
         } else {
             auto end = line.find_first_of(" \t\r", i);
             if (end == std::string::npos) end = line.size();
@@ -246,6 +330,62 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         }
         input_.tap(*p);
         waitIdle_ = true;
+    } else if (cmd == "tap-text" && args.size() == 1) {
+        std::vector<SceneObject*> found;
+        for (const ShownText& t : shownTexts())
+            if (t.text == args[0]) found.push_back(t.object);
+        if (found.empty()) return bad("tap-text: no text on screen shows \"" + args[0] + "\"");
+        if (found.size() > 1) {
+            std::string where;
+            for (SceneObject* o : found) where += " " + tourPath(*o);
+            return bad("tap-text: several texts show \"" + args[0] + "\":" + where);
+        }
+        auto& fn = testing::Harness::screenPointOf();
+        std::optional<Vec2> p = fn ? fn(*found.front()) : std::nullopt;
+        if (!p) return bad("tap-text: \"" + args[0] + "\" is not on screen");
+        input_.tap(*p);
+        waitIdle_ = true;
+    } else if ((cmd == "expect-shown" || cmd == "expect-not-shown") && args.size() == 1) {
+        std::string where;
+        for (const ShownText& t : shownTexts())
+            if (t.text == args[0]) where += " " + tourPath(*t.object);
+        if (cmd == "expect-shown" && where.empty()) return bad("no text on screen shows \"" + args[0] + "\"");
+        if (cmd == "expect-not-shown" && !where.empty())
+            return bad("\"" + args[0] + "\" is shown at" + where);
+    } else if ((cmd == "expect-on-top" || cmd == "log-hits") && args.size() == 1) {
+        // What a tap at the centre of PATH (or at X,Y) would reach first.
+        SceneObject* target = nullptr;
+        std::optional<Vec2> at = point(args[0]);
+        if (!at) {
+            target = testing::findPath(args[0]);
+            if (!target) return bad(cmd + ": no object at " + args[0]);
+            auto& fn = testing::Harness::screenPointOf();
+            at = fn && target->activeInHierarchy() ? fn(*target) : std::nullopt;
+            if (!at) return bad(cmd + ": " + args[0] + " is not on screen");
+        }
+        const std::vector<RaycastResult> hits = EventSystem::raycastAll(*at);
+        if (cmd == "log-hits") {
+            for (const RaycastResult& h : hits)
+                if (h.object) log::info(std::string(kEcho) + "hit " + tourPath(*h.object));
+        } else if (!target) {
+            return bad("expect-on-top PATH (an object, not a point)");
+        } else {
+            SceneObject* top = hits.empty() ? nullptr : hits.front().object.get();
+            bool inside = false;
+            for (SceneObject* o = top; o && !inside; o = o->parent()) inside = o == target;
+            if (!inside)
+                return bad(args[0] + " is covered at its centre by " +
+                           (top ? tourPath(*top) : "nothing of the UI"));
+        }
+    } else if (cmd == "log-texts" && args.empty()) {
+        for (const ShownText& t : shownTexts()) {
+            const std::optional<Vec2> at = ui::screenCenterOf(*t.object);
+            std::string where;
+            if (at)
+                where =
+                    " at " + std::to_string(std::lround(at->x)) + "," + std::to_string(std::lround(at->y));
+            log::info(std::string(kEcho) + "text " + tourPath(*t.object) + " " + quoted(t.text) + where);
+        }
     } else if (cmd == "drag" && args.size() == 4 && args[1] == "->") {
         auto a = point(args[0]), b = point(args[2]);
         auto s = parseFloat(args[3]);
@@ -334,6 +474,14 @@ bool TourPlayer::runLine(const std::string& line, std::string& error) {
         const bool is = o && o->activeInHierarchy();
         if (is != want)
             return bad(args[0] + (o ? (is ? " is active" : " is not active") : " does not exist"));
+    } else if (cmd == "expect-visible" && args.size() == 2) {
+        // Active, and not faded out by the canvas groups above (a panel that a
+        // tag switch hides by its alpha stays active).
+        SceneObject* o = testing::findPath(args[0]);
+        const bool want = args[1] == "true";
+        const bool is = o && o->activeInHierarchy() && CanvasGroup::groupAlpha(*o) > 0.01f;
+        if (is != want)
+            return bad(args[0] + (o ? (is ? " is visible" : " is not visible") : " does not exist"));
     } else if (cmd == "expect-scene" && args.size() == 1) {
         if (Scenes::activeName() != args[0])
             return bad("expected scene " + args[0] + ", showing " + Scenes::activeName());

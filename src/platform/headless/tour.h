@@ -5,6 +5,8 @@
 //   wait 1
 //   tap Canvas/Flags/FR              # centre of the UI object at this path
 //   tap 960,540                      # or a screen point
+//   tap Canvas/List/Entry[2]         # the second of the siblings named Entry
+//   tap-text "THE KEEP"              # the one label on screen that shows this
 //   drag 960,540 -> 700,540 0.5      # screen pixels, seconds
 //   pinch 960,540 200 -> 400 0.4     # centre, finger distance from -> to, seconds
 //   scroll Canvas/Text/View 0,-3     # the wheel three steps down over an object (or X,Y),
@@ -17,6 +19,10 @@
 //   screenshot out/plan.png          # only where the backend draws
 //   expect-log "Upload successful."             # also: error lines with this text are expected
 //   expect-active Canvas/TextPanel true
+//   expect-visible Canvas/Panel false           # inactive, or faded out by its canvas groups
+//   expect-shown "Site map"                     # some label on screen shows it (expect-not-shown)
+//   expect-on-top Canvas/Panel/Close            # a tap at its centre reaches it first
+//   log-texts                                   # every text on screen, with its path (log-hits X,Y)
 //   expect-scene SCENE_PLAN
 //   quit
 //
