@@ -116,7 +116,7 @@ TEST_F(MapModelWindow, TheModelOpenedFromTheMenuCoversTheMapAndClosingBringsItBa
     ASSERT_NE(entry, nullptr);
     const auto* label = entry->getComponentInChildren<engine::Text>(true);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, "ÉGLISE PRIEURALE EN 3D");
+    EXPECT_EQ(label->text, "LE CHÂTEAU EN 3D") << "the model's name from POI1/Maquette.xml";
     const std::optional<engine::Vec2> entryPoint = centreOf(*entry);
     ASSERT_TRUE(entryPoint);
     h_->tap(*entryPoint);

@@ -192,6 +192,7 @@ TEST_F(Icons, EveryPictoKindOfTheDemoShowsTheBadgeOfWhatItOpens) {
                 used.insert(n.node().name());
     }
     used.erase("assetbundle");  // Maquette.xml's archive, not a picto
+    used.erase("nom");          // Maquette.xml's name in the menu, not a picto
     ASSERT_GE(used.size(), 10u);
     const auto all = icons();
     std::map<std::string, std::string> templates;
