@@ -97,6 +97,12 @@ void Data360Manager::OnSceneLoaded(const std::string&) {
     if (engine::SceneObject* title = engine::SceneObject::findWithTag("PoiName"))
         topBarText = title->getComponent<engine::Text>();
 
+    // The media panels went with the previous scene: the new one opens with
+    // them all shut, and a commentary bar left open there must not make the
+    // next picto close a bar that is not there.
+    LegacyPlayer::isAudioPanelVisible = false;
+    LegacyPlayer::isPanelVisible = false;
+
     // The previous scene's archives go, with everything loaded from them.
     std::vector<engine::AssetRef<engine::AssetArchive>> archives;
     archives.swap(AssetToUnload);

@@ -137,14 +137,18 @@ void Diapo::Refresh() {
         }
     }
 
+    // Each text is the slide's own: a slide without one shows none, never the
+    // caption of the slide before it.
+    const auto write = [&](engine::RichText* label, const char* name) {
+        if (!label) return;
+        const XElement e = XMLfunctions::GetFirstChildElement(slide, name, tags);
+        label->text = e ? markup(e.value()) : std::string();
+    };
     engine::log::debug("diapo init getting legende");
-    if (const XElement t = XMLfunctions::GetFirstChildElement(slide, "Titre", tags))
-        if (engine::RichText* label = titre.get()) label->text = markup(t.value());
-    if (const XElement l = XMLfunctions::GetFirstChildElement(slide, "Legende", tags))
-        if (engine::RichText* label = legende.get()) label->text = markup(l.value());
+    write(titre.get(), "Titre");
+    write(legende.get(), "Legende");
     engine::log::debug("diapo init getting description");
-    if (const XElement d = XMLfunctions::GetFirstChildElement(slide, "Description", tags))
-        if (engine::RichText* label = description.get()) label->text = markup(d.value());
+    write(description.get(), "Description");
 
     if (block) engine::LayoutRebuilder::forceRebuildLayoutImmediate(*block);
 }

@@ -3,7 +3,7 @@
 // "Diapo" element per slide, the slide chosen by the keyed tag "diapoNum"
 // (from 1). Each slide names its picture ("image": the archive "image/<name>"
 // holding the picture <name>, lower-cased) and may give a title, a legend and
-// a description; a text the slide lacks keeps the one before. Refresh also
+// a description; a text the slide lacks stays empty. Refresh also
 // tells the scene where the visitor is in the slideshow through the keyed tag
 // "diapoLimit_": "OnlyOneImageInDiapo", "FirstDiapo", "LastDiapo" or "none",
 // which the scene's previous and next buttons watch.

@@ -2,6 +2,7 @@
 #include "temp_dir.h"
 
 #include "core/custom_scene_manager.h"
+#include "core/legacy_player.h"
 #include "core/scene_flow.h"
 #include "core/scene_names.h"
 #include "core/content_files.h"
@@ -212,6 +213,16 @@ TEST_F(SceneFlow, PanoramaSceneIsRecognisedWhateverTheCaseOfItsName) {
     EXPECT_TRUE(Kovra::sameSceneName("Pano360", "pano360"));
     EXPECT_FALSE(Kovra::sameSceneName("Pano360", "Pano36"));
     EXPECT_FALSE(Kovra::sameSceneName("SCENE_PLAN", "SCENE_PLAM"));
+}
+
+TEST_F(SceneFlow, AnotherSceneOpensWithTheLegacyPlayersPanelsShut) {
+    // A POI left with the commentary bar (or another media panel) open.
+    LegacyPlayer::isAudioPanelVisible = true;
+    LegacyPlayer::isPanelVisible = true;
+    scenes().loadScene(-1);
+    h().frames(1);
+    EXPECT_FALSE(LegacyPlayer::isAudioPanelVisible);
+    EXPECT_FALSE(LegacyPlayer::isPanelVisible);
 }
 
 TEST_F(SceneFlow, HookReleasesThePreviousScenesArchives) {

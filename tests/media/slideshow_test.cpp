@@ -148,7 +148,7 @@ TEST_F(Slideshows, TheLimitTagTellsWhereTheVisitorIsAndAOneSlideShowIsNeverFirst
     }
 }
 
-TEST_F(Slideshows, EachSlideShowsItsLowerCasedPictureAndKeepsTheTextsItLacks) {
+TEST_F(Slideshows, EachSlideShowsItsLowerCasedPictureAndOnlyItsOwnTexts) {
     ASSERT_TRUE(harness_->loadSceneText(kPanelScene));
     harness_->frames(1);
     Diapo* panel = Diapo::instance.get();
@@ -179,7 +179,8 @@ TEST_F(Slideshows, EachSlideShowsItsLowerCasedPictureAndKeepsTheTextsItLacks) {
     EXPECT_EQ(picture->sprite->name(), "pont");
     EXPECT_FALSE(first) << "the picture before is unloaded with its archive";
     EXPECT_EQ(panel->titre->text, "Le pont");
-    EXPECT_EQ(panel->description->text, "Une grille") << "a slide without a description keeps the one before";
+    EXPECT_EQ(panel->description->text, "") << "a slide without a description shows none, not the one before";
+    EXPECT_EQ(panel->legende->text, "");
     EXPECT_EQ(harness_->find("Canvas/Panel/Texts")->rectTransform()->anchoredPosition.x, 40);
     EXPECT_EQ(Data360Manager::AssetToUnload.size(), 2u) << "released at the next scene load";
 }
