@@ -15,7 +15,7 @@ std::string minuteSecondText(std::int32_t timeToConvert, std::int32_t& minutes, 
     const std::int32_t t = timeToConvert > 0 ? timeToConvert : 0;
     seconds = t % 60;
     minutes = t / 60;
-    std::string text = std::to_string(minutes) + ":";
+    std::string text = std::to_string(minutes) + ".";
     if (seconds < 10) text += '0';
     return text + std::to_string(seconds);
 }

@@ -26,10 +26,9 @@ namespace engine {
 class Slider;
 }
 
-// Whole seconds as a clock reads them, minutes, ":" and two-digit seconds:
-// 0 → "0:00", 65 → "1:05", 3600 → "60:00" (a "." would read as a decimal
-// number of minutes); `minutes` and `seconds` receive the parts. A negative
-// time shows as 0.
+// Whole seconds as minutes, "." and two-digit seconds: 0 → "0.00", 65 →
+// "1.05", 3600 → "60.00"; `minutes` and `seconds` receive the parts. A
+// negative time shows as 0.
 std::string minuteSecondText(std::int32_t timeToConvert, std::int32_t& minutes, std::int32_t& seconds);
 
 class AudioSlider : public engine::Behaviour, public engine::DragHandler, public engine::PressHandler {

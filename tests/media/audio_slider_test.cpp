@@ -111,9 +111,9 @@ TEST(MinuteSecond, WholeSecondsAsMinutesAndTwoDigitSeconds) {
         const char* text;
         std::int32_t minutes, seconds;
     };
-    const Case cases[] = {{0, "0:00", 0, 0},       {9, "0:09", 0, 9},    {65, "1:05", 1, 5},
-                          {125, "2:05", 2, 5},     {134, "2:14", 2, 14}, {3600, "60:00", 60, 0},
-                          {3599, "59:59", 59, 59}, {-3, "0:00", 0, 0}};
+    const Case cases[] = {{0, "0.00", 0, 0},       {9, "0.09", 0, 9},    {65, "1.05", 1, 5},
+                          {125, "2.05", 2, 5},     {134, "2.14", 2, 14}, {3600, "60.00", 60, 0},
+                          {3599, "59.59", 59, 59}, {-3, "0.00", 0, 0}};
     AudioSlider slider;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -126,17 +126,17 @@ TEST(MinuteSecond, WholeSecondsAsMinutesAndTwoDigitSeconds) {
 TEST_F(AudioBar, ShowsLengthAndElapsedTimeAndTheSliderFollowsPlayback) {
     play(125900);  // 125.9 s
     h().frames(1);
-    EXPECT_EQ(length_->text, "2:05") << "125.9 s, truncated";
-    EXPECT_EQ(elapsed_->text, "0:00");
+    EXPECT_EQ(length_->text, "2.05") << "125.9 s, truncated";
+    EXPECT_EQ(elapsed_->text, "0.00");
     float before = slider_->value();
     h().seconds(2.0f);
-    EXPECT_EQ(elapsed_->text, "0:02");
+    EXPECT_EQ(elapsed_->text, "0.02");
     EXPECT_GT(slider_->value(), before);
     EXPECT_NEAR(slider_->value(), source_->timeSamples() / 125900.0, 0.001);
     before = slider_->value();
     source_->setTime(65.5);
     h().frames(1);
-    EXPECT_EQ(elapsed_->text, "1:05");
+    EXPECT_EQ(elapsed_->text, "1.05");
     EXPECT_GT(slider_->value(), before);
     EXPECT_LT(slider_->value(), 1.0f);
 }
@@ -339,7 +339,7 @@ TEST_F(PlayerBar, ThePoisTrackPlaysOnTheFirstFrameAndTheBarShowsNeitherTextNorSl
     h().frames(1);
     EXPECT_FALSE(source_->isPlaying());
     EXPECT_EQ(icon_->sprite.get(), playImage_.get());
-    EXPECT_EQ(length_->text, "0:01");
+    EXPECT_EQ(length_->text, "0.01");
 }
 
 TEST_F(PlayerBar, TheBarShowsTheButtonsTheCurrentMediaHasWhileThePanelIsOpen) {

@@ -131,8 +131,8 @@ TEST_F(PanelPlayback, PlaysWithTheSubtitlesOfTheVisitsLanguageToOneEndAndWaitsAt
     EXPECT_EQ(video->subtitleText(), "Hello");
     EXPECT_EQ(mpv().shownSubtitle(), "Hello");
     manager->onFixedStep();
-    EXPECT_EQ(elapsed->text, "0:00");
-    EXPECT_EQ(remaining->text, "-0:01");
+    EXPECT_EQ(elapsed->text, "0.00");
+    EXPECT_EQ(remaining->text, "-0.01");
     EXPECT_TRUE(h.runUntil([&] { return finished > 0; }, 120));
     h.frames(1);
     EXPECT_FALSE(video->isPlaying());

@@ -133,7 +133,7 @@ TEST_F(VideoPanel, ElapsedAndRemainingTimes) {
         const char* remaining;
     };
     const Case cases[] = {
-        {200000, 65400, "1:05", "-2:14"}, {60000, 59999, "0:59", "-0:00"}, {200000, 0, "0:00", "-3:20"}};
+        {200000, 65400, "1.05", "-2.14"}, {60000, 59999, "0.59", "-0.00"}, {200000, 0, "0.00", "-3.20"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
         RecordingVideoBackend::setDuration("intro.mp4", c.duration);
@@ -148,11 +148,11 @@ TEST_F(VideoPanel, ElapsedAndRemainingTimes) {
     video_->pause();
     video_->seek(10000);
     manager_->onFixedStep();
-    EXPECT_EQ(elapsed_->text, "0:00");
+    EXPECT_EQ(elapsed_->text, "0.00");
     manager_->tempsEcoule = nullptr;
     video_->play();
     h().frames(2);
-    EXPECT_EQ(remaining_->text, "-3:20");
+    EXPECT_EQ(remaining_->text, "-3.20");
 }
 
 TEST_F(VideoPanel, PlayOrPauseAndStopForThePanelsClose) {
