@@ -199,7 +199,7 @@ bool paintPictures(const fs::path& src, const fs::path& out) {
         if (e.path().extension() != ".txt") continue;
         const std::string name = e.path().stem().string();
         int width = 800, height = 500, period = 2;
-        std::string caption = name;
+        std::string caption;  // painted words would speak one language only
         std::istringstream lines(readFile(e.path()));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);

@@ -177,17 +177,15 @@ constexpr float kLabelBand[2] = {0.24f, 0.42f};
 
 }  // namespace
 
-const char* faceName(int face) {
-    static const char* names[] = {"?", "FRONT", "LEFT", "BACK", "RIGHT", "UP", "DOWN"};
-    return names[(face >= 1 && face <= 6) ? face : 0];
-}
-
 engine::image::Image paintFace(const FaceDesign& s) {
     Canvas c(s.side, s.side);
     const Palette p = paletteFor(s.period);
-    const std::string label = "<size=55%>POI " + std::to_string(s.poi) + " · " + s.poiName +
-                              "</size>\nPeriod " + std::to_string(s.period) + ": " + s.periodLabel;
-    const std::string title = std::string(faceName(s.face)) + " (" + std::to_string(s.face) + ")";
+    // Painted words would show in one language to every visitor: the faces
+    // say only which POI, period and side they are, in numbers.
+    static const char* numerals[] = {"?", "I", "II", "III"};
+    const std::string label = "<size=55%>POI " + std::to_string(s.poi) + "</size>\n" +
+                              numerals[(s.period >= 1 && s.period <= 3) ? s.period : 0];
+    const std::string title = std::to_string(s.face) + " / 6";
     if (s.face == 5) {
         paintSky(c, p, 0, 1);
         if (s.period == 1) c.disc(0.75f, 0.75f, 0.08f, {1, 0.95f, 0.6f, 1});
@@ -225,10 +223,9 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face) 
         paintSky(c, p, 0.5f, 1);
         paintBuilding(c, 2, 0.3f + 0.13f * float(face - 1));
     }
-    c.text(std::string(faceName(face)) + " (" + std::to_string(face) + ")", kTitleBand[0], kTitleBand[1], 200,
+    c.text(std::to_string(face) + " / 6", kTitleBand[0], kTitleBand[1], 200, {1, 1, 1, 1});
+    c.text("POI " + std::to_string(poi) + " · " + std::to_string(value), kLabelBand[0], kLabelBand[1], 110,
            {1, 1, 1, 1});
-    c.text("POI " + std::to_string(poi) + " · time of day " + std::to_string(value), kLabelBand[0],
-           kLabelBand[1], 110, {1, 1, 1, 1});
     return toImage(c);
 }
 
