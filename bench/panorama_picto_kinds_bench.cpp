@@ -57,8 +57,8 @@ enum Case { kFrame, kHeadless };
 std::string pictoList(const char* kind, const char* body) {
     std::ostringstream s;
     for (int i = 0; i < kPictos; ++i)
-        s << "<" << kind << " theta=\"" << (i % 50) * 7.2 << "\" phi=\"" << -60 + (i / 50) * 3 << "\">" << body
-          << "</" << kind << ">";
+        s << "<" << kind << " theta=\"" << (i % 50) * 7.2 << "\" phi=\"" << -60 + (i / 50) * 3 << "\">"
+          << body << "</" << kind << ">";
     return s.str();
 }
 
@@ -90,9 +90,10 @@ public:
         const std::string diapo =
             "<prefab><object name=\"pictoDiapo\"><RectTransform sizeDelta=\"220 220\"/>"
             "<Image color=\"0.9 0.9 1 0.9\"/><PictoDiapo/></object></prefab>";
-        assets::writeArchive(dir_.file("pictoprefabs"), {{"PictosCanvas.prefab", {layer.begin(), layer.end()}},
-                                                         {"pictoText.prefab", {text.begin(), text.end()}},
-                                                         {"pictoDiapo.prefab", {diapo.begin(), diapo.end()}}});
+        assets::writeArchive(dir_.file("pictoprefabs"),
+                             {{"PictosCanvas.prefab", {layer.begin(), layer.end()}},
+                              {"pictoText.prefab", {text.begin(), text.end()}},
+                              {"pictoDiapo.prefab", {diapo.begin(), diapo.end()}}});
         write("POI1/Pano.xml", R"(<Pano><Picto path="POI1/pictos.xml"/></Pano>)");
         write("POI1/pictos.xml", "<list>" + pictoList("Text", "<Text>Le [b]pont-levis[/b]</Text>") +
                                      pictoList("Diapo", "<image>herse.jpg</image>") + "</list>");
