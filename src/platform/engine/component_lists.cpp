@@ -39,7 +39,7 @@ void ComponentLists::update(Component& c) {
         if (!(c.kindsOf_ & bit(k))) continue;
         const bool in = (c.listed_ & bit(k)) != 0;
         if (want == in) continue;
-        Kind& kind = *kinds_[k];
+        List& kind = *kinds_[k];
         if (want) {
             kind.items.push_back(&c);
             kind.unsorted = kind.items.size() > 1;
@@ -53,7 +53,7 @@ void ComponentLists::update(Component& c) {
     }
 }
 
-ComponentLists::Kind& ComponentLists::kind(std::type_index type, bool (*accepts)(const Component&)) {
+ComponentLists::List& ComponentLists::list(std::type_index type, bool (*accepts)(const Component&)) {
     for (auto& k : kinds_)
         if (k->type == type) return *k;
     if (kinds_.size() == kMaxKinds) {
@@ -61,12 +61,12 @@ ComponentLists::Kind& ComponentLists::kind(std::type_index type, bool (*accepts)
                    std::to_string(kMaxKinds) + " kinds of component listed");
         std::abort();
     }
-    kinds_.push_back(std::make_unique<Kind>(Kind{type, accepts, {}, false, order_, 0}));
+    kinds_.push_back(std::make_unique<List>(List{type, accepts, {}, false, order_, 0}));
     fill(*kinds_.back());
     return *kinds_.back();
 }
 
-void ComponentLists::fill(Kind& k) {
+void ComponentLists::fill(List& k) {
     // Once per kind: every component of the running world, depth first, so the
     // list starts in hierarchy order.
     std::vector<SceneObject*> stack;
@@ -82,7 +82,7 @@ void ComponentLists::fill(Kind& k) {
     k.sortedAt = order_;
 }
 
-void ComponentLists::sort(Kind& k) {
+void ComponentLists::sort(List& k) {
     if (k.items.size() > 1) {
         // Each component's place as a path: its root's rank, then for each
         // level its object's rank among its siblings (plus one), then 0 and its
@@ -131,17 +131,14 @@ void ComponentLists::sort(Kind& k) {
     k.sortedAt = order_;
 }
 
-const std::vector<Component*>& ComponentLists::items(std::type_index type,
-                                                     bool (*accepts)(const Component&)) {
-    Kind& k = kind(type, accepts);
-    if (k.unsorted || k.sortedAt != order_) sort(k);
-    return k.items;
+const std::vector<Component*>& ComponentLists::items(List& list) {
+    if (list.unsorted || list.sortedAt != order_) sort(list);
+    return list.items;
 }
 
-std::uint64_t ComponentLists::revision(std::type_index type, bool (*accepts)(const Component&)) {
-    Kind& k = kind(type, accepts);
-    if (k.unsorted || k.sortedAt != order_) sort(k);
-    return k.revision;
+std::uint64_t ComponentLists::revision(List& list) {
+    if (list.unsorted || list.sortedAt != order_) sort(list);
+    return list.revision;
 }
 
 }  // namespace engine

@@ -82,11 +82,22 @@ public:
     ComponentLists(const ComponentLists&) = delete;
     ComponentLists& operator=(const ComponentLists&) = delete;
 
-    // The list of `type`, sorted; made and filled from the running world
-    // the first time. `accepts` tells whether a component is of the kind.
-    const std::vector<Component*>& items(std::type_index type, bool (*accepts)(const Component&));
-    // Bumped whenever that list changes (a component in or out, a new order).
-    std::uint64_t revision(std::type_index type, bool (*accepts)(const Component&));
+    // One kind's list, read through items() and revision() (which put it in
+    // order first). Made and filled from the running world the first time its
+    // type is asked for; it stays where it is for the engine's life.
+    struct List {
+        std::type_index type;
+        bool (*accepts)(const Component&);  // whether a component is of the kind
+        std::vector<Component*> items;
+        bool unsorted = false;
+        std::uint64_t sortedAt = 0;  // order_ when last sorted
+        std::uint64_t revision = 0;
+    };
+    List& list(std::type_index type, bool (*accepts)(const Component&));
+    // Its components, in hierarchy order.
+    const std::vector<Component*>& items(List& list);
+    // Bumped whenever the list changes (a component in or out, a new order).
+    std::uint64_t revision(List& list);
 
     // What the engine tells the lists.
     // The component's state changed (added, activated, enabled, destroyed…):
@@ -96,23 +107,13 @@ public:
     void reordered() { ++order_; }
 
 private:
-    struct Kind {
-        std::type_index type;
-        bool (*accepts)(const Component&);
-        std::vector<Component*> items;
-        bool unsorted = false;
-        std::uint64_t sortedAt = 0;  // order_ when last sorted
-        std::uint64_t revision = 0;
-    };
-
-    Kind& kind(std::type_index type, bool (*accepts)(const Component&));
-    void fill(Kind& k);
-    void sort(Kind& k);
+    void fill(List& k);
+    void sort(List& k);
     void learnKinds(Component& c) const;
     static bool wanted(const Component& c);
 
     const Engine& engine_;
-    std::vector<std::unique_ptr<Kind>> kinds_;  // each list stays where it is
+    std::vector<std::unique_ptr<List>> kinds_;  // each list stays where it is
     std::uint64_t order_ = 0;
 };
 

@@ -62,8 +62,9 @@ std::vector<SceneObject*> Engine::roots() const {
 }
 
 Camera* Engine::mainCamera() {
-    const auto cameras = activeComponents<Camera>();
-    const std::uint64_t revision = activeComponentsRevision<Camera>();
+    if (!cameras_) cameras_ = &lists_.list(std::type_index(typeid(Camera)), &isA<Camera>);
+    const ComponentView<Camera> cameras(lists_.items(*cameras_));
+    const std::uint64_t revision = lists_.revision(*cameras_);
     if (revision == mainCameraFor_ && tags_ == mainCameraTags_) return mainCamera_;
     mainCamera_ = cameras.empty() ? nullptr : cameras[0];
     for (Camera* c : cameras)

@@ -85,12 +85,12 @@ public:
     // and go; a call costs nothing when nothing moved.
     template <class T>
     ComponentView<T> activeComponents() {
-        return ComponentView<T>(lists_.items(std::type_index(typeid(T)), &isA<T>));
+        return ComponentView<T>(lists_.items(lists_.list(std::type_index(typeid(T)), &isA<T>)));
     }
     // Bumped whenever activeComponents<T>() changes.
     template <class T>
     std::uint64_t activeComponentsRevision() {
-        return lists_.revision(std::type_index(typeid(T)), &isA<T>);
+        return lists_.revision(lists_.list(std::type_index(typeid(T)), &isA<T>));
     }
     // The main camera (Camera::main()): the first active, enabled camera
     // tagged "MainCamera", else the first active, enabled one; null when
@@ -155,6 +155,7 @@ private:
 
     // Before the objects: their components leave the lists as they go.
     ComponentLists lists_{*this};
+    ComponentLists::List* cameras_ = nullptr;
     Camera* mainCamera_ = nullptr;
     std::uint64_t mainCameraFor_ = ~std::uint64_t{0};  // the camera list's revision it was found in
     std::uint64_t mainCameraTags_ = 0;                 // tags_ it was found with

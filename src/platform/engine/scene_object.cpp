@@ -24,7 +24,7 @@ SceneObject* SceneObject::createUI(std::string name, SceneObject* parent) {
     return o;
 }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* SceneObject::rectTransform() const { return transform_->asRectTransform(); }
 
 RectTransform& SceneObject::makeRect() {
     if (auto* r = rectTransform()) return *r;

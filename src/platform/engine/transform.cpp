@@ -143,7 +143,7 @@ void Transform::lookAt(Vec3 target, Vec3 up) { setRotation(Quat::lookRotation(ta
 
 Rect RectTransform::parentRect() const {
     const Transform* p = parent();
-    if (auto* pr = dynamic_cast<const RectTransform*>(p)) return pr->rect();
+    if (const RectTransform* pr = p ? p->asRectTransform() : nullptr) return pr->rect();
     return {};
 }
 
