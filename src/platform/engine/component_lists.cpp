@@ -42,11 +42,12 @@ void ComponentLists::update(Component& c) {
         List& kind = *kinds_[k];
         if (want) {
             kind.items.push_back(&c);
-            kind.unsorted = kind.items.size() > 1;
+            if (kind.items.size() > 1) kind.unsorted = true;
             c.listed_ |= bit(k);
         } else {
             // Order kept: a removal needs no sorting.
-            kind.items.erase(std::find(kind.items.begin(), kind.items.end(), &c));
+            if (auto at = std::find(kind.items.begin(), kind.items.end(), &c); at != kind.items.end())
+                kind.items.erase(at);
             c.listed_ &= ~bit(k);
         }
         ++kind.revision;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace engine::render {
 
@@ -149,10 +150,10 @@ void Renderer::runFrame(Engine& engine, int pixelWidth, int pixelHeight, bool dr
     // What is drawn comes from the engine's lists of active cameras,
     // canvases and meshes, in hierarchy order (the order among equals).
     // Every root canvas is laid out first, so that what is drawn is settled.
+    for (Canvas* c : engine.activeComponents<Canvas>().snapshot())
+        if (c->isRootCanvas()) c->refresh();
     std::vector<Canvas*> canvases = engine.activeComponents<Canvas>().snapshot();
     std::erase_if(canvases, [](Canvas* c) { return !c->isRootCanvas(); });
-    for (Canvas* c : canvases) c->refresh();
-    std::erase_if(canvases, [](Canvas* c) { return !c->isActiveAndEnabled(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->effectiveSortOrder() < b->effectiveSortOrder(); });
 
