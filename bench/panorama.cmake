@@ -9,3 +9,7 @@ add_dependencies(panorama_entry_bench vestige_demo_content)
 # sky, and a period change rebuilding 100 pictos against an unchanged frame.
 vestige_bench(panorama_view_bench vestige_desktop vestige_headless vestige_panorama vestige_ui vestige_assets
   vestige_test_support)
+# 2,000 text pictos against 2,000 slideshow pictos, a frame with the render and
+# a headless frame, the two kinds drawn alternately in the same run.
+vestige_bench(panorama_picto_kinds_bench vestige_desktop vestige_headless vestige_panorama vestige_ui
+  vestige_assets vestige_test_support)

@@ -19,7 +19,7 @@ TEST(Followers, SpriteFollowWolrdKeepsItsLabelOverTheObjectWhileInView) {
     engine::testing::Harness h;
     registerMapTypes();
     SceneObject* cam = SceneObject::create("Main Camera");
-    cam->tag = "MainCamera";
+    cam->setTag("MainCamera");
     cam->addComponent<engine::Camera>();
     SceneObject* label = SceneObject::createUI("Label");
     SceneObject* thing = SceneObject::create("Thing");

@@ -79,15 +79,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     return {origin, (far - origin).normalized()};
 }
 
-Camera* Camera::main() {
-    Camera* firstEnabled = nullptr;
-    for (Camera* c : SceneObject::findObjectsOfType<Camera>(false)) {
-        if (!c->enabled()) continue;
-        if (c->object().tag == "MainCamera") return c;
-        if (!firstEnabled) firstEnabled = c;
-    }
-    return firstEnabled;
-}
+Camera* Camera::main() { return Engine::current().mainCamera(); }
 
 Camera* Camera::first(bool includeInactive) { return SceneObject::findObjectOfType<Camera>(includeInactive); }
 

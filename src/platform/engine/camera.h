@@ -61,7 +61,9 @@ public:
     // The pixels of one eye's image of the screen (the whole screen with one).
     static Vec2 eyeScreenSize();
 
-    // The first enabled camera of the scene, in creation order; null when none.
+    // The first active, enabled camera whose object is tagged "MainCamera",
+    // else the first active, enabled one, in hierarchy order; null when none
+    // (Engine::mainCamera, kept by the engine: a call costs nothing).
     static Camera* main();
     static Camera* first(bool includeInactive = false);
 

@@ -7,7 +7,14 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Destroyed components left the engine's lists already; one freed any
+    // other way leaves them now rather than stay behind as a dangling entry.
+    if (listed_ && Engine::exists()) {
+        destroyRequested_ = true;
+        Engine::current().lists_.update(*this);
+    }
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 RectTransform* Component::rectTransform() const { return object_->rectTransform(); }

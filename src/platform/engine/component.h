@@ -42,9 +42,13 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ComponentLists;
     friend struct SceneReaderAccess;
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    std::uint64_t kindsOf_ = 0;    // the engine's component lists of its kinds, as bits
+    std::uint64_t listed_ = 0;     // those it is in now
+    std::uint8_t kindsKnown_ = 0;  // how many of the engine's kinds kindsOf_ covers
     bool created_ = false;
     bool destroyRequested_ = false;
     bool isBehaviour_ = false;

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/engine/camera.h"
 #include "platform/engine/limits.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -58,6 +59,22 @@ std::vector<SceneObject*> Engine::roots() const {
     for (auto& r : sceneRoots_) out.push_back(r.get());
     for (auto& r : keptRoots_) out.push_back(r.get());
     return out;
+}
+
+Camera* Engine::mainCamera() {
+    if (!cameras_) cameras_ = &lists_.list(std::type_index(typeid(Camera)), &isA<Camera>);
+    const ComponentView<Camera> cameras(lists_.items(*cameras_));
+    const std::uint64_t revision = lists_.revision(*cameras_);
+    if (revision == mainCameraFor_ && tags_ == mainCameraTags_) return mainCamera_;
+    mainCamera_ = cameras.empty() ? nullptr : cameras[0];
+    for (Camera* c : cameras)
+        if (c->object().tag() == "MainCamera") {
+            mainCamera_ = c;
+            break;
+        }
+    mainCameraFor_ = revision;
+    mainCameraTags_ = tags_;
+    return mainCamera_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -161,6 +178,7 @@ void Engine::componentActivated(Component* c) {
 
 void Engine::behaviourEnabledChanged(Behaviour* b, bool nowEnabled) {
     if (!b->created_ || !b->object_->live_ || !b->object_->activeInHierarchy_) return;
+    lists_.update(*b);
     if (nowEnabled && !b->enabledCalled_) {
         b->enabledCalled_ = true;
         b->onEnable();
@@ -194,6 +212,7 @@ void Engine::scheduleDestroy(Component* c) {
         return;
     }
     c->destroyRequested_ = true;
+    lists_.update(*c);
     destroyComponents_.emplace_back(c);
 }
 
@@ -216,6 +235,7 @@ void Engine::destroyTree(SceneObject* obj) {
     for (std::size_t i = 0; i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
         c->destroyRequested_ = true;
+        lists_.update(*c);
         if (c->created_) c->onDestroy();
         if (c->isBehaviour_) forgetBehaviour(static_cast<Behaviour*>(c));
     }
@@ -243,6 +263,7 @@ void Engine::destroyComponentNow(Component* c) {
     if (!c || !c->life()->alive) return;
     if (c == &c->object().transform()) return;
     c->destroyRequested_ = true;
+    lists_.update(*c);
     if (c->isBehaviour_) {
         auto* b = static_cast<Behaviour*>(c);
         if (b->enabledCalled_) {
@@ -272,6 +293,7 @@ void Engine::keep(SceneObject* obj) {
         if (it->get() == root) {
             keptRoots_.push_back(std::move(*it));
             sceneRoots_.erase(it);
+            lists_.reordered();
             return;
         }
 }

@@ -7,6 +7,7 @@
 // waiting for a frame or for time → onLateFrame → render → sequences waiting for
 // the end of the frame → end-of-frame destruction → a requested scene load.
 
+#include "platform/engine/component_lists.h"
 #include "platform/engine/event.h"
 #include "platform/engine/input.h"
 #include "platform/engine/ref.h"
@@ -78,6 +79,24 @@ public:
     std::vector<SceneObject*> roots() const;
     const std::string& activeSceneName() const { return sceneName_; }
 
+    // The components of type T (or of a type derived from it) that are active
+    // and enabled in the running world, in hierarchy order (component_lists.h).
+    // The engine keeps the list from the first call on, as components come
+    // and go; a call costs nothing when nothing moved.
+    template <class T>
+    ComponentView<T> activeComponents() {
+        return ComponentView<T>(lists_.items(lists_.list(std::type_index(typeid(T)), &isA<T>)));
+    }
+    // Bumped whenever activeComponents<T>() changes.
+    template <class T>
+    std::uint64_t activeComponentsRevision() {
+        return lists_.revision(lists_.list(std::type_index(typeid(T)), &isA<T>));
+    }
+    // The main camera (Camera::main()): the first active, enabled camera
+    // tagged "MainCamera", else the first active, enabled one; null when
+    // none. Kept until cameras come or go or a tag changes.
+    Camera* mainCamera();
+
     // Called between late frame and the end-of-frame sequences to draw.
     std::function<void()> render;
     // Called at the start of each frame, before updates, to fill input.
@@ -129,6 +148,18 @@ private:
     void performLoad();
     void compactBehaviours();
     void destroyTree(SceneObject* obj);
+    template <class T>
+    static bool isA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+
+    // Before the objects: their components leave the lists as they go.
+    ComponentLists lists_{*this};
+    ComponentLists::List* cameras_ = nullptr;
+    Camera* mainCamera_ = nullptr;
+    std::uint64_t mainCameraFor_ = ~std::uint64_t{0};  // the camera list's revision it was found in
+    std::uint64_t mainCameraTags_ = 0;                 // tags_ it was found with
+    std::uint64_t tags_ = 0;                           // bumped when an object's tag changes
 
     TimeState time_;
     InputState input_;

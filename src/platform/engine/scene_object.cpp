@@ -24,7 +24,7 @@ SceneObject* SceneObject::createUI(std::string name, SceneObject* parent) {
     return o;
 }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* SceneObject::rectTransform() const { return transform_->asRectTransform(); }
 
 RectTransform& SceneObject::makeRect() {
     if (auto* r = rectTransform()) return *r;
@@ -36,8 +36,11 @@ RectTransform& SceneObject::makeRect() {
     raw->setLocalRotation(transform_->localRotation());
     raw->setLocalScale(transform_->localScale());
     components_[0]->markDead();
+    Engine& e = Engine::current();
+    e.lists_.update(*components_[0]);  // out of any list of transforms
     components_[0] = std::move(rt);
     transform_ = raw;
+    e.lists_.update(*raw);
     // A rectangle's position comes from its anchors and anchored position,
     // which start at zero; only the depth carries over.
     const Vec3 placed = raw->localPosition();
@@ -59,6 +62,7 @@ void SceneObject::refreshActive(bool parentActive) {
     const Ref<SceneObject> self(this);
     for (std::size_t i = 0; i < components_.size() && self; ++i) {
         Component* c = components_[i].get();
+        e.lists_.update(*c);
         if (now) {
             e.componentActivated(c);
         } else if (c->isBehaviour_) {
@@ -139,7 +143,17 @@ void SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     if (!raw->type_) raw->type_ = Registry::find(std::type_index(typeid(*raw)));
     if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->hooks_ = hooks;
     components_.push_back(std::move(c));
-    if (live_ && activeInHierarchy_) Engine::current().componentActivated(raw);
+    if (live_ && activeInHierarchy_) {
+        Engine& e = Engine::current();
+        e.lists_.update(*raw);
+        e.componentActivated(raw);
+    }
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag_ == tag) return;
+    tag_ = std::move(tag);
+    if (Engine::exists()) ++Engine::current().tags_;
 }
 
 bool SceneObject::keptAcrossLoads() const {
@@ -173,12 +187,12 @@ std::vector<SceneObject*> findLive(Match match, bool all) {
 }  // namespace
 
 SceneObject* SceneObject::findWithTag(std::string_view tag) {
-    auto found = findLive([tag](const SceneObject& o) { return o.tag == tag; }, false);
+    auto found = findLive([tag](const SceneObject& o) { return o.tag() == tag; }, false);
     return found.empty() ? nullptr : found.front();
 }
 
 std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
-    return findLive([tag](const SceneObject& o) { return o.tag == tag; }, true);
+    return findLive([tag](const SceneObject& o) { return o.tag() == tag; }, true);
 }
 
 SceneObject* SceneObject::findByName(std::string_view name) {

@@ -18,7 +18,10 @@ class Engine;
 class SceneObject : public Tracked {
 public:
     std::string name;
-    std::string tag;
+
+    // The engine tag ("MainCamera" marks the main camera's object).
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
 
     ~SceneObject() override;
 
@@ -109,6 +112,7 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class ComponentLists;
     SceneObject() = default;
     void attach(std::unique_ptr<Component> c, std::uint8_t hooks);
     template <class T>
@@ -120,6 +124,7 @@ private:
     }
     void refreshActive(bool parentActive);
 
+    std::string tag_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<SceneObject>> children_;
     SceneObject* parent_ = nullptr;

@@ -354,7 +354,7 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
     const char* name = node.attribute("name").as_string("Object");
     SceneObject* obj =
         parent ? SceneReaderAccess::newChild(name, parent) : SceneReaderAccess::newObject(name);
-    obj->tag = node.attribute("tag").as_string();
+    obj->setTag(node.attribute("tag").as_string());
     if (auto a = node.attribute("active")) {
         bool active = true;
         if (!fields::parse(a.value(), active))

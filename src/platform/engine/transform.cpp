@@ -46,6 +46,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (!owned) return;
     SceneObject* p = newParent ? &newParent->object() : nullptr;
     e.adopt(std::move(owned), p);
+    e.lists_.reordered();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -81,6 +82,7 @@ void Transform::setSiblingIndex(int index) {
     auto item = std::move(ch[cur]);
     ch.erase(ch.begin() + cur);
     ch.insert(ch.begin() + index, std::move(item));
+    Engine::current().lists_.reordered();
 }
 
 void Transform::setAsLastSibling() {
@@ -141,7 +143,7 @@ void Transform::lookAt(Vec3 target, Vec3 up) { setRotation(Quat::lookRotation(ta
 
 Rect RectTransform::parentRect() const {
     const Transform* p = parent();
-    if (auto* pr = dynamic_cast<const RectTransform*>(p)) return pr->rect();
+    if (const RectTransform* pr = p ? p->asRectTransform() : nullptr) return pr->rect();
     return {};
 }
 

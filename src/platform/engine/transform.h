@@ -29,6 +29,11 @@ public:
     void setAsLastSibling();
     Transform* root();
     Transform* find(std::string_view path) const;  // "A/B/C" below this one
+    // This transform as a rectangle transform, or null; asked of every
+    // transform up the chain each time a rectangle is laid out, so it costs
+    // a flag rather than a cast.
+    RectTransform* asRectTransform();
+    const RectTransform* asRectTransform() const;
 
     virtual Vec3 localPosition() const { return localPosition_; }
     virtual void setLocalPosition(Vec3 p) { localPosition_ = p; }
@@ -65,6 +70,10 @@ protected:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_ = Vec3::one();
+
+private:
+    friend class RectTransform;
+    bool isRect_ = false;
 };
 
 // A transform laid out in its parent's rectangle: anchors (fractions of the
@@ -75,6 +84,7 @@ class RectTransform : public Transform {
 public:
     // Its fields and operations in the registry (registerEngineTypes calls it).
     static void bind();
+    RectTransform() { isRect_ = true; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -107,5 +117,12 @@ private:
     bool driven_ = false;
     Vec2 drivenSize_{};
 };
+
+inline RectTransform* Transform::asRectTransform() {
+    return isRect_ ? static_cast<RectTransform*>(this) : nullptr;
+}
+inline const RectTransform* Transform::asRectTransform() const {
+    return isRect_ ? static_cast<const RectTransform*>(this) : nullptr;
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/assets/material.h"
 #include "platform/assets/mesh.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/render/builtin_shaders.h"
@@ -37,10 +38,10 @@ MeshPass::MeshPass(GpuCache& gpu, GLuint whiteTexture, FrameStats& stats)
     glUniform1i(program_.location(MeshUniform::Tex2), 1);
 }
 
-void MeshPass::collect() {
+void MeshPass::collect(Engine& engine) {
     renderers_.clear();
-    for (MeshRenderer* m : SceneObject::findObjectsOfType<MeshRenderer>(false))
-        if (m->isActiveAndEnabled() && m->visible && m->mesh) renderers_.push_back(m);
+    for (MeshRenderer* m : engine.activeComponents<MeshRenderer>())
+        if (m->visible && m->mesh) renderers_.push_back(m);
 }
 
 void MeshPass::draw(const Camera& camera, const Mat4& view, const Mat4& projection) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Camera;
+class Engine;
 class MeshRenderer;
 }  // namespace engine
 
@@ -27,8 +28,8 @@ public:
     MeshPass(GpuCache& gpu, GLuint whiteTexture, FrameStats& stats);
     bool valid() const { return program_.valid(); }
 
-    // The visible mesh renderers of the world, once per frame.
-    void collect();
+    // The visible mesh renderers of the engine's world, once per frame.
+    void collect(Engine& engine);
     bool empty() const { return renderers_.empty(); }
     // Draws them as seen by the camera through this view and projection.
     void draw(const Camera& camera, const Mat4& view, const Mat4& projection);

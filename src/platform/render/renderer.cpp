@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace engine::render {
 
@@ -95,7 +96,6 @@ void Renderer::setDrawing(bool drawing) {
 }
 
 void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
-    (void)engine;
     width_ = pixelWidth;
     height_ = pixelHeight;
     ++frameNo_;
@@ -107,7 +107,7 @@ void Renderer::render(Engine& engine, int pixelWidth, int pixelHeight) {
         canvases_->sweep();
     }
     deviceUpkeep();
-    runFrame(pixelWidth, pixelHeight, true);
+    runFrame(engine, pixelWidth, pixelHeight, true);
 }
 
 void Renderer::deviceUpkeep() {
@@ -120,7 +120,6 @@ void Renderer::deviceUpkeep() {
 }
 
 std::uint64_t Renderer::pendingSignature(Engine& engine, int pixelWidth, int pixelHeight) {
-    (void)engine;
     // A loop that finds nothing changed draws nothing: the uploads ahead of
     // use and the freeing of uploaded pixels still happen (neither changes
     // what a frame draws).
@@ -128,7 +127,7 @@ std::uint64_t Renderer::pendingSignature(Engine& engine, int pixelWidth, int pix
     const FrameStats stats = stats_;
     const DrawSignature drawn = signature_;
     setDrawing(false);
-    runFrame(pixelWidth, pixelHeight, false);
+    runFrame(engine, pixelWidth, pixelHeight, false);
     setDrawing(true);
     const std::uint64_t pending = signature_.value;
     signature_ = drawn;
@@ -136,7 +135,7 @@ std::uint64_t Renderer::pendingSignature(Engine& engine, int pixelWidth, int pix
     return pending;
 }
 
-void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
+void Renderer::runFrame(Engine& engine, int pixelWidth, int pixelHeight, bool drawing) {
     signature_ = {};
     signature_.add(pixelWidth);
     signature_.add(pixelHeight);
@@ -148,21 +147,22 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    Canvas::refreshAll();
-
-    std::vector<Camera*> cameras;
-    for (Camera* c : SceneObject::findObjectsOfType<Camera>(false))
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : SceneObject::findObjectsOfType<Canvas>(false))
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
+    // What is drawn comes from the engine's lists of active cameras,
+    // canvases and meshes, in hierarchy order (the order among equals).
+    // Every root canvas is laid out first, so that what is drawn is settled.
+    for (Canvas* c : engine.activeComponents<Canvas>().snapshot())
+        if (c->isRootCanvas()) c->refresh();
+    std::vector<Canvas*> canvases = engine.activeComponents<Canvas>().snapshot();
+    std::erase_if(canvases, [](Canvas* c) { return !c->isRootCanvas(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->effectiveSortOrder() < b->effectiveSortOrder(); });
 
-    meshes_->collect();
+    std::vector<Camera*> cameras = engine.activeComponents<Camera>().snapshot();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    Camera* mainCamera = engine.mainCamera();
+
+    meshes_->collect(engine);
 
     signature_.add(cameras.size());
     if (cameras.empty() && drawing) {
@@ -217,7 +217,7 @@ void Renderer::runFrame(int pixelWidth, int pixelHeight, bool drawing) {
                 if (c->isScreenOverlay()) continue;
                 const bool world = c->renderMode == RenderMode::World;
                 Camera* through =
-                    world ? (c->worldCamera ? c->worldCamera.get() : Camera::main()) : c->worldCamera.get();
+                    world ? (c->worldCamera ? c->worldCamera.get() : mainCamera) : c->worldCamera.get();
                 if (through && through != cam) continue;
                 if (!through && cam != cameras.front()) continue;
                 canvases_->draw(*c, viewProj, false, !world && !meshes_->empty());

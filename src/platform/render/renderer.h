@@ -50,8 +50,9 @@ public:
     // False when a built-in program failed to build (the log says which).
     bool valid() const;
 
-    // Draws the running world into the bound framebuffer of pixelWidth x
-    // pixelHeight. The engine's Screen should have the same size, which the
+    // Draws the world of `engine` into the bound framebuffer of pixelWidth x
+    // pixelHeight, from the engine's lists of active cameras, canvases and
+    // meshes. The engine's Screen should have the same size, which the
     // canvases use for their layout.
     void render(Engine& engine, int pixelWidth, int pixelHeight);
     // Draws into the offscreen target (resized to the size), leaving it bound.
@@ -92,7 +93,7 @@ public:
 
 private:
     // One frame: drawn, or only hashed (drawing false).
-    void runFrame(int pixelWidth, int pixelHeight, bool drawing);
+    void runFrame(Engine& engine, int pixelWidth, int pixelHeight, bool drawing);
     // Uploads queued textures and frees uploaded pixels, a few per call.
     void deviceUpkeep();
     void setDrawing(bool drawing);

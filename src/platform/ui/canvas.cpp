@@ -110,8 +110,8 @@ void Canvas::refresh() {
 
 void Canvas::refreshAll() {
     if (!Engine::exists()) return;
-    for (Canvas* c : SceneObject::findObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) c->refresh();
+    for (Canvas* c : Engine::current().activeComponents<Canvas>().snapshot())
+        if (c->isRootCanvas()) c->refresh();
 }
 
 // ---------------------------------------------------------------- registry
