@@ -287,17 +287,20 @@ TEST_F(PictoManagerTest, TemplatesArchiveIsReleasedWithTheScene) {
 
 namespace {
 
-TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
-    write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");
-    write("POI3/Pano.xml", "<Pano><nom>Trois</nom></Pano>");
-    std::vector<engine::assets::ArchiveEntry> templates;
+// The templates archive of the POI-link tests: the link picto and its layer.
+bool writePoiLinkTemplates(const std::string& archive) {
     const std::string poi = "<prefab><object name=\"pictoPOI\"><RectTransform/><PictoPOI/></object></prefab>";
     const std::string layer =
         "<prefab><object name=\"PictosCanvas\"><Canvas "
         "renderMode=\"world\"/><RectTransform/></object></prefab>";
-    templates.push_back({"pictoPOI.prefab", {poi.begin(), poi.end()}});
-    templates.push_back({"PictosCanvas.prefab", {layer.begin(), layer.end()}});
-    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), templates));
+    return engine::assets::writeArchive(archive, {{"pictoPOI.prefab", {poi.begin(), poi.end()}},
+                                                  {"PictosCanvas.prefab", {layer.begin(), layer.end()}}});
+}
+
+TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
+    write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");
+    write("POI3/Pano.xml", "<Pano><nom>Trois</nom></Pano>");
+    ASSERT_TRUE(writePoiLinkTemplates(dir_.file("pictoprefabs")));
     write("POI1/pictos.xml", "<list>\n  <POI>\n    <id>\n      3\n    </id>\n  </POI>\n</list>");
     write("POI1/Pano.xml", R"(<Pano><Picto path="POI1/pictos.xml"/></Pano>)");
     Data360Manager::POInum = 1;
@@ -322,14 +325,7 @@ TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
 TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
     write("materials/x.mat", "<material shader=\"Skybox/6 Sided Blend\"/>");
     write("POI2/Pano.xml", "<Pano><nom>Deux</nom></Pano>");
-    std::vector<engine::assets::ArchiveEntry> templates;
-    const std::string poi = "<prefab><object name=\"pictoPOI\"><RectTransform/><PictoPOI/></object></prefab>";
-    const std::string layer =
-        "<prefab><object name=\"PictosCanvas\"><Canvas "
-        "renderMode=\"world\"/><RectTransform/></object></prefab>";
-    templates.push_back({"pictoPOI.prefab", {poi.begin(), poi.end()}});
-    templates.push_back({"PictosCanvas.prefab", {layer.begin(), layer.end()}});
-    ASSERT_TRUE(engine::assets::writeArchive(dir_.file("pictoprefabs"), templates));
+    ASSERT_TRUE(writePoiLinkTemplates(dir_.file("pictoprefabs")));
     write("POI1/pictos.xml", "<list><POI><id>2</id></POI><POI><id>deux</id></POI></list>");
     write("POI1/Pano.xml", R"(<Pano><Picto path="POI1/pictos.xml"/></Pano>)");
     Data360Manager::POInum = 1;

@@ -25,7 +25,6 @@ engine::image::Image paintFace(const FaceDesign& design);
 // A time-of-day face: the same POI under the light of slider value `hour` (1 to 8).
 engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);
 
-
 // A picture for the image panel and the media menu: the scene of `period`
 // with its building, and the caption written across it.
 engine::image::Image paintPicture(int width, int height, int period, const std::string& caption);
