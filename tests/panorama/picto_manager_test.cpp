@@ -174,7 +174,8 @@ TEST_F(PictoManagerTest, RebuildAfterAPeriodChangeHoldsOnlyTheNewPeriodsPictos) 
     PictoManager* m = start(R"(<list><A tags="epoque1"/><B tags="epoque2"/><B/></list>)");
     ASSERT_TRUE(m);
     EXPECT_EQ(live(), (std::vector<std::string>{"pictoA", "pictoB"}));
-    engine::SceneObject* untaggedBefore = &PictoManager::pictos[1]->object();
+    // Held by reference: a freed object's address may come back for the new one.
+    const engine::Ref<engine::SceneObject> untaggedBefore(&PictoManager::pictos[1]->object());
     engine::SceneObject* layerBefore = m->pictoPanel.get();
 
     Kovra::TagManager::instance->AddTag("epoque", "epoque2");
@@ -182,7 +183,7 @@ TEST_F(PictoManagerTest, RebuildAfterAPeriodChangeHoldsOnlyTheNewPeriodsPictos) 
     h().frames(1);
     EXPECT_EQ(live(), (std::vector<std::string>{"pictoB", "pictoB"}));
     // The untagged picto is made again, not kept; the old ones are gone; the layer stays.
-    EXPECT_NE(&PictoManager::pictos[1]->object(), untaggedBefore);
+    EXPECT_FALSE(untaggedBefore);
     EXPECT_EQ(layerBefore->transform().childCount(), 2u);
     EXPECT_EQ(m->pictoPanel.get(), layerBefore);
 }

@@ -194,13 +194,21 @@ TEST_F(ChangeLightTest, FirstFrameHidesTheSundialAndLoadLightFillsSetTwo) {
     // The chant archive is missing: one line names it, the faces are there anyway.
     EXPECT_TRUE(h().logged("chant2.assetbundle"));
 
-    // A new value unloads the faces of the old one.
-    engine::AssetArchive* first = ChangeLight::currentSkybox.get();
-    ASSERT_TRUE(first);
+    // A new value unloads the faces of the old one. The test holds the old
+    // archive, so its address cannot be handed to the new one.
+    const engine::AssetRef<engine::AssetArchive> held = ChangeLight::currentSkybox;
+    engine::AssetArchive* const first = held.shared().get();
+    ASSERT_TRUE(first && first->isOpen());
+    const engine::AssetRef<engine::Texture> oldFace = first->loadAsset<engine::Texture>("POI3_2_3");
+    ASSERT_TRUE(oldFace);
     slider_->setValue(1);
     light_->loadLight();
     EXPECT_EQ(slotOf(*camera_->skyMaterial, Switch360::faceProperty(3, 2)), "1.3");
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_FALSE(oldFace) << "the old faces are unloaded with their archive";
+    ASSERT_TRUE(ChangeLight::currentSkybox);
     EXPECT_NE(ChangeLight::currentSkybox.get(), first);
+    EXPECT_TRUE(ChangeLight::currentSkybox->isOpen());
 }
 
 TEST_F(ChangeLightTest, BackgroundLoadChangesOnlyTheFrontFace) {
