@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace engine;
@@ -22,6 +24,8 @@ namespace {
 class BackgroundLoadTest : public AssetTest {
 protected:
     void TearDown() override {
+        releaseHeld();
+        assets_detail::setBeforeBackgroundDecode(nullptr);
         wake::setWaker(nullptr);
         Assets::setDecodeThreads(0);
         Assets::setWaitForDecodes(false);
@@ -45,6 +49,32 @@ protected:
     }
     // The digit after the last "_" as the priority: lower comes first.
     static int group(std::string_view name) { return name.back() - '0'; }
+    // Holds every entry of a background load but `first` on its worker until
+    // releaseHeld(), so what is ready when the main thread looks does not hang
+    // on how fast the workers are.
+    void holdAllBut(std::string first) {
+        {
+            std::lock_guard lock(holdMutex_);
+            holding_ = true;
+        }
+        assets_detail::setBeforeBackgroundDecode([this, first = std::move(first)](std::string_view name) {
+            if (name == first) return;
+            std::unique_lock lock(holdMutex_);
+            released_.wait(lock, [&] { return !holding_; });
+        });
+    }
+    void releaseHeld() {
+        {
+            std::lock_guard lock(holdMutex_);
+            holding_ = false;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
 };
 
 TEST_F(BackgroundLoadTest, HandsOverInPriorityOrderOnTheMainThreadWhileFramesGoOn) {
@@ -138,6 +168,9 @@ TEST_F(BackgroundLoadTest, ACancelledLoadHandsOverNothingMore) {
     for (How how : {How::Cancel, How::DropHandleInCallback, How::UnloadArchive, How::DropHandleAtOnce}) {
         auto archive = pack(names, 256);
         ASSERT_TRUE(archive);
+        // Only the first picture is decoded before the load ends: the rest is
+        // what the end must leave undelivered.
+        holdAllBut("face0_1");
         int calls = 0, done = 0;
         auto load = std::make_unique<BackgroundLoad>();
         *load = archive->loadAllInBackground<Texture>(
@@ -152,6 +185,10 @@ TEST_F(BackgroundLoadTest, ACancelledLoadHandsOverNothingMore) {
         if (how == How::Cancel) load->cancel();
         if (how == How::UnloadArchive) archive->unload(true);
         const int seen = calls;
+        if (how != How::DropHandleAtOnce) {
+            EXPECT_EQ(seen, 1) << int(how);
+        }
+        releaseHeld();
         pollUntil([&] { return assets_detail::backgroundLoadsInFlight() == 0; });
         EXPECT_EQ(calls, seen) << int(how);
         if (how == How::DropHandleInCallback) {

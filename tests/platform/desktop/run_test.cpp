@@ -216,6 +216,10 @@ TEST(DesktopRunIdle, InputWakesASleepingLoop) {
         return true;
     };
     std::thread finger([&] {
+        // The touch comes once the window is up (on a loaded machine that may
+        // take longer than the wait below), and the loop has gone to sleep.
+        for (int i = 0; i < 2000 && window == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
