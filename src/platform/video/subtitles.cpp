@@ -1,5 +1,7 @@
 #include "platform/video/subtitles.h"
 
+#include "platform/engine/gcc_warnings.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -121,9 +123,13 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
         }
         Cue cue;
         if (!timeLine(lines[timing], cue.startMs, cue.endMs)) {
+            // GCC 12: the inlined string concatenation reports an overlapping copy of more
+            // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
+            VESTIGE_GCC_IGNORE("-Wrestrict");
             fail(
                 why, timing + 1,
                 "\"" + shown(lines[timing]) + "\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)");
+            VESTIGE_GCC_IGNORE_END;
             return std::nullopt;
         }
         if (cue.endMs < cue.startMs) {
