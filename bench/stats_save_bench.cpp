@@ -38,7 +38,7 @@ struct Folder {
 
 void BM_StatsSave10k(benchmark::State& state) {
     Folder folder;
-    const stats::StatsFile file = longVisit(folder.path);
+    stats::StatsFile file = longVisit(folder.path);
     std::string error;
     for (auto _ : state) {
         if (!file.save(error)) state.SkipWithError(error.c_str());

@@ -18,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_audio_types.h"
 #include "platform/device/device.h"
+#include "platform/engine/gcc_warnings.h"
 #include "platform/video/register_video_types.h"
 #include "platform/video/video_player.h"
 #include "platform/engine/camera.h"
@@ -355,7 +356,11 @@ void addTourCommands() {
         const std::optional<float> level = engine::device::Device::brightness().level();
         const int steps =
             level ? static_cast<int>(std::lround(*level * engine::device::Brightness::kSystemMax)) : -1;
+        // GCC 12: system was checked above, yet inlining std::optional reports its
+        // value as maybe unset (GCC bug 80635).
+        VESTIGE_GCC_IGNORE("-Wmaybe-uninitialized");
         if (steps == *system) return true;
+        VESTIGE_GCC_IGNORE_END;
         err = "the system brightness is " + std::to_string(steps) + ", expected " + a[1];
         return false;
     });

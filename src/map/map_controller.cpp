@@ -13,6 +13,7 @@
 #include "platform/assets/resources.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/gcc_warnings.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -278,8 +279,12 @@ void Map_Controller::buildFromPlan() {
             }
             if (*baseSprite) img->sprite = *baseSprite;
         }
+        // GCC 12: lat and lon were checked above (a POI without them has no button),
+        // yet inlining std::optional reports their values as maybe unset (GCC bug 80635).
+        VESTIGE_GCC_IGNORE("-Wmaybe-uninitialized");
         const float fx = (*lat - min.x) / (max.x - min.x);
         const float fy = (*lon - min.y) / (max.y - min.y);
+        VESTIGE_GCC_IGNORE_END;
         const float X = across(planeWidth, fx, mapWidth);
         const float Y = -across(planeHeight, fy, mapHeight);
         engine::Transform& t = b->transform();

@@ -2,6 +2,8 @@
 // A small sound for tests that need a clip in an archive: a PCM 16-bit WAV
 // file of `frames` frames of a quiet tone, built in memory.
 
+#include "platform/engine/gcc_warnings.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,11 @@ inline std::vector<std::uint8_t> wavBytes(std::uint32_t frames = 4800, std::uint
         b.push_back(std::uint8_t(v));
         b.push_back(std::uint8_t(v >> 8));
     };
+    // GCC 12: the inlined growth of the vector reports a write into a region of
+    // size 0; the four bytes go where the vector has just made room for them.
+    VESTIGE_GCC_IGNORE("-Wstringop-overflow");
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    VESTIGE_GCC_IGNORE_END;
     const std::uint32_t data = frames * channels * 2;
     tag("RIFF");
     u32(36 + data);

@@ -1,3 +1,4 @@
+#include "platform/engine/gcc_warnings.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/time.h"
@@ -25,7 +26,13 @@ struct Runner : engine::Behaviour {
     }
     Sequence everyFrame(int n) {
         for (int i = 0; i < n; ++i) {
+            // GCC 12: the inlined string concatenation reports an overlapping copy of
+            // more than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
+            VESTIGE_GCC_IGNORE("-Wrestrict");
+            VESTIGE_GCC_IGNORE("-Wstringop-overflow");
             steps.push_back("f" + std::to_string(engine::Time::frameCount()));
+            VESTIGE_GCC_IGNORE_END;
+            VESTIGE_GCC_IGNORE_END;
             co_await engine::nextFrame();
         }
     }
