@@ -114,9 +114,9 @@ bool Tour::checkErrors(const std::string& text, const std::string& source) {
 
 TourPlayer::TourPlayer(const std::string& text, std::string source, ScriptedInput& input)
     : source_(std::move(source)), input_(input), expected_(Tour::expectedLogs(text)) {
-    // The tour's own lines, once: the engine's libraries and the app add theirs.
-    static const bool added = (Tour::addCommands(), true);
-    (void)added;
+    // The tour's own lines, when the table does not hold them yet (the first
+    // tour of the run); the engine's libraries and the app add theirs.
+    if (!TourCommands::find("scene")) Tour::addCommands();
     // Taps land on the centres of UI objects, unless a test placed them otherwise.
     if (!testing::Harness::screenPointOf())
         testing::Harness::screenPointOf() = [](SceneObject& o) { return ui::screenCenterOf(o); };
