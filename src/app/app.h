@@ -42,7 +42,9 @@ void registerAllTypes();
 // scenes/scenes.txt of the content folder, else "SCENE_ACCUEIL".
 std::string firstScene(const StartOptions& options);
 
-// Tour lines that read the app's state (tags, texts, animator triggers).
+// Adds every tour command to the table (platform/engine/tour_commands.h): the
+// tour's own lines and those of each library and subsystem that has some, each
+// added by its own `add…TourCommands()`, next to the code it reads.
 void addTourCommands();
 
 }  // namespace vestige

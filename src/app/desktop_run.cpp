@@ -89,6 +89,7 @@ int runTourWindowed(const StartOptions& options, const std::string& script) {
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();
+    engine::vision::Vision::setWaitForResults(true);  // a tour waits for each recognition
 
     engine::ScriptedInput input;
     engine::TourPlayer player(text, script, input);

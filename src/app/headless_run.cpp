@@ -8,6 +8,7 @@
 #include "platform/headless/tour.h"
 #include "platform/video/mpv_video_backend.h"
 #include "platform/video/video_player.h"
+#include "platform/vision/camera.h"
 
 #include <iostream>
 
@@ -18,6 +19,7 @@ int runTourHeadless(const StartOptions& options, const std::string& script) {
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();
+    engine::vision::Vision::setWaitForResults(true);  // a tour waits for each recognition
     // Videos are decoded as on the desktop, on the tour's clock, without sound or pictures.
     engine::VideoPlayer::setBackendFactory(
         [] { return engine::MpvVideoBackend::create(engine::MpvVideoBackend::headless()); });

@@ -13,64 +13,12 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <vector>
 
 namespace engine::testing {
 
 std::function<std::optional<Vec2>(SceneObject&)>& Harness::screenPointOf() {
     static std::function<std::optional<Vec2>(SceneObject&)> fn;
     return fn;
-}
-
-namespace {
-
-// One part of a path: "Name", any object so named, or "Name[N]", the N-th
-// (from 1) of the siblings so named.
-struct PathPart {
-    std::string_view name;
-    int index = 0;
-};
-
-PathPart pathPart(std::string_view s) {
-    const auto open = s.rfind('[');
-    if (open == std::string_view::npos || open == 0 || s.back() != ']') return {s};
-    const std::string_view digits = s.substr(open + 1, s.size() - open - 2);
-    if (digits.empty() || digits.size() > 4 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return {s};
-    const int n = std::stoi(std::string(digits));
-    return n > 0 ? PathPart{s.substr(0, open), n} : PathPart{s};
-}
-
-SceneObject* findAmong(const std::vector<SceneObject*>& siblings, const std::vector<std::string_view>& parts,
-                       std::size_t at) {
-    const PathPart part = pathPart(parts[at]);
-    int seen = 0;
-    for (SceneObject* o : siblings) {
-        if (o->destroyed() || o->name != part.name) continue;
-        if (part.index && ++seen != part.index) continue;
-        if (at + 1 == parts.size()) return o;
-        std::vector<SceneObject*> children;
-        for (const auto& c : o->children()) children.push_back(c.get());
-        if (SceneObject* found = findAmong(children, parts, at + 1)) return found;
-        if (part.index) break;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-SceneObject* findPath(const std::string& path) {
-    std::vector<std::string_view> parts;
-    const std::string_view rest(path);
-    for (std::size_t from = 0;;) {
-        const auto slash = rest.find('/', from);
-        parts.push_back(
-            rest.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
-        if (slash == std::string_view::npos) break;
-        from = slash + 1;
-    }
-    return findAmong(Engine::current().roots(), parts, 0);
 }
 
 Harness::Harness() : Harness(Options{}) {}

@@ -29,6 +29,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
+#include "platform/engine/tour_commands.h"
 #include "platform/headless/scripted_input.h"
 
 #include <functional>
@@ -108,6 +109,7 @@ private:
 
 // Finds an object by path "Root/Child/…" among the roots of the running world;
 // where siblings share a name, "Name[2]" is the second of them (counted from 1).
-SceneObject* findPath(const std::string& path);
+// The tour's own lookup (platform/engine/tour_commands.h).
+using engine::findPath;
 
 }  // namespace engine::testing
