@@ -6,6 +6,7 @@
 #include "platform/engine/gcc_warnings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 #include <cmath>
@@ -126,6 +127,7 @@ void VideoPlayerManager::onFixedStep() {
 }
 
 void VideoPlayerManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<VideoPlayerManager>("VideoPlayerManager", "Behaviour")
         .field("tempsEcoule", &VideoPlayerManager::tempsEcoule)
         .field("tempsRestant", &VideoPlayerManager::tempsRestant)

@@ -46,12 +46,6 @@ protected:
             engine::Registry::add<RecordingPicto>("RecordingPicto", "Picto");
         writeTemplates({"pictoA", "pictoB"});
     }
-    void TearDown() override {
-        PictoManager::pictos.clear();
-        PictoManager::pictoAsset.reset();
-        PictoManager::instance.reset();
-        PanoramaScene::TearDown();
-    }
     void writeTemplates(const std::vector<std::string>& pictos) {
         std::vector<engine::assets::ArchiveEntry> entries;
         auto add = [&](const std::string& name, const std::string& text) {
