@@ -216,7 +216,6 @@ TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepOnARepeatedTap) {
     harness_->frames(framesFor(0.4f));
     ASSERT_TRUE(harness_->tap("Canvas/Score"));
     EXPECT_EQ(fired().back(), "ShowScore");
-    LegacyPlayer::currentPlayingMedia.reset();
 }
 
 TEST_F(Hub, ClosingTheImagePanelHidesItAndItsLabelThenReleasesItsPicture) {

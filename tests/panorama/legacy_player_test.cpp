@@ -198,7 +198,6 @@ TEST_F(LegacyPlayerTest, AQuizStopsTheCommentaryAndOpensThePanelOfItsFirstQuesti
         EXPECT_EQ(h().logged("QuizzManager"), c.quizManager);
         EXPECT_EQ(errors(), std::vector<std::string>{});
         engine::destroyNow(quiz);
-        LegacyPlayer::currentPlayingMedia.reset();
     }
 }
 

@@ -313,8 +313,6 @@ TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
     EXPECT_TRUE(Kovra::TagManager::instance->ContainTag("poi3"));
     h().frames(3);
     EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Trois");
-    PictoManager::pictos.clear();
-    PictoManager::pictoAsset.reset();
 }
 
 TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
@@ -340,8 +338,6 @@ TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
     EXPECT_TRUE(h().logged("setting poiToGoBack to 1"));
     h().frames(3);
     EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Deux");
-    PictoManager::pictos.clear();
-    PictoManager::pictoAsset.reset();
 }
 
 }  // namespace
