@@ -135,14 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     write(content() / "plan.xml", std::string(reinterpret_cast<const char*>(data), size));
     for (const bool guided : {true, false}) {
-        Data360Manager::resetStatics();
-        Input_Manager::resetStatics();
-        MoletteManager::resetStatics();
-        Kovra::Map_Manager::resetStatics();
-        Kovra::Map_Controller::resetStatics();
-        Kovra::Geoloc_Manager::Spotted = false;
         buildMap(guided);
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
     }
     return 0;

@@ -21,6 +21,8 @@
 #include "platform/video/video_tour_commands.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
 #include "platform/render/builtin_shaders.h"
@@ -127,8 +129,16 @@ void registerAllTypes() {
 }
 
 void startHeadset(StartOptions& o) {
-    Data360Manager::gearBuild = true;
+    o.headset = true;
     if (o.scene.empty()) o.scene = kHeadsetStartScene;
+}
+
+void startRun(const StartOptions& o) {
+    registerAllTypes();
+    // A second run in one process (the demo's headless tour after a window
+    // that could not open) starts afresh too.
+    engine::RunState::reset();
+    if (o.headset) Data360Manager::gearBuild = true;
 }
 
 std::string firstScene(const StartOptions& o) {

@@ -15,7 +15,7 @@
 namespace vestige {
 
 int runTourHeadless(const StartOptions& options, const std::string& script) {
-    registerAllTypes();
+    startRun(options);
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();

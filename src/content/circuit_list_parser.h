@@ -39,7 +39,4 @@ public:
     static bool ParseXML(const std::string& path);
     // The same from a document already read.
     static bool ParseXML(const Kovra::XDocument& document);
-
-    // Back to the values of a new run (tests).
-    static void resetStatics();
 };

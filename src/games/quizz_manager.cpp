@@ -11,6 +11,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 #include <algorithm>
 #include <memory>
@@ -272,6 +273,7 @@ void QuizzManager::showResult(const Kovra::XElement& fromDocument, const std::st
 }
 
 void QuizzManager::bind() {
+    engine::RunState::add(_instance);
     engine::Registry::add<QuizzManager>("QuizzManager", "Behaviour")
         .field("userAnswer", &QuizzManager::userAnswer)
         .field("buttonPictures", &QuizzManager::buttonPictures)

@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 
@@ -65,6 +66,7 @@ void ScoreManager::updateScore() {
 }
 
 void ScoreManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ScoreManager>("ScoreManager", "Behaviour")
         .field("flagCount", &ScoreManager::flagCount)
         .field("imageTarget", &ScoreManager::imageTarget)

@@ -6,6 +6,7 @@
 #include "panorama/picto.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/text.h"
 
@@ -88,6 +89,7 @@ void VRMenuManager::setButtonText() {
 }
 
 void VRMenuManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<VRMenuManager>("VRMenuManager", "Behaviour")
         .field("buttonList", &VRMenuManager::buttonList)
         .op("setButtonText", &VRMenuManager::setButtonText);

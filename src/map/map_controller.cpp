@@ -17,6 +17,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value.h"
@@ -114,11 +115,6 @@ void labelPin(engine::SceneObject& button, const std::string& name) {
 }
 
 }  // namespace
-
-void Map_Controller::resetStatics() {
-    mapWidth = mapHeight = planeWidth = planeHeight = 0;
-    zoom_center = {0, 0, 0};
-}
 
 // ---------------------------------------------------------------- set-up
 
@@ -421,6 +417,12 @@ engine::Vec2 Map_Controller::SnapToParcours(engine::Vec2 P, const std::vector<en
 }
 
 void Map_Controller::bind() {
+    using engine::RunState;
+    RunState::add(mapWidth);
+    RunState::add(mapHeight);
+    RunState::add(planeWidth);
+    RunState::add(planeHeight);
+    RunState::add(zoom_center);
     engine::Registry::add<Map_Controller>("Map_Controller", "Map_Manager")
         .field("maxZooming", &Map_Controller::maxZooming)
         .field("speedZooming", &Map_Controller::speedZooming)

@@ -8,6 +8,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value.h"
@@ -154,6 +155,7 @@ void Diapo::Refresh() {
 }
 
 void Diapo::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<Diapo>("Diapo", "Panel")
         .field("initialRectPos_x", &Diapo::initialRectPos_x)
         .field("initialRectPos_y", &Diapo::initialRectPos_y)

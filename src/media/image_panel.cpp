@@ -11,6 +11,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
@@ -187,6 +188,7 @@ void ImagePanel::CleanImagePictos() {
 }
 
 void ImagePanel::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ImagePanel>("ImagePanel", "Behaviour").field("image", &ImagePanel::image);
 }
 

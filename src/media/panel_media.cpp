@@ -7,6 +7,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 namespace Kovra {
@@ -58,6 +59,7 @@ void PanelMedia::init() {
 }
 
 void PanelMedia::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<PanelMedia>("PanelMedia", "Behaviour")
         .field("xmlPath", &PanelMedia::xmlPath)
         .field("introTitre", &PanelMedia::introTitre)

@@ -5,6 +5,7 @@
 #include "media/siege_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 #include <cmath>
@@ -121,6 +122,7 @@ void VideoPlayerManager::onFixedStep() {
 }
 
 void VideoPlayerManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<VideoPlayerManager>("VideoPlayerManager", "Behaviour")
         .field("tempsEcoule", &VideoPlayerManager::tempsEcoule)
         .field("tempsRestant", &VideoPlayerManager::tempsRestant)

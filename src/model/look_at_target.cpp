@@ -3,6 +3,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/wake.h"
 #include "platform/ui/event_system.h"
@@ -73,6 +74,7 @@ void LookAtTarget::onFrame() {
 }
 
 void LookAtTarget::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<LookAtTarget>("LookAtTarget", "Behaviour")
         .field("target", &LookAtTarget::target)
         .field("rotateSensivity", &LookAtTarget::rotateSensivity)

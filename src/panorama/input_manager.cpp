@@ -6,6 +6,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
 
@@ -22,13 +23,6 @@ float Input_Manager::Zoom_value = 0;
 Vec2 Input_Manager::Zoom_Center{};
 Vec2 Input_Manager::pointer_Pos{};
 std::int32_t Input_Manager::pointerID = 0;
-
-void Input_Manager::resetStatics() {
-    instance = nullptr;
-    DeltaMove_value = Direction_value = Zoom_Center = pointer_Pos = {};
-    Zoom_value = 0;
-    pointerID = 0;
-}
 
 void Input_Manager::onCreate() {
     if (!instance) instance = this;
@@ -117,6 +111,14 @@ void Input_Manager::pinchStep() {
 }
 
 void Input_Manager::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(DeltaMove_value);
+    RunState::add(Direction_value);
+    RunState::add(Zoom_value);
+    RunState::add(Zoom_Center);
+    RunState::add(pointer_Pos);
+    RunState::add(pointerID);
     engine::Registry::add<Input_Manager>("Input_Manager", "Behaviour")
         .field("canvasRef", &Input_Manager::canvasRef)
         .field("ZoomSpeed", &Input_Manager::ZoomSpeed)

@@ -28,7 +28,6 @@ public:
     static engine::Vec2 Zoom_Center;      // midpoint of the two touches when one began, pixels
     static engine::Vec2 pointer_Pos;      // the single touch, pixels
     static std::int32_t pointerID;        // finger id of touch 0
-    static void resetStatics();
 
     // --- scene-set ---
     engine::Ref<engine::Canvas> canvasRef;  // its scale factor turns pixels into canvas units

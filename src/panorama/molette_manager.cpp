@@ -8,6 +8,7 @@
 #include "panorama/smooth_damp.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -26,13 +27,6 @@ engine::Ref<MoletteManager> MoletteManager::instance;
 std::int32_t MoletteManager::currentEpoque = 1;
 std::int32_t MoletteManager::panoCurrentEpoque = 1;
 float MoletteManager::clampedMoletteAngle = 0;
-
-void MoletteManager::resetStatics() {
-    instance = nullptr;
-    currentEpoque = 1;
-    panoCurrentEpoque = 1;
-    clampedMoletteAngle = 0;
-}
 
 namespace {
 
@@ -195,6 +189,11 @@ void MoletteManager::onFrame() {
 }
 
 void MoletteManager::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(currentEpoque, 1);
+    RunState::add(panoCurrentEpoque, 1);
+    RunState::add(clampedMoletteAngle);
     engine::Registry::add<MoletteManager>("MoletteManager", "Behaviour")
         .field("_stickTransform", &MoletteManager::_stickTransform)
         .field("angleStart", &MoletteManager::angleStart)

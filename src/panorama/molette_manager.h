@@ -43,7 +43,6 @@ public:
     static std::int32_t currentEpoque;      // nearest period, 1-based
     static std::int32_t panoCurrentEpoque;  // lower period of the pair being blended
     static float clampedMoletteAngle;
-    static void resetStatics();
 
     // --- scene-set ---
     engine::Ref<engine::RectTransform> _stickTransform;  // the knob, with an animator

@@ -12,6 +12,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/value.h"
 #include "platform/ui/text.h"
@@ -192,6 +193,11 @@ void Pano::handToDialAndView(const std::vector<std::string>* labels, std::option
     if (north) MouseLook::poiRotation = *north;
 }
 
-void Pano::bind() { engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh); }
+void Pano::bind() {
+    using engine::RunState;
+    RunState::add(periodLabels);
+    RunState::add(angleToNorth);
+    engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh);
+}
 
 }  // namespace Kovra

@@ -4,6 +4,7 @@
 #include "panorama/touch_rules.h"
 #include "platform/engine/input.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/time.h"
 
 using engine::Input;
@@ -87,4 +88,12 @@ void Tutoriel::pinchStep() {
     if (currentPinchDistance - prevPinchDistance > kSpread && !has(kStep1)) add(kStep1);
 }
 
-void Tutoriel::bind() { engine::Registry::add<Tutoriel>("Tutoriel", "Behaviour"); }
+void Tutoriel::bind() {
+    using engine::RunState;
+    RunState::add(DeltaMove_value);
+    RunState::add(Direction_value);
+    RunState::add(Zoom_Center);
+    RunState::add(pointer_Pos);
+    RunState::add(pointerID);
+    engine::Registry::add<Tutoriel>("Tutoriel", "Behaviour");
+}

@@ -34,16 +34,6 @@ using engine::render::testing::pixelAt;
 using engine::render::testing::Rgba;
 using engine::testing::Harness;
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-}
-
 bool same(Rgba a, Rgba b, int tolerance = 4) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -59,7 +49,6 @@ protected:
         GlTest::SetUp();
         if (HasFatalFailure()) return;
         vestige::registerAllTypes();
-        resetStatics();
         Harness::Options o;
         o.width = kW;
         o.height = kH;
@@ -72,9 +61,7 @@ protected:
     void TearDown() override {
         renderer_.reset();
         h_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
     }
     std::vector<std::uint8_t> draw() {
         target_.resize(kW, kH);

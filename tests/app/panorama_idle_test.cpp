@@ -26,14 +26,6 @@ namespace {
 using engine::Vec2;
 using engine::testing::Harness;
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    MouseLook::poiRotation = 0;
-    engine::xr::XR::reset();
-}
-
 // A demo panorama entered as a visitor does: home screen, map, POI button.
 class Panorama : public ::testing::Test {
 protected:
@@ -44,7 +36,7 @@ protected:
 
     void enter(int poi) {
         vestige::registerAllTypes();
-        resetStatics();
+        engine::xr::XR::reset();
         Harness::Options o;
         o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
         h_ = std::make_unique<Harness>(o);
@@ -68,7 +60,7 @@ protected:
     }
     void TearDown() override {
         h_.reset();
-        resetStatics();
+        engine::xr::XR::reset();
     }
 
     bool frameSoon() { return h_->engine().wakeState().frameSoon; }

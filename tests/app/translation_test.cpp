@@ -62,20 +62,6 @@ using Kovra::translation::hasWords;
 
 const std::vector<std::string> kLanguages{"FR", "EN", "DE"};
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    LegacyPlayer::resetStatics();
-    OnClickFunctions::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-    MouseLook::poiRotation = 0;
-    engine::xr::XR::reset();
-}
-
 // ---------------------------------------------------------------- texts
 
 // A text as compared with content: no markup, blanks folded, lower case
@@ -200,7 +186,7 @@ public:
     Walk(const std::string& langue, const ContentIndex& index) : langue_(langue), index_(index) {}
 
     Screens run() {
-        resetStatics();
+        engine::xr::XR::reset();
         Harness::Options o;
         o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
         h_ = std::make_unique<Harness>(o);
@@ -208,7 +194,7 @@ public:
         visit();
         h_.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
+        engine::xr::XR::reset();
         return std::move(screens_);
     }
 

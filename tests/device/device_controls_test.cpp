@@ -64,7 +64,6 @@ protected:
     void SetUp() override {
         registerCoreTypes();
         registerDeviceTypes();
-        Data360Manager::resetStatics();
         Device::useHeadless();
         stats::setClock(
             [this] { return stats::addSeconds(start, static_cast<long long>(h.engine().time().time)); });
@@ -73,7 +72,6 @@ protected:
     void TearDown() override {
         stats::setClock({});
         Device::useHeadless();
-        Data360Manager::resetStatics();
     }
 
     // Records of the current statistics file without their time stamps.

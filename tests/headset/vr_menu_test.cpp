@@ -23,18 +23,12 @@ namespace {
 class VRMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
         registerHeadsetTypes();
     }
-    void TearDown() override {
-        harness_.reset();
-        Kovra::TagManager::instance.reset();
-        VRMenuManager::instance.reset();
-        Data360Manager::resetStatics();
-    }
+    void TearDown() override { harness_.reset(); }
     void write(const std::string& rel, const std::string& text) {
         const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
         std::filesystem::create_directories(p.parent_path());

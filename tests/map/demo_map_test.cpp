@@ -39,21 +39,10 @@ namespace {
 
 using engine::testing::Harness;
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-}
-
 class DemoMap : public ::testing::Test {
 protected:
     void SetUp() override {
         vestige::registerAllTypes();
-        resetStatics();
         Harness::Options o;
         o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
         h_ = std::make_unique<Harness>(o);
@@ -63,9 +52,7 @@ protected:
     }
     void TearDown() override {
         h_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
     }
     // Into the map from the home screen: a flag offers the choice of the
     // visit, whose buttons open the map (French for the guided visit, German

@@ -43,17 +43,11 @@ double turn(double a, double b) { return std::remainder(a - b, 360.0); }
 class Geolocation : public ::testing::Test {
 protected:
     void SetUp() override {
-        Geoloc_Manager::resetStatics();
-        Kovra::Map_Manager::UserMapPos = {0, 0};
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMapTypes();
         engine::registerUiTypes();
     }
-    void TearDown() override {
-        harness_.reset();
-        Geoloc_Manager::resetStatics();
-        Kovra::Map_Manager::UserMapPos = {0, 0};
-    }
+    void TearDown() override { harness_.reset(); }
     engine::testing::Harness& h() { return *harness_; }
     static int count(const std::string& text) {
         int n = 0;

@@ -57,7 +57,6 @@ inline std::string solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::u
 class MapScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -77,20 +76,7 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
-    }
-    // The map's shared values, as a fresh run has them.
-    static void resetStatics() {
-        Data360Manager::resetStatics();
-        Kovra::Map_Manager::resetStatics();
-        Kovra::Map_Controller::resetStatics();
-        Input_Manager::resetStatics();
-        MoletteManager::resetStatics();
-        Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-        Kovra::Geoloc_Manager::Spotted = false;
-        Kovra::ChangeMap::SwitchIsRunning = false;
     }
 
     engine::testing::Harness& h() { return *harness_; }

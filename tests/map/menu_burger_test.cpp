@@ -87,7 +87,6 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
     }
     vestige::testing::TempDir dir_;
@@ -137,7 +136,6 @@ TEST_F(PoiMenu, TheScaleModelEntryInEnglishForAnyOtherLanguage) {
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list.back().label, "THE PRIORY CHURCH IN 3D") << langue;
         harness_.reset();
-        Kovra::TagManager::instance.reset();
     }
 }
 
@@ -162,7 +160,6 @@ TEST_F(PoiMenu, TheScaleModelEntryTakesItsNameFromTheModelsDescription) {
         ASSERT_TRUE(named);
         EXPECT_EQ(named->place(), "POI1/Maquette.xml:" + std::to_string(line));
         harness_.reset();
-        Kovra::TagManager::instance.reset();
     }
 }
 

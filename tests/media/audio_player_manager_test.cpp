@@ -24,7 +24,6 @@ namespace {
 class AudioLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     // The archive "audio/" + archive holding one sound entry.
     void writeAudio(const std::string& archive, const std::string& entry) {

@@ -44,9 +44,6 @@ using engine::SceneObject;
 class AudioBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        LegacyPlayer::resetStatics();
-        AudioSlider::isMediaSliderDragging = false;
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -70,9 +67,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        LegacyPlayer::resetStatics();
-        Data360Manager::resetStatics();
-        AudioSlider::isMediaSliderDragging = false;
     }
     engine::testing::Harness& h() { return *harness_; }
 
@@ -391,7 +385,6 @@ TEST_F(PlayerBar, BadSoundsAreOneLineNamingTheFileAndThePanelStaysUsable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.track);
         hub_->requests.clear();
-        LegacyPlayer::resetStatics();
         source_->stop();
         enterPoi(c.track);
         engine::log::clearCapture();

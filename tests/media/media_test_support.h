@@ -38,7 +38,6 @@ inline std::vector<std::uint8_t> picturePng(int width, int height) {
 class MediaScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -48,9 +47,7 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
     engine::testing::Harness& h() { return *harness_; }

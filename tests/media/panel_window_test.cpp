@@ -33,7 +33,6 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.width = kW;
         o.height = kH;
@@ -50,7 +49,6 @@ protected:
         renderer_.reset();
         harness_.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
         const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;

@@ -49,11 +49,6 @@ std::vector<std::uint8_t> png(int w, int h) {
 class Slideshows : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        Diapo::instance = nullptr;
-        UiHub::serving = nullptr;
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -67,12 +62,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        LegacyPlayer::resetStatics();
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        Diapo::instance = nullptr;
-        UiHub::serving = nullptr;
     }
     std::string tag(const std::string& key) {
         const std::string* v = TagManager::instance->tagDictionary().find(key);

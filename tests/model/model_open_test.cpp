@@ -58,8 +58,6 @@ protected:
         engine::registerAssetTypes();
         engine::assets::install();  // archive: references in templates
         registerModelTypes();
-        Data360Manager::resetStatics();
-        Input_Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = content_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -75,8 +73,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        Input_Manager::resetStatics();
-        Data360Manager::resetStatics();
     }
     engine::testing::Harness& h() { return *harness_; }
 

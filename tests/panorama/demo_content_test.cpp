@@ -159,7 +159,6 @@ class DemoEntry : public ::testing::TestWithParam<PoiCase> {};
 
 TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     const PoiCase c = GetParam();
-    Data360Manager::resetStatics();
     engine::testing::Harness::Options o;
     o.contentDir = kContent;
     engine::testing::Harness h(o);
@@ -203,11 +202,7 @@ TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     EXPECT_EQ(Data360Manager::instance->epoqueCount, c.periods);
     EXPECT_FALSE(h.logged("is not named"));
 
-    Kovra::PictoManager::pictos.clear();
-    Kovra::PictoManager::pictoAsset.reset();
-    Kovra::TagManager::instance.reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
 }
 
 INSTANTIATE_TEST_SUITE_P(OneTwoAndThreePeriods, DemoEntry,

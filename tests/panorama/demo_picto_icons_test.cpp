@@ -219,7 +219,6 @@ TEST_F(Icons, EveryPictoKindOfTheDemoShowsTheBadgeOfWhatItOpens) {
 // loaded from the templates archive, and a text whose medium was seen shows
 // the tick.
 TEST(DemoPictoBadges, ThePanoramaPictosDrawTheirBadges) {
-    Data360Manager::resetStatics();
     engine::testing::Harness::Options o;
     o.contentDir = kContent;
     engine::testing::Harness h(o);
@@ -256,11 +255,7 @@ TEST(DemoPictoBadges, ThePanoramaPictosDrawTheirBadges) {
     EXPECT_TRUE(shown.count("pictoPOI poi"));
     EXPECT_FALSE(h.logged("Asset reference"));
 
-    Kovra::PictoManager::pictos.clear();
-    Kovra::PictoManager::pictoAsset.reset();
-    Kovra::TagManager::instance.reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
 }
 
 }  // namespace

@@ -61,12 +61,6 @@ public:
         writeAudio("tour");
         engine::log::clearCapture();
     }
-    void TearDown() override {
-        PanoramaScene::TearDown();
-        LegacyPlayer::resetStatics();
-        OnClickFunctions::resetStatics();
-    }
-
     // The commentary archive "audio/" + name with its clip, a second long.
     void writeAudio(const std::string& name) {
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file("audio/" + name),
@@ -204,7 +198,6 @@ TEST_F(LegacyPlayerTest, AQuizStopsTheCommentaryAndOpensThePanelOfItsFirstQuesti
         EXPECT_EQ(h().logged("QuizzManager"), c.quizManager);
         EXPECT_EQ(errors(), std::vector<std::string>{});
         engine::destroyNow(quiz);
-        LegacyPlayer::currentPlayingMedia.reset();
     }
 }
 
@@ -264,7 +257,6 @@ TEST_F(LegacyPlayerTest, TheHeadsetBuildOpensNoPanelAndShowsTheButtonsOfTheComme
         EXPECT_TRUE(h().logged(c.line));
         EXPECT_TRUE(h().logged("2"));
         engine::destroyNow(&a->object());
-        LegacyPlayer::currentPlayingMedia.reset();
     }
 }
 
@@ -283,6 +275,7 @@ TEST_F(LegacyPlayerTest, TheDisableFlagClearsAfterItsCountdown) {
 TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
     auto media = std::make_shared<Media>();
     media->mediaPath = "video/siege.mp4";
+    std::shared_ptr<Media> before;
     struct Case {
         std::string name;
         std::function<void()> act;
@@ -317,15 +310,17 @@ TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
          [&] { return !source_->isPlaying() && LegacyPlayer::currentPlayingMedia == media; },
          {"ShowOrHideAudioPlayer"},
          "no video panel in this scene (VideoPlayerManager): video/siege.mp4 is not shown"},
-        {"an audio player without a record plays nothing",
-         [&] { tap(*player("X", Type::AUDIO)); },
-         [&] { return !source_->isPlaying() && !LegacyPlayer::currentPlayingMedia; },
+        {"an audio player without a record plays nothing and leaves the current media",
+         [&] {
+             before = LegacyPlayer::currentPlayingMedia;
+             tap(*player("X", Type::AUDIO));
+         },
+         [&] { return !source_->isPlaying() && LegacyPlayer::currentPlayingMedia == before; },
          {},
          "the audio player X has no media record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegacyPlayer::resetStatics();
         hub_->requests.clear();
         engine::log::clearCapture();
         c.act();
@@ -621,7 +616,6 @@ TEST_F(LegacyPlayerTest, TheObjectPictoMarksItsMediaAndNamesTheMissingModelViewe
 }
 
 TEST_F(LegacyPlayerTest, TheHeadsetsPageButtonsTurnTheCarouselTheHubNamesOrElseTheScenes) {
-    SlideshowCarousel::resetStatics();
     tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
     EXPECT_TRUE(h().logged("panorama: no slideshow carousel in this scene: the page does not turn"));
 
@@ -641,6 +635,4 @@ TEST_F(LegacyPlayerTest, TheHeadsetsPageButtonsTurnTheCarouselTheHubNamesOrElseT
     tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
     EXPECT_TRUE(named->moving);
     EXPECT_FALSE(scenes->moving);
-    Data360Manager::diapoController = nullptr;
-    SlideshowCarousel::resetStatics();
 }

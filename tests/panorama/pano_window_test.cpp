@@ -52,7 +52,6 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.width = kSize;
         o.height = kSize;
@@ -69,14 +68,8 @@ protected:
     }
     void TearDown() override {
         renderer_.reset();
-        PictoManager::pictos.clear();
-        PictoManager::pictoAsset.reset();
-        PictoManager::instance.reset();
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Switch360::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
     void write(const std::string& rel, const std::string& text) {

@@ -50,7 +50,6 @@ inline std::vector<std::uint8_t> faceJpeg(int period, int face, int side = 16) {
 class PanoramaScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = dir_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -61,10 +60,7 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Kovra::Switch360::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
     engine::testing::Harness& h() { return *harness_; }

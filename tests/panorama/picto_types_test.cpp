@@ -306,9 +306,6 @@ TEST_F(PictoTypes, AGamePictoHandsItsGameToTheGameObject) {
     EXPECT_EQ(tags().GetTag("consigneJeu"), "ShowConsigneJeux");
     ASSERT_TRUE(games->gameXml);
     EXPECT_EQ(games->gameXml.elements().size(), 2u);
-    GameManager::instance = nullptr;
-    ConsigneJeu::instance = nullptr;
-    PoiGame::instance = nullptr;
 }
 
 TEST_F(PictoTypes, TheZoomChallengeShowsItsCanvasOnATap) {
@@ -410,5 +407,4 @@ TEST_F(PictoTypes, TheSlideshowPictosHandTheirDescriptionToTheScenesSlideshowPan
     EXPECT_EQ(panel->xmlContent().name(), "Text");
     EXPECT_EQ(panel->diapoCount, 2);
     EXPECT_EQ(tags().tagDictionary()["diapoLimit_"], "FirstDiapo");
-    Diapo::instance = nullptr;
 }

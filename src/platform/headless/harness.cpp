@@ -2,6 +2,7 @@
 
 #include "platform/assets/assets.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
@@ -24,6 +25,9 @@ std::function<std::optional<Vec2>(SceneObject&)>& Harness::screenPointOf() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : options_(std::move(options)) {
+    // Every test starts from a fresh run's values, whatever ran before it in
+    // this process.
+    RunState::reset();
     if (options_.captureLog) {
         if (!std::getenv("VESTIGE_LOG_CONSOLE")) log::setConsole(false);
         log::startCapture();
@@ -52,6 +56,8 @@ Harness::Harness(Options options) : options_(std::move(options)) {
 
 Harness::~Harness() {
     engine_.reset();
+    // What this test left in the run-wide values goes with its objects.
+    RunState::reset();
     Assets::setWaitForDecodes(false);
     Scenes::clearSources();
     Scenes::loaded().removeAllListeners();

@@ -19,7 +19,9 @@
 //
 // A headless engine for tests: build a scene from a string or file, run frames
 // or seconds at a fixed 60 Hz clock, tap or drag screen points and UI objects,
-// and read the captured log.
+// and read the captured log. It puts the run-wide values (engine::RunState)
+// back to their start values when it starts and when it ends: a test never
+// resets a class's statics by hand.
 //
 //   engine::testing::Harness h;
 //   h.loadSceneText(R"(<scene name="S"><object name="A"><Spinner/></object></scene>)");
