@@ -1,6 +1,7 @@
 #include "map/map_controller.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
@@ -48,20 +49,13 @@ constexpr float kDeg2Rad = 0.017453292f;
 // Content numbers use "." whatever the device's language; spaces around them
 // are allowed, infinities and NaN are not.
 std::optional<std::int32_t> intNumber(std::string_view text) {
-    return engine::parseInt(Kovra::trimmed(text));
+    return engine::parseInt(Kovra::trimmedText(text));
 }
 
 std::optional<float> floatNumber(std::string_view text) {
-    const std::optional<float> v = engine::parseFloat(Kovra::trimmed(text));
+    const std::optional<float> v = engine::parseFloat(Kovra::trimmedText(text));
     if (v && !std::isfinite(*v)) return std::nullopt;
     return v;
-}
-
-// "[" and "]" of content texts stand for the rich-text markup's "<" and ">".
-std::string markup(std::string s) {
-    std::replace(s.begin(), s.end(), '[', '<');
-    std::replace(s.begin(), s.end(), ']', '>');
-    return s;
 }
 
 // Unsigned angle in degrees between two vectors; 0 when either is null.
@@ -85,7 +79,7 @@ float across(float length, float f, float pixels) {
 // the white space around it; empty when it has none.
 std::string pinName(const XElement& poi, const std::vector<std::string>& tags) {
     const XElement nom = XMLfunctions::GetFirstChildElement(poi, "nom", tags);
-    return nom ? markup(trimmed(nom.value())) : std::string();
+    return nom ? contentMarkup(trimmedText(nom.value())) : std::string();
 }
 
 // Writes the name into the first text label below the button. The child of
@@ -206,7 +200,7 @@ void Map_Controller::buildFromPlan() {
         if (!Data360Manager::gearBuild) {
             std::vector<std::string> names;
             names.reserve(epoques.size());
-            for (const XElement& e : epoques) names.push_back(markup(e.value()));
+            for (const XElement& e : epoques) names.push_back(contentMarkup(e.value()));
             if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
             if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
                 buttons->PlaceButtons(names);

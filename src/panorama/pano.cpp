@@ -1,5 +1,6 @@
 #include "panorama/pano.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/xml_refresher.h"
@@ -25,16 +26,6 @@ std::vector<std::string> Pano::periodLabels;
 std::optional<float> Pano::angleToNorth;
 
 namespace {
-
-std::string bracketsToMarkup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
-}
 
 // A document of its own holding a copy of `element`, so the copy outlives edits
 // of the original and the original's document.
@@ -63,7 +54,7 @@ void Pano::Refresh() {
         if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
         labelOrigins_.clear();
         for (const XElement& e : epoques) {
-            labels.push_back(bracketsToMarkup(e.value()));
+            labels.push_back(contentMarkup(e.value()));
             labelOrigins_.push_back(e.origin());
         }
         periodLabels = labels;
@@ -87,7 +78,7 @@ void Pano::Refresh() {
     XElement nom = XMLfunctions::GetFirstChildElement(root, "nom", tags);
     engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
     if (nom && topBar)
-        topBar->setText(bracketsToMarkup(nom.value()), nom.origin());
+        topBar->setText(contentMarkup(nom.value()), nom.origin());
     else
         engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
 

@@ -13,6 +13,7 @@
 // the other languages show.
 #include "app/app.h"
 
+#include "content/content_text.h"
 #include "content/translation_check.h"
 #include "core/content_files.h"
 #include "core/custom_scene_manager.h"
@@ -25,7 +26,6 @@
 #include "map/map_controller.h"
 #include "map/map_manager.h"
 #include "map/geoloc_manager.h"
-#include "media/content_text.h"
 #include "media/on_click_functions.h"
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
