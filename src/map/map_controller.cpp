@@ -8,7 +8,6 @@
 #include "map/geoloc_manager.h"
 #include "map/poi_button.h"
 #include "map/popup_poi_ward_controller.h"
-#include "panorama/epoque_button_manager.h"
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
 #include "platform/assets/resources.h"
@@ -193,19 +192,7 @@ void Map_Controller::buildFromPlan() {
     if (!root) return;  // the reader named the file and what is wrong with it
     const std::vector<std::string> tags = activeTags();
 
-    const std::vector<XElement> epoques = XMLfunctions::GetChildsElements(root, "epoque", tags);
-    if (!epoques.empty()) {
-        Data360Manager* hub = Data360Manager::instance.get();
-        if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
-        if (!Data360Manager::gearBuild) {
-            std::vector<std::string> names;
-            names.reserve(epoques.size());
-            for (const XElement& e : epoques) names.push_back(contentMarkup(e.value()));
-            if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
-            if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
-                buttons->PlaceButtons(names);
-        }
-    }
+    MoletteManager::takePeriods(XMLfunctions::GetChildsElements(root, "epoque", tags));
 
     const TagManager* store = TagManager::instance.get();
     const bool guided = store && store->GetTag("mode") == "guide";

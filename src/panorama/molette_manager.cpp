@@ -1,8 +1,11 @@
 #include "panorama/molette_manager.h"
 
+#include "content/content_text.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/xml_element.h"
 #include "core/xml_refresher.h"
+#include "panorama/epoque_button_manager.h"
 #include "panorama/epoque_id.h"
 #include "panorama/input_manager.h"
 #include "panorama/smooth_damp.h"
@@ -85,6 +88,26 @@ void MoletteManager::init() {
     // arithmetic finite should something still ask it.
     const float span = Data360Manager::angleStart - Data360Manager::angleEnd;
     epoqueRange = count >= 2 ? span / static_cast<float>(count - 1) : span;
+}
+
+std::vector<std::string> MoletteManager::takePeriods(const std::vector<Kovra::XElement>& epoques) {
+    std::vector<std::string> labels;
+    if (epoques.empty()) return labels;
+    if (Data360Manager* hub = Data360Manager::instance.get())
+        hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
+    std::vector<engine::Origin> origins;
+    labels.reserve(epoques.size());
+    origins.reserve(epoques.size());
+    for (const Kovra::XElement& e : epoques) {
+        labels.push_back(Kovra::contentMarkup(e.value()));
+        origins.push_back(e.origin());
+    }
+    if (!Data360Manager::gearBuild) {
+        if (MoletteManager* dial = instance.get()) dial->init();
+        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
+            buttons->PlaceButtons(labels, origins);
+    }
+    return labels;
 }
 
 void MoletteManager::updateEpoque() {

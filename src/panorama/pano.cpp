@@ -5,7 +5,6 @@
 #include "core/data360_manager.h"
 #include "core/xml_refresher.h"
 #include "panorama/content_place.h"
-#include "panorama/epoque_button_manager.h"
 #include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/switch360.h"
@@ -47,18 +46,8 @@ void Pano::Refresh() {
     const XElement& root = m_xmlContent;
     Data360Manager* hub = Data360Manager::instance.get();
 
-    // 1. The periods: their number, and their labels for the dial.
+    // 1. The periods, for the dial (handed over with the north below).
     const std::vector<XElement> epoques = XMLfunctions::GetChildsElements(root, "epoque", tags);
-    std::vector<std::string> labels;
-    if (!epoques.empty()) {
-        if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
-        labelOrigins_.clear();
-        for (const XElement& e : epoques) {
-            labels.push_back(contentMarkup(e.value()));
-            labelOrigins_.push_back(e.origin());
-        }
-        periodLabels = labels;
-    }
 
     // 2. The angle between the panorama's forward direction and north.
     std::optional<float> north;
@@ -70,7 +59,7 @@ void Pano::Refresh() {
             engine::log::warning("panorama: " + placeOf(source_, a) +
                                  ": \"angleToNorth\" is not a number: '" + a.value() + "'");
     }
-    handToDialAndView(epoques.empty() || Data360Manager::gearBuild ? nullptr : &labels, north);
+    handToDialAndView(epoques, north);
 
     // 3. The POI's name in the top bar. Its "[" and "]" stand for the "<" and
     // ">" of the markup, as in every content text: the bar shows the markup's
@@ -174,12 +163,8 @@ void Pano::facesDone() {
                       ", period 1 showing");
 }
 
-void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {
-    if (labels) {
-        if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
-        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
-            buttons->PlaceButtons(*labels, labelOrigins_);
-    }
+void Pano::handToDialAndView(const std::vector<XElement>& epoques, std::optional<float> north) {
+    if (!epoques.empty()) periodLabels = MoletteManager::takePeriods(epoques);
     if (north) MouseLook::poiRotation = *north;
 }
 
