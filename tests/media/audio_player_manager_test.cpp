@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
 
@@ -43,10 +44,7 @@ protected:
                                                  {{entry, vestige::testing::wavBytes()}}));
     }
     static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level == engine::log::Level::Error) out.push_back(l.text);
-        return out;
+        return vestige::testing::loggedAtLeast(engine::log::Level::Error);
     }
 
     vestige::testing::TempDir dir_;

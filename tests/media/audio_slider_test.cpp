@@ -27,6 +27,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
 
@@ -88,12 +89,7 @@ protected:
         source_->play();
         return media;
     }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;

@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,7 @@ protected:
     }
 
     // Error and warning lines logged since the last clear.
-    static std::vector<std::string> problems() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> problems() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;

@@ -21,6 +21,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,7 @@ protected:
     }
     engine::testing::Harness& h() { return *harness_; }
     const Calls& calls() { return dynamic_cast<RecordingVideoBackend&>(video_->backend()).calls(); }
-    static std::vector<std::string> problems() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> problems() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;
