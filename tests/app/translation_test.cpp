@@ -42,6 +42,8 @@
 #include "platform/ui/text.h"
 #include "platform/xr/xr.h"
 
+#include "content_harness.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,7 +158,7 @@ struct Shown {
 // A place in the content folder as its authors name it ("scenes/Pano360.scene.xml:12").
 std::string placeOf(const engine::Origin& o) {
     std::string place = o.place();
-    const std::string folder = std::string(VESTIGE_DEMO_CONTENT_DIR) + "/";
+    const std::string folder = vestige::testing::demoContentDir() + "/";
     if (place.starts_with(folder)) place.erase(0, folder.size());
     return place;
 }
@@ -201,10 +203,7 @@ public:
 
     Screens run() {
         resetStatics();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        h_ = vestige::testing::demoHarness();
         visit();
         h_.reset();
         engine::Assets::unloadEverything();
@@ -427,8 +426,8 @@ private:
 
 TEST(Translation, EveryTextOfTheDemoVisitIsInTheVisitorsLanguage) {
     vestige::registerAllTypes();
-    engine::Settings::set("content_dir", VESTIGE_DEMO_CONTENT_DIR);
-    const ContentIndex index(VESTIGE_DEMO_CONTENT_DIR);
+    engine::Settings::set("content_dir", vestige::testing::demoContentDir());
+    const ContentIndex index(vestige::testing::demoContentDir());
 
     std::map<std::string, Screens> walks;
     for (const std::string& langue : kLanguages) {

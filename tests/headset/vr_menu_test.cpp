@@ -9,6 +9,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/text.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ class VRMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerHeadsetTypes();
     }
     void TearDown() override {

@@ -16,10 +16,10 @@
 #include "panorama/molette_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/shader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -58,12 +58,8 @@ class MapScene : public ::testing::Test {
 protected:
     void SetUp() override {
         resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMapTypes();
-        engine::assets::install();
         engine::Shaders::registerShader(Kovra::ChangeMap::kShader, 2000);
         write("map.png", solidPng(64, 64, 90, 140, 80));
         for (int p = 1; p <= 3; ++p)

@@ -8,6 +8,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
+#include "content_harness.h"
 #include "fake_ui_hub.h"
 #include "media/audio.h"
 #include "media/audio_player_manager.h"
@@ -17,7 +18,6 @@
 #include "media/register_media_types.h"
 #include "media/video_player_manager.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
@@ -48,10 +48,7 @@ protected:
         Data360Manager::resetStatics();
         LegacyPlayer::resetStatics();
         AudioSlider::isMediaSliderDragging = false;
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
 
         auto* hub = SceneObject::create("Globals")->addComponent<Data360Manager>();

@@ -10,10 +10,10 @@
 #include "media/register_media_types.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "log_lines.h"
 #include "temp_dir.h"
 
@@ -40,12 +40,8 @@ class MediaScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
-        engine::assets::install();
     }
     void TearDown() override {
         harness_.reset();

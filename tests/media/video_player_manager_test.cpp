@@ -5,6 +5,7 @@
 // one line naming the file while the panel stays usable.
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
+#include "content_harness.h"
 #include "fake_ui_hub.h"
 #include "media/on_video_click.h"
 #include "media/player_video.h"
@@ -54,9 +55,7 @@ protected:
         for (const char* f : {"video/intro_DE.srt", "video/intro_FR.srt", "video/siege1_FR.srt",
                               "video/siege2_FR.srt", "video/siege3_FR.srt"})
             vestige::testing::writeFile(dir_.file(f), kSrt);
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
         store_ = SceneObject::create("Tags")->addComponent<Kovra::TagManager>();
         SceneObject* panel = SceneObject::create("VideoPanel");

@@ -6,6 +6,8 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
 
+#include "demo_content.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <zip.h>
@@ -16,7 +18,7 @@
 
 namespace {
 
-const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+const std::string kContent = vestige::testing::demoContentDir();
 
 struct PoiCase {
     int poi;
@@ -145,13 +147,14 @@ TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
 #include "panorama/picto_manager.h"
 #include "panorama/register_panorama_types.h"
 #include "panorama/switch360.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/ui/text.h"
+
+#include "content_harness.h"
 
 namespace {
 
@@ -160,12 +163,9 @@ class DemoEntry : public ::testing::TestWithParam<PoiCase> {};
 TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     const PoiCase c = GetParam();
     Data360Manager::resetStatics();
-    engine::testing::Harness::Options o;
-    o.contentDir = kContent;
-    engine::testing::Harness h(o);
-    engine::registerAssetTypes();
+    const auto harness = vestige::testing::demoHarness();
+    engine::testing::Harness& h = *harness;
     registerPanoramaTypes();
-    engine::assets::install();
     engine::render::registerBuiltinShaders();
     engine::Scenes::setFolder(kContent + "/scenes");
 

@@ -12,7 +12,6 @@
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
 #include "platform/engine/scene_object.h"
@@ -20,6 +19,8 @@
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/ui/image.h"
+
+#include "content_harness.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -32,7 +33,7 @@
 
 namespace {
 
-const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+const std::string kContent = vestige::testing::demoContentDir();
 const std::string kIconRef = "archive:pictoprefabs/icons/";
 
 struct Rgba {
@@ -220,12 +221,9 @@ TEST_F(Icons, EveryPictoKindOfTheDemoShowsTheBadgeOfWhatItOpens) {
 // the tick.
 TEST(DemoPictoBadges, ThePanoramaPictosDrawTheirBadges) {
     Data360Manager::resetStatics();
-    engine::testing::Harness::Options o;
-    o.contentDir = kContent;
-    engine::testing::Harness h(o);
-    engine::registerAssetTypes();
+    const auto harness = vestige::testing::demoHarness();
+    engine::testing::Harness& h = *harness;
     registerPanoramaTypes();
-    engine::assets::install();
     engine::render::registerBuiltinShaders();
     engine::Scenes::setFolder(kContent + "/scenes");
     engine::SceneObject* managers = engine::SceneObject::create("Managers");

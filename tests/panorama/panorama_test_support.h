@@ -9,11 +9,11 @@
 #include "panorama/switch360.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +51,8 @@ class PanoramaScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerPanoramaTypes();
-        engine::assets::install();
         blendShader_ = engine::Shaders::registerShader(Kovra::Switch360::kBlendShader, 1000);
     }
     void TearDown() override {
