@@ -8,8 +8,8 @@
 #include "panorama/epoque_button_manager.h"
 #include "panorama/epoque_id.h"
 #include "panorama/input_manager.h"
-#include "panorama/smooth_damp.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -179,7 +179,7 @@ void MoletteManager::dragged() {
 
 void MoletteManager::glideTo(float target, float dt) {
     float& angle = Data360Manager::moletteAngle;
-    angle = smooth::dampAngle(angle, target, r, kSmoothTime, dt);
+    angle = engine::smoothDampAngle(angle, target, r, kSmoothTime, dt);
     // The last thousandth of a degree is not worth frames of its own: the
     // glide ends there and the dial is still again.
     if (std::fabs(engine::deltaAngle(angle, target)) < kSettledAngle && std::fabs(r) < kSettledSpeed) {
