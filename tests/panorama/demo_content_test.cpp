@@ -141,20 +141,11 @@ TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
 // Entering each demo POI as a visitor does, with loadScene(n): its name in the
 // top bar, period 1 in slot set 1 and period 2 (when there is one) in set 2 of
 // the blend sky, at blend 0, and its pictos.
-#include "core/custom_scene_manager.h"
-#include "core/data360_manager.h"
-#include "core/tag_manager.h"
+#include "demo_entry.h"
 #include "panorama/picto_manager.h"
-#include "panorama/register_panorama_types.h"
 #include "panorama/switch360.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/scenes.h"
-#include "platform/headless/harness.h"
-#include "platform/render/builtin_shaders.h"
 #include "platform/ui/text.h"
-
-#include "content_harness.h"
 
 namespace {
 
@@ -163,19 +154,9 @@ class DemoEntry : public ::testing::TestWithParam<PoiCase> {};
 TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     const PoiCase c = GetParam();
     Data360Manager::resetStatics();
-    const auto harness = vestige::testing::demoHarness();
-    engine::testing::Harness& h = *harness;
-    registerPanoramaTypes();
-    engine::render::registerBuiltinShaders();
-    engine::Scenes::setFolder(kContent + "/scenes");
-
-    engine::SceneObject* managers = engine::SceneObject::create("Managers");
-    managers->addComponent<Kovra::TagManager>();
-    managers->addComponent<Data360Manager>();
-    auto* flow = managers->addComponent<CustomSceneManager>();
-    engine::keepAcrossLoads(managers);
-    h.frames(1);
-    flow->loadScene(c.poi);
+    const panotest::DemoEntryGuide guide;
+    engine::testing::Harness& h = *guide.harness;
+    guide.flow->loadScene(c.poi);
     h.frames(4);
 
     ASSERT_EQ(engine::Scenes::activeName(), "Pano360");
