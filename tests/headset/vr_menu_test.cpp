@@ -34,11 +34,7 @@ protected:
         VRMenuManager::instance.reset();
         Data360Manager::resetStatics();
     }
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // The menu with buttons for POIs 1 to 4 and one button without a label.
     void openMenu() {
         ASSERT_TRUE(harness_->loadSceneText(R"(<scene name="VR menu">

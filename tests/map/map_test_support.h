@@ -91,11 +91,7 @@ protected:
 
     engine::testing::Harness& h() { return *harness_; }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
 
     // The map scene with `controller` as the Map_Controller's attributes and
     // `extra` objects at the root; the mode is set before the first frame.

@@ -52,11 +52,7 @@ protected:
 
     engine::testing::Harness& h() { return *harness_; }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // The archive "image/" + name with the picture `name`.png.
     void writePicture(const std::string& name, int width = 40, int height = 20) {
         std::filesystem::create_directories(dir_.file("image"));

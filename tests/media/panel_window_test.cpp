@@ -49,12 +49,7 @@ protected:
         engine::Assets::unloadEverything();
         Data360Manager::resetStatics();
     }
-    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) { dir_.write(rel, bytes); }
     // A 32 x 32 frame: a red rim 8 texels wide round a blue centre.
     void writeFrame() {
         engine::image::Image img;

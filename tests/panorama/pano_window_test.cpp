@@ -77,11 +77,7 @@ protected:
         Data360Manager::resetStatics();
     }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     std::vector<std::uint8_t> draw() {
         target_.resize(kSize, kSize);
         renderer_->renderOffscreen(harness_->engine(), target_);

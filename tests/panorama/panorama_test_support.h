@@ -66,11 +66,7 @@ protected:
     engine::testing::Harness& h() { return *harness_; }
     const std::string& content() const { return dir_.path(); }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // A face archive "poi_" + n with six faces per period, named
     // "POI" + poi + "_" + period + "_" + face; extra entries go after them.
     void writeFaceArchive(const std::string& name, int poi, int periods,
