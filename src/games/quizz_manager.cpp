@@ -1,12 +1,12 @@
 #include "games/quizz_manager.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "games/answer.h"
 #include "games/score_manager.h"
-#include "media/content_text.h"
 #include "media/on_click_functions.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"

@@ -1,6 +1,7 @@
 #include "headset/vr_menu_manager.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/language_choice.h"
 #include "content/xml_functions.h"
 #include "panorama/picto.h"
@@ -57,7 +58,7 @@ void VRMenuButtonText::setText() {
         return;
     }
     // "[" and "]" stand for the markup's "<" and ">", as in the top bar.
-    label->setText(std::to_string(poiID) + ". " + Kovra::bracketsToMarkup(name.value()), name.origin());
+    label->setText(std::to_string(poiID) + ". " + Kovra::contentMarkup(name.value()), name.origin());
 }
 
 void VRMenuButtonText::bind() {

@@ -1,12 +1,12 @@
 #include "media/image_panel.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/animator_with_trigger.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "core/ui_hub.h"
-#include "media/content_text.h"
 #include "platform/assets/object_template.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"

@@ -1,9 +1,9 @@
 #include "media/panel_media.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
-#include "media/content_text.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"

@@ -19,9 +19,14 @@
 #include "platform/ui/pointer_events.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 class RectTransform;
+}
+namespace Kovra {
+class XElement;
 }
 
 class MoletteManager : public engine::Behaviour,
@@ -67,6 +72,14 @@ public:
 
     // After the number of periods is known.
     void init();
+    // Hands the periods a content file lists to the dial: its "epoque"
+    // elements as the tag filter chose them, in order (the panorama's
+    // description, the site map's plan). The hub learns their number; but in
+    // the headset build, which has no dial, the dial is set up for them
+    // (init) and gets one button per period, labelled with the element's text
+    // (brackets as markup) and keeping where it came from. No elements leave
+    // everything as it was. Returns the labels.
+    static std::vector<std::string> takePeriods(const std::vector<Kovra::XElement>& epoques);
     void updateEpoque();
     float targetAngle(std::int32_t epoqueID) const;
     float targetSnapAngle() const;

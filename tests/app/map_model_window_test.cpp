@@ -8,6 +8,7 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "content_harness.h"
 #include "gl_test_context.h"
 #include "map/geoloc_manager.h"
 #include "map/map_controller.h"
@@ -52,9 +53,7 @@ protected:
         Harness::Options o;
         o.width = kW;
         o.height = kH;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        h_ = vestige::testing::demoHarness(o);
         renderer_ = std::make_unique<engine::render::Renderer>();
         ASSERT_TRUE(renderer_->valid());
     }

@@ -9,13 +9,14 @@
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
-#include "platform/assets/assets.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/event_system.h"
 #include "platform/xr/xr.h"
+
+#include "content_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,7 @@ protected:
     void enter(int poi) {
         vestige::registerAllTypes();
         engine::xr::XR::reset();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();  // content: assets, as the guide resolves them
+        h_ = vestige::testing::demoHarness();
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
         if (poi == 3) {

@@ -12,6 +12,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,12 +58,7 @@ protected:
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) engine_->frame(1.0f / 60.0f);
     }
-    int linesContaining(const std::string& fragment) const {
-        int n = 0;
-        for (const auto& line : engine::log::captured())
-            if (line.text.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
+    int linesContaining(const std::string& fragment) const { return vestige::testing::countLogged(fragment); }
 
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;

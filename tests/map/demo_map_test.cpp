@@ -22,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/rect_transform_utility.h"
 
+#include "content_harness.h"
 #include "fake_gpsd.h"
 #include "temp_dir.h"
 
@@ -43,10 +44,7 @@ class DemoMap : public ::testing::Test {
 protected:
     void SetUp() override {
         vestige::registerAllTypes();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        h_ = vestige::testing::demoHarness();
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
     }
@@ -136,7 +134,7 @@ TEST_F(DemoMap, TheVisitorOnAPlaceStandsOnItsButton) {
 // pin, and all stay on the plan.
 TEST_F(DemoMap, EachPinShowsThePlacesNameInTheVisitLanguageClearOfTheOthers) {
     pugi::xml_document plan;
-    ASSERT_TRUE(plan.load_file((std::string(VESTIGE_DEMO_CONTENT_DIR) + "/plan.xml").c_str()));
+    ASSERT_TRUE(plan.load_file((vestige::testing::demoContentDir() + "/plan.xml").c_str()));
     engine::text::FontLibrary& fonts = engine::text::FontLibrary::shared();
     for (const std::string langue : {"FR", "EN", "DE"}) {
         SCOPED_TRACE(langue);

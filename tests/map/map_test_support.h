@@ -16,10 +16,10 @@
 #include "panorama/molette_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/shader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +57,8 @@ inline std::string solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::u
 class MapScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMapTypes();
-        engine::assets::install();
         engine::Shaders::registerShader(Kovra::ChangeMap::kShader, 2000);
         write("map.png", solidPng(64, 64, 90, 140, 80));
         for (int p = 1; p <= 3; ++p)
@@ -81,11 +77,7 @@ protected:
 
     engine::testing::Harness& h() { return *harness_; }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
 
     // The map scene with `controller` as the Map_Controller's attributes and
     // `extra` objects at the root; the mode is set before the first frame.

@@ -32,6 +32,7 @@
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "wav_bytes.h"
 
 #include <algorithm>
@@ -95,11 +96,9 @@ public:
     // The error lines logged since the last clear, but the asset layer's about
     // the templates archive, which this scene has none of.
     static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level == engine::log::Level::Error && l.text.find("pictoprefabs") == std::string::npos)
-                out.push_back(l.text);
-        return out;
+        return vestige::testing::loggedLines([](const engine::log::Line& l) {
+            return l.level == engine::log::Level::Error && l.text.find("pictoprefabs") == std::string::npos;
+        });
     }
 
     engine::AudioSource* source_ = nullptr;

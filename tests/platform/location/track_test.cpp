@@ -1,6 +1,8 @@
 #include "platform/engine/log.h"
 #include "platform/location/track.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,9 +13,9 @@ namespace {
 using engine::location::readTrack;
 
 bool loggedWith(const std::string& a, const std::string& b) {
-    for (const auto& l : engine::log::captured())
-        if (l.text.find(a) != std::string::npos && l.text.find(b) != std::string::npos) return true;
-    return false;
+    return vestige::testing::countLogged([&](const engine::log::Line& l) {
+               return l.text.find(a) != std::string::npos && l.text.find(b) != std::string::npos;
+           }) > 0;
 }
 
 struct Case {
