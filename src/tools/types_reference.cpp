@@ -81,7 +81,7 @@ TypeBlock blockOf(const TypeInfo& t) {
         b.fields.push_back(std::move(row));
         if (f.parts)
             for (engine::FieldPart& p : f.parts())
-                b.fields.push_back({f.name + "/" + p.name, std::move(p.type), {}});
+                b.fields.push_back({f.name + "/" + p.name, std::move(p.type), std::move(p.value)});
     }
     b.operations = operationRows(t);
     for (const TypeInfo* base = t.base; base; base = base->base) {

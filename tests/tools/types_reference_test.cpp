@@ -23,11 +23,24 @@ std::string output(vestige::tools::Format format) {
     return out.str();
 }
 
-// The text block of one type: from its first line to the blank line after it.
+// The text block of one type, from its first line to the blank line after it,
+// with the columns' padding (two spaces or more after a word) as one space.
 std::string block(const std::string& text, const std::string& type) {
     const std::size_t start = text.find("\n" + type + " : ");
     if (start == std::string::npos) return {};
-    return text.substr(start + 1, text.find("\n\n", start + 1) - start);
+    const std::string b = text.substr(start + 1, text.find("\n\n", start + 1) - start);
+    std::string out;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const bool padding = b[i] == ' ' && i > 0 && b[i - 1] != ' ' && b[i - 1] != '\n' &&
+                             i + 1 < b.size() && b[i + 1] == ' ';
+        if (!padding) {
+            out += b[i];
+            continue;
+        }
+        out += ' ';
+        while (i + 1 < b.size() && b[i + 1] == ' ') ++i;
+    }
+    return out;
 }
 
 TEST(TypesReference, ShowsTheAppsTypesWithTheirFieldsAndOperations) {
@@ -37,15 +50,22 @@ TEST(TypesReference, ShowsTheAppsTypesWithTheirFieldsAndOperations) {
         std::vector<std::string> lines;  // each a line of the type's block
     } cases[] = {
         {"Switch360",
-         {"Switch360 : Behaviour", "    cubemaps  list of asset (Texture) = \"\"", "    UpdateBlend(float)",
+         {"Switch360 : Behaviour", "    cubemaps list of asset (Texture) = \"\"", "    UpdateBlend(float)",
           "    updatePano(int)", "    setDefaultSkybox()", "  from Behaviour: enabled"}},
         {"PictoManager",
          {"PictoManager : XMLObject", "  operations", "    Refresh()", "  from TAGObject: Refresh()",
           "  from Behaviour: enabled"}},
         {"VideoPlayerManager",
-         {"VideoPlayerManager : Behaviour",
-          "    tempsEcoule   component (#id or #id/Type) of RichText = \"\"", "    playVideo(text)",
-          "    playOrPauseVideo()", "    stopVideo()"}},
+         {"VideoPlayerManager : Behaviour", "    tempsEcoule component (#id or #id/Type) of RichText = \"\"",
+          "    playVideo(text)", "    playOrPauseVideo()", "    stopVideo()"}},
+        // A record's own fields, with the values of a fresh record.
+        {"PictoManagerOld",
+         {"    PictoType one of EPOQUE_TRANSITION, AUDIO, QUIZZ, VR_MENU, PLAYPAUSE, STOP, POI, DIAPO, "
+          "VR_DIAPO, "
+          "VR_TEXTE, BOUTON_FERMER_TEXTE_VR, BOUTON_FERMER_DIAPO_VR, BOUTON_SUIVANT_DIAPO_VR, "
+          "BOUTON_PRECEDENT_DIAPO_VR, VIDEO, none = none",
+          "    pictoMedia record", "    pictoMedia/quizz list of records",
+          "    pictoMedia/quizz/scoreInt int = -1", "    pictoMedia/quizz/answers list of text = \"\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

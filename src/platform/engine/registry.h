@@ -81,6 +81,7 @@ protected:
 struct FieldPart {
     std::string name;
     std::string type;
+    std::optional<std::string> value;  // as a fresh record has it; nothing for records
 };
 
 struct FieldInfo {
@@ -357,6 +358,7 @@ public:
         std::string name;
         std::function<std::string()> type;              // as FieldInfo::type
         std::function<std::vector<FieldPart>()> parts;  // a record's own fields
+        std::function<std::string(const R&)> show;      // as FieldInfo::show
         // A value written as text, in an attribute or as an element's text.
         std::function<bool(R&, std::string_view, FieldContext&)> setText;
         // A value written as an element: a list, a record (null otherwise).
@@ -368,6 +370,7 @@ public:
         Entry e;
         e.name = name;
         e.type = &detail::typeName<M>;
+        e.show = [member](const R& r) { return detail::showValue(r.*member); };
         if constexpr (IsVector<M>::value) {
             e.setElement = [member, name](R& r, FieldContext& ctx) {
                 return detail::assignItems(r.*member, ctx, name);
@@ -390,6 +393,7 @@ public:
         Entry e;
         e.name = name;
         e.type = [names] { return detail::enumTypeName(names); };
+        e.show = [member, names](const R& r) { return detail::showEnum(r.*member, names); };
         e.setText = [member, name, names = std::move(names)](R& r, std::string_view text, FieldContext& ctx) {
             return detail::assignEnum(r.*member, text, ctx, name, names);
         };
@@ -413,12 +417,15 @@ public:
     }
 
     // Every field, those of the records inside as "record/field".
+    // The values are those of a record made fresh.
     std::vector<FieldPart> parts() const {
+        const R fresh{};
         std::vector<FieldPart> out;
         for (const Entry& e : entries_) {
-            out.push_back({e.name, e.type()});
+            out.push_back({e.name, e.type(), e.show ? std::optional(e.show(fresh)) : std::nullopt});
             if (e.parts)
-                for (FieldPart& p : e.parts()) out.push_back({e.name + "/" + p.name, std::move(p.type)});
+                for (FieldPart& p : e.parts())
+                    out.push_back({e.name + "/" + p.name, std::move(p.type), std::move(p.value)});
         }
         return out;
     }
