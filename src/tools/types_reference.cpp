@@ -180,9 +180,11 @@ numbers with a `.` decimal point, `true`/`false`, vectors as numbers separated
 by spaces (`x y`, `x y z`), a colour as `r g b [a]` in 0..1 or `#RRGGBB[AA]`, a
 rotation as Euler degrees `x y z`, a rect as `x y width height`, a list as
 `<item>` elements (a list of text also as `a;b;c`), an object as `#id`, a
-component as `#id` or `#id/Type`, a record as a child element whose attributes
-are its fields. An event is a child element holding calls:
+component as `#id` or `#id/Type`, an asset as `content:path`, `res:path` or
+`archive:ARCHIVE/ASSET`, a record as a child element whose attributes are its
+fields. An event is a child element holding calls:
 `<onClick><call target="#id" method="Type.operation" arg="…"/></onClick>`.
+docs/content-scenes.md tells the whole format.
 
 )";
 
