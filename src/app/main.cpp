@@ -5,6 +5,8 @@
 //   vestige tour --list-commands              the lines a tour script may hold
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
+//   vestige types [--markdown]                the component types, fields, operations and tour
+//                                             commands scenes and tours may use
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -16,6 +18,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/tour_commands.h"
+#include "tools/types_reference.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,11 +50,7 @@ std::string demoContent() {
 // Every command of the tour table with its forms and its line of help.
 void printTourCommands() {
     vestige::addTourCommands();
-    for (const auto& [name, command] : engine::TourCommands::all()) {
-        std::string usage;
-        for (const std::string& u : command.usages()) usage += (usage.empty() ? "" : "  /  ") + u;
-        std::cout << usage << "\n    " << command.help << "\n";
-    }
+    vestige::tools::writeTourCommands(std::cout, vestige::tools::Format::Text);
 }
 
 }  // namespace
@@ -104,7 +103,20 @@ int main(int argc, char** argv) {
     demo->add_flag("--headset", demoHeadset,
                    "The headset build of the demo (its headset tour when headless)");
 
+    bool markdown = false;
+    auto* types = app.add_subcommand(
+        "types", "Print every component type with its fields and operations, and the tour commands");
+    types->add_flag("--markdown", markdown, "As Markdown (docs/components.md)");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*types) {
+        vestige::registerAllTypes();
+        vestige::addTourCommands();
+        vestige::tools::writeTypes(
+            std::cout, markdown ? vestige::tools::Format::Markdown : vestige::tools::Format::Text);
+        return std::cout.good() ? 0 : 1;
+    }
 
     if (*run) {
         if (runHeadset) vestige::startHeadset(runOpts);

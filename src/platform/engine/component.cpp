@@ -48,6 +48,8 @@ void Behaviour::invokeRepeating(std::function<void()> fn, float firstDelay, floa
 void Behaviour::cancelInvokes() { Scheduler::current().cancelTimers(this); }
 bool Behaviour::isInvoking() const { return Scheduler::current().hasTimers(this); }
 
-void Behaviour::bind() { Registry::add<Behaviour>("Behaviour").property("enabled", &Behaviour::setEnabled); }
+void Behaviour::bind() {
+    Registry::add<Behaviour>("Behaviour").property("enabled", &Behaviour::setEnabled, &Behaviour::enabled);
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/engine/scene_object.h"
 
 #include <algorithm>
+#include <cxxabi.h>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -23,6 +24,16 @@ Tables& tables() {
 }
 
 }  // namespace
+
+std::string detail::plainTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // "engine::Texture" → "Texture"; a template's arguments keep theirs.
+    const auto cut = name.rfind("::", name.find('<'));
+    return cut == std::string::npos ? name : name.substr(cut + 2);
+}
 
 // ---------------------------------------------------------------- TypeInfo
 

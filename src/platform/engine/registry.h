@@ -76,8 +76,25 @@ protected:
     ~FieldContext() = default;
 };
 
+// One field of a record field, for the reference of the types: "name", or
+// "inner/name" for a field of a record inside the record.
+struct FieldPart {
+    std::string name;
+    std::string type;
+    std::optional<std::string> value;  // as a fresh record has it; nothing for records
+};
+
 struct FieldInfo {
     std::string name;
+    // What the field holds, as the reference of the types names it: "float",
+    // "list of text", "one of A, B", "component (#id or #id/Type) of Pano".
+    // Made when asked: a type a field refers to may be registered after its own.
+    std::function<std::string()> type;
+    // The field's value on `c` in the text form files write; null where the
+    // value cannot be read back (events, fields set through a setter, records).
+    std::function<std::string(const Component& c)> show;
+    // The fields of a record field (null for the others).
+    std::function<std::vector<FieldPart>()> parts;
     // A value written as text (null for events).
     std::function<bool(Component&, std::string_view, FieldContext&)> setText;
     // A list written as items (null for single values).
@@ -168,6 +185,71 @@ private:
 };
 
 namespace detail {
+// A C++ type's name without its namespaces, for types no table names.
+std::string plainTypeName(const std::type_info& type);
+
+// The value of a field in its text form (fields::format), for the reference of
+// the types: a reference is "" while unset, an asset its name, a list its
+// items joined by ';'.
+template <class M>
+std::string showValue(const M& v) {
+    if constexpr (IsRef<M>::value) {
+        return v.get() ? "(set)" : "";
+    } else if constexpr (IsAssetRef<M>::value) {
+        return v.shared() ? v.shared()->name() : "";
+    } else if constexpr (IsVector<M>::value) {
+        std::string out;
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ";" : "") + showValue(v[i]);
+        return out;
+    } else {
+        return fields::format(v);
+    }
+}
+
+// The kind of value a field holds, as the reference of the types names it.
+template <class M>
+std::string typeName() {
+    if constexpr (IsRef<M>::value) {
+        using Target = typename IsRef<M>::Target;
+        if constexpr (std::is_same_v<Target, SceneObject>) {
+            return "object (#id)";
+        } else {
+            const TypeInfo* t = Registry::of<Target>();
+            return "component (#id or #id/Type) of " + (t ? t->name : plainTypeName(typeid(Target)));
+        }
+    } else if constexpr (IsAssetRef<M>::value) {
+        return "asset (" + plainTypeName(typeid(typename IsAssetRef<M>::Target)) + ")";
+    } else if constexpr (IsVector<M>::value) {
+        return "list of " + typeName<typename IsVector<M>::Item>();
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return "bool";
+    } else if constexpr (std::is_same_v<M, int>) {
+        return "int";
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return "float";
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return "text";
+    } else if constexpr (std::is_same_v<M, Quat>) {
+        return "rotation";
+    } else {
+        return plainTypeName(typeid(M));
+    }
+}
+
+template <class E>
+std::string enumTypeName(const std::vector<std::pair<std::string, E>>& names) {
+    std::string out = "one of ";
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i].first;
+    return out;
+}
+
+template <class E>
+std::string showEnum(E v, const std::vector<std::pair<std::string, E>>& names) {
+    for (auto& [n, e] : names)
+        if (e == v) return n;
+    return std::to_string(static_cast<long long>(v));
+}
+
 template <class M>
 bool assignText(M& target, std::string_view text, FieldContext& ctx, const std::string& field) {
     if constexpr (IsRef<M>::value) {
@@ -274,6 +356,9 @@ class RecordFields {
 public:
     struct Entry {
         std::string name;
+        std::function<std::string()> type;              // as FieldInfo::type
+        std::function<std::vector<FieldPart>()> parts;  // a record's own fields
+        std::function<std::string(const R&)> show;      // as FieldInfo::show
         // A value written as text, in an attribute or as an element's text.
         std::function<bool(R&, std::string_view, FieldContext&)> setText;
         // A value written as an element: a list, a record (null otherwise).
@@ -284,6 +369,8 @@ public:
     RecordFields& field(std::string name, M R::*member) {
         Entry e;
         e.name = name;
+        e.type = &detail::typeName<M>;
+        e.show = [member](const R& r) { return detail::showValue(r.*member); };
         if constexpr (IsVector<M>::value) {
             e.setElement = [member, name](R& r, FieldContext& ctx) {
                 return detail::assignItems(r.*member, ctx, name);
@@ -305,6 +392,8 @@ public:
                                                    std::vector<std::pair<std::string, E>> names) {
         Entry e;
         e.name = name;
+        e.type = [names] { return detail::enumTypeName(names); };
+        e.show = [member, names](const R& r) { return detail::showEnum(r.*member, names); };
         e.setText = [member, name, names = std::move(names)](R& r, std::string_view text, FieldContext& ctx) {
             return detail::assignEnum(r.*member, text, ctx, name, names);
         };
@@ -318,11 +407,27 @@ public:
     RecordFields& record(const std::string& name, M R::*member, RecordFields<S> fields) {
         Entry e;
         e.name = name;
+        e.type = [] { return IsVector<M>::value ? std::string("list of records") : std::string("record"); };
+        e.parts = [fields] { return fields.parts(); };
         e.setElement = [member, fields = std::move(fields)](R& r, FieldContext& ctx) {
             return fields.fill(r.*member, ctx);
         };
         entries_.push_back(std::move(e));
         return *this;
+    }
+
+    // Every field, those of the records inside as "record/field".
+    // The values are those of a record made fresh.
+    std::vector<FieldPart> parts() const {
+        const R fresh{};
+        std::vector<FieldPart> out;
+        for (const Entry& e : entries_) {
+            out.push_back({e.name, e.type(), e.show ? std::optional(e.show(fresh)) : std::nullopt});
+            if (e.parts)
+                for (FieldPart& p : e.parts())
+                    out.push_back({e.name + "/" + p.name, std::move(p.type), std::move(p.value)});
+        }
+        return out;
     }
 
     const Entry* find(std::string_view name) const {
@@ -388,6 +493,7 @@ public:
         FieldInfo f;
         f.name = name;
         if constexpr (std::is_base_of_v<EventBase, M>) {
+            f.type = [] { return std::string("event"); };
             f.event = [member](Component& c) -> EventBase* { return &(static_cast<T&>(c).*member); };
         } else if constexpr (IsVector<M>::value && !std::is_same_v<M, std::string>) {
             f.setList = [member, name](Component& c, FieldContext& ctx) {
@@ -402,6 +508,12 @@ public:
                 return detail::assignText(static_cast<T&>(c).*member, text, ctx, name);
             };
         }
+        if constexpr (!std::is_base_of_v<EventBase, M>) {
+            f.type = &detail::typeName<M>;
+            f.show = [member](const Component& c) {
+                return detail::showValue(static_cast<const T&>(c).*member);
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -414,6 +526,8 @@ public:
                                                     KeptOrigin C::*origin) {
         FieldInfo f;
         f.name = std::move(name);
+        f.type = [] { return std::string("text"); };
+        f.show = [member](const Component& c) { return static_cast<const T&>(c).*member; };
         f.setText = [member, origin](Component& c, std::string_view text, FieldContext& ctx) {
             T& self = static_cast<T&>(c);
             (self.*member).assign(text);
@@ -430,6 +544,8 @@ public:
     requires std::is_base_of_v<C, T> Builder& record(std::string name, M C::*member, RecordFields<R> fields) {
         FieldInfo f;
         f.name = std::move(name);
+        f.type = [] { return IsVector<M>::value ? std::string("list of records") : std::string("record"); };
+        f.parts = [fields] { return fields.parts(); };
         f.setList = [member, fields = std::move(fields)](Component& c, FieldContext& ctx) {
             return fields.fill(static_cast<T&>(c).*member, ctx);
         };
@@ -443,6 +559,10 @@ public:
         std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
         FieldInfo f;
         f.name = name;
+        f.type = [names] { return detail::enumTypeName(names); };
+        f.show = [member, names](const Component& c) {
+            return detail::showEnum(static_cast<const T&>(c).*member, names);
+        };
         f.setText = [member, name = std::move(name), names = std::move(names)](
                         Component& c, std::string_view text, FieldContext& ctx) {
             return detail::assignEnum(static_cast<T&>(c).*member, text, ctx, name, names);
@@ -457,6 +577,7 @@ public:
         using P = std::remove_cvref_t<V>;
         FieldInfo f;
         f.name = name;
+        f.type = &detail::typeName<P>;
         f.setText = [setter, name](Component& c, std::string_view text, FieldContext& ctx) {
             P value{};
             if (!detail::assignText(value, text, ctx, name)) return false;
@@ -464,6 +585,15 @@ public:
             return true;
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The same with the getter that reads the value back.
+    template <class V, class G>
+    Builder& property(std::string name, void (T::*setter)(V), G (T::*getter)() const) {
+        property(std::move(name), setter);
+        info_.fields.back().show = [getter](const Component& c) {
+            return detail::showValue((static_cast<const T&>(c).*getter)());
+        };
         return *this;
     }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -184,6 +186,55 @@ bool parse(std::string_view s, Rect& out) {
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }
+
+std::string format(bool v) { return v ? "true" : "false"; }
+std::string format(int v) { return std::to_string(v); }
+std::string format(float v) {
+    if (v == 0) return "0";  // no "-0"
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+std::string format(double v) { return format(static_cast<float>(v)); }
+std::string format(const std::string& v) { return v; }
+namespace {
+std::string joined(std::initializer_list<float> values) {
+    std::string out;
+    for (float v : values) out += (out.empty() ? "" : " ") + format(v);
+    return out;
+}
+}  // namespace
+std::string format(Vec2 v) { return joined({v.x, v.y}); }
+std::string format(Vec3 v) { return joined({v.x, v.y, v.z}); }
+std::string format(Vec4 v) { return joined({v.x, v.y, v.z, v.w}); }
+std::string format(Color v) {
+    // A colour of whole 0..255 steps as "#RRGGBB[AA]", as it was most likely written.
+    unsigned steps[4];
+    const float parts[4] = {v.r, v.g, v.b, v.a};
+    for (int i = 0; i < 4; ++i) {
+        const float step = std::round(parts[i] * 255);
+        if (step < 0 || step > 255 || step / 255.0f != parts[i]) return joined({v.r, v.g, v.b, v.a});
+        steps[i] = static_cast<unsigned>(step);
+    }
+    char buf[10];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", steps[0], steps[1], steps[2]);
+    std::string out = buf;
+    if (steps[3] != 255) {
+        std::snprintf(buf, sizeof buf, "%02X", steps[3]);
+        out += buf;
+    }
+    return out;
+}
+std::string format(Quat v) {
+    // Degrees to a thousandth: the float noise of the conversion is no angle.
+    const Vec3 e = v.eulerAngles();
+    auto round = [](float d) {
+        const float r = std::round(d * 1000) / 1000;
+        return r >= 360 ? 0.0f : r;
+    };
+    return joined({round(e.x), round(e.y), round(e.z)});
+}
+std::string format(Rect v) { return joined({v.x, v.y, v.width, v.height}); }
 
 }  // namespace fields
 

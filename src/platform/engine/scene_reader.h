@@ -66,6 +66,19 @@ bool parse(std::string_view s, Vec4& out);
 bool parse(std::string_view s, Color& out);  // "r g b [a]" in 0..1, or "#RRGGBB[AA]"
 bool parse(std::string_view s, Quat& out);   // Euler degrees "x y z"
 bool parse(std::string_view s, Rect& out);   // "x y width height"
+// The same forms written: what parse() reads back (numbers in their shortest
+// exact form, a rotation as its Euler degrees).
+std::string format(bool v);
+std::string format(int v);
+std::string format(float v);
+std::string format(double v);
+std::string format(const std::string& v);
+std::string format(Vec2 v);
+std::string format(Vec3 v);
+std::string format(Vec4 v);
+std::string format(Color v);
+std::string format(Quat v);
+std::string format(Rect v);
 }  // namespace fields
 
 class SceneReader {
