@@ -60,10 +60,10 @@ TEST(TypesReference, ShowsTheAppsTypesWithTheirFieldsAndOperations) {
           "    playVideo(text)", "    playOrPauseVideo()", "    stopVideo()"}},
         // A record's own fields, with the values of a fresh record.
         {"PictoManagerOld",
-         {"    PictoType one of EPOQUE_TRANSITION, AUDIO, QUIZZ, VR_MENU, PLAYPAUSE, STOP, POI, DIAPO, "
-          "VR_DIAPO, "
-          "VR_TEXTE, BOUTON_FERMER_TEXTE_VR, BOUTON_FERMER_DIAPO_VR, BOUTON_SUIVANT_DIAPO_VR, "
-          "BOUTON_PRECEDENT_DIAPO_VR, VIDEO, none = none",
+         {std::string(
+              "    PictoType one of EPOQUE_TRANSITION, AUDIO, QUIZZ, VR_MENU, PLAYPAUSE, STOP, POI, ") +
+              "DIAPO, VR_DIAPO, VR_TEXTE, BOUTON_FERMER_TEXTE_VR, BOUTON_FERMER_DIAPO_VR, " +
+              "BOUTON_SUIVANT_DIAPO_VR, BOUTON_PRECEDENT_DIAPO_VR, VIDEO, none = none",
           "    pictoMedia record", "    pictoMedia/quizz list of records",
           "    pictoMedia/quizz/scoreInt int = -1", "    pictoMedia/quizz/answers list of text = \"\""}},
     };
