@@ -5,6 +5,7 @@
 //   vestige tour --list-commands              the lines a tour script may hold
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
+//   vestige new DIR                         a small working site to start from
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -16,6 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/tour_commands.h"
+#include "tools/new_site.h"
 
 #include <CLI/CLI.hpp>
 
@@ -104,7 +106,13 @@ int main(int argc, char** argv) {
     demo->add_flag("--headset", demoHeadset,
                    "The headset build of the demo (its headset tour when headless)");
 
+    std::string newDir;
+    auto* newCmd = app.add_subcommand("new", "Write a small working site to start a content folder from");
+    newCmd->add_option("dir", newDir, "Folder to write it in (new or empty)")->required();
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*newCmd) return vestige::tools::newSite(newDir, std::cout, std::cerr);
 
     if (*run) {
         if (runHeadset) vestige::startHeadset(runOpts);
