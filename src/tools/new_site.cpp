@@ -40,7 +40,8 @@ engine::image::Image placeholderFace(const sitepaint::FaceDesign& d) {
                               "\nface " + std::to_string(d.face) + " / 6 (" +
                               kFaces[std::size_t(d.face - 1) % kFaces.size()] + ")\n<size=60%>" + entry +
                               ".jpg</size>";
-    return sitepaint::paintPlaceholder(d.side, d.side, colour, label);
+    // A face spans more than the screen: its writing is kept small.
+    return sitepaint::paintPlaceholder(d.side, d.side, colour, label, 70);
 }
 
 // A picture archive "image/<name>" holding "<name>.jpg": the image and
@@ -80,7 +81,7 @@ bool paintSite(const fs::path& site, std::vector<engine::assets::ArchiveEntry> t
         ok = sitepaint::writeFile(site / "ui" / "map" / name,
                                   engine::image::encodeJpeg(
                                       sitepaint::paintPlaceholder(1024, 1024, planColour[period - 1],
-                                                                  "ui/map/" + name),
+                                                                  "ui/map/" + name, 110),
                                       90)) &&
              ok;
     }

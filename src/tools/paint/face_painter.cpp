@@ -254,11 +254,12 @@ engine::image::Image paintPicture(int width, int height, int period, const std::
     return toImage(c);
 }
 
-engine::image::Image paintPlaceholder(int width, int height, engine::Color background, const std::string& label) {
+engine::image::Image paintPlaceholder(int width, int height, engine::Color background, const std::string& label,
+                                      float size) {
     Canvas c(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) c.blend(x, y, background, 1);
-    c.text(label, 0.1f, 0.9f, 240, {1, 1, 1, 1});
+    c.text(label, 0.1f, 0.9f, size, {1, 1, 1, 1});
     return toImage(c);
 }
 
