@@ -27,9 +27,9 @@ constexpr int kFaceSide = 512;
 // and written on it which POI, period and face it is and the archive entry
 // that an author replaces with the real face.
 engine::image::Image placeholderFace(const sitepaint::FaceDesign& d) {
-    static constexpr std::array<engine::Color, 3> kPeriods = {
-        engine::Color{0.55f, 0.36f, 0.2f, 1}, engine::Color{0.2f, 0.36f, 0.55f, 1},
-        engine::Color{0.25f, 0.5f, 0.3f, 1}};
+    static constexpr std::array<engine::Color, 3> kPeriods = {engine::Color{0.55f, 0.36f, 0.2f, 1},
+                                                              engine::Color{0.2f, 0.36f, 0.55f, 1},
+                                                              engine::Color{0.25f, 0.5f, 0.3f, 1}};
     static constexpr std::array<const char*, 6> kFaces = {"front", "left", "back", "right", "up", "down"};
     const engine::Color base = kPeriods[std::size_t(d.period - 1) % kPeriods.size()];
     const float shade = 0.75f + 0.05f * float(d.face);
@@ -46,9 +46,11 @@ engine::image::Image placeholderFace(const sitepaint::FaceDesign& d) {
 
 // A picture archive "image/<name>" holding "<name>.jpg": the image and
 // slideshow pictos' pictures.
-bool writePicture(const fs::path& site, const std::string& name, int width, int height, engine::Color colour) {
+bool writePicture(const fs::path& site, const std::string& name, int width, int height,
+                  engine::Color colour) {
     const auto jpeg = engine::image::encodeJpeg(
-        sitepaint::paintPlaceholder(width, height, colour, "image/" + name + "\n<size=60%>" + name + ".jpg</size>"),
+        sitepaint::paintPlaceholder(width, height, colour,
+                                    "image/" + name + "\n<size=60%>" + name + ".jpg</size>"),
         88);
     const fs::path target = site / "image" / name;
     std::error_code ec;
@@ -62,7 +64,8 @@ bool writeStarterFiles(const fs::path& site, std::vector<engine::assets::Archive
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(f.bytes.data()),
                                                   f.bytes.size());
         if (f.path.starts_with(kTemplatesSource))
-            templates.push_back({std::string(f.path.substr(kTemplatesSource.size())), {bytes.begin(), bytes.end()}});
+            templates.push_back(
+                {std::string(f.path.substr(kTemplatesSource.size())), {bytes.begin(), bytes.end()}});
         else
             ok = sitepaint::writeFile(site / std::string(f.path), bytes) && ok;
     }
@@ -78,11 +81,11 @@ bool paintSite(const fs::path& site, std::vector<engine::assets::ArchiveEntry> t
     const engine::Color planColour[2] = {{0.55f, 0.45f, 0.3f, 1}, {0.35f, 0.5f, 0.35f, 1}};
     for (int period = 1; period <= 2; ++period) {
         const std::string name = "plan_" + std::to_string(period) + ".jpg";
-        ok = sitepaint::writeFile(site / "ui" / "map" / name,
-                                  engine::image::encodeJpeg(
-                                      sitepaint::paintPlaceholder(1024, 1024, planColour[period - 1],
-                                                                  "ui/map/" + name, 110),
-                                      90)) &&
+        ok = sitepaint::writeFile(
+                 site / "ui" / "map" / name,
+                 engine::image::encodeJpeg(
+                     sitepaint::paintPlaceholder(1024, 1024, planColour[period - 1], "ui/map/" + name, 110),
+                     90)) &&
              ok;
     }
     ok = sitepaint::paintMapMarkers(site) && ok;
@@ -91,7 +94,8 @@ bool paintSite(const fs::path& site, std::vector<engine::assets::ArchiveEntry> t
     ok = writePicture(site, "diapo_2", 1024, 640, {0.5f, 0.42f, 0.25f, 1}) && ok;
     ok = sitepaint::writePng(site / "ui" / "panel_frame.png", sitepaint::paintFrame(64, 16)) && ok;
     ok = sitepaint::writePng(site / "ui" / "page_dot.png", sitepaint::paintDisc(20, 150, 150, 150)) && ok;
-    ok = sitepaint::writePng(site / "ui" / "compass_dial.png", sitepaint::paintDisc(160, 236, 232, 218)) && ok;
+    ok =
+        sitepaint::writePng(site / "ui" / "compass_dial.png", sitepaint::paintDisc(160, 236, 232, 218)) && ok;
     return ok;
 }
 

@@ -46,7 +46,7 @@ TEST(TagStoreStartMode, TheHomeSceneSetsTheStartingMode) {
         engine::testing::Harness h;
         registerCoreTypes();
         h.loadSceneText(std::string(R"(<scene name="Home"><object name="Tags"><TagManager)") + c.attribute +
-                            "/></object></scene>");
+                        "/></object></scene>");
         ASSERT_TRUE(TagManager::instance);
         EXPECT_EQ(TagManager::instance->GetTag("mode"), c.mode);
         EXPECT_EQ(h.logged("startMode 'Guide' is neither"), c.warned);

@@ -99,7 +99,8 @@ bool isSourceOnly(const fs::path& rel) {
 }
 
 bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
-    const int periods = sitepaint::writeFaceArchive(poiDir / "Pano.xml", poi, out, side, sitepaint::paintFace);
+    const int periods =
+        sitepaint::writeFaceArchive(poiDir / "Pano.xml", poi, out, side, sitepaint::paintFace);
     if (periods < 0) return false;
     std::cout << "demo: faces of POI " << poi << " (" << periods << " periods, " << side << "px faces)\n";
 
@@ -212,8 +213,8 @@ bool paintSlides(const fs::path& src, const fs::path& out) {
         const std::string name = e.path().stem().string();
         const fs::path target = out / "image" / name;
         fs::create_directories(target.parent_path());
-        const auto jpeg =
-            engine::image::encodeJpeg(sitepaint::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
+        const auto jpeg = engine::image::encodeJpeg(
+            sitepaint::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
         if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) return false;
         std::cout << "demo: " << target.string() << " (slide " << number << ")\n";
     }
@@ -285,8 +286,9 @@ bool paintQuizzes(const fs::path& src, const fs::path& out) {
         for (std::string caption; std::getline(lines, caption);) {
             if (caption.empty()) continue;
             const int k = static_cast<int>(entries.size());
-            entries.push_back({std::to_string(k) + ".jpg",
-                               engine::image::encodeJpeg(sitepaint::paintPicture(480, 360, k % 3 + 1, ""), 85)});
+            entries.push_back(
+                {std::to_string(k) + ".jpg",
+                 engine::image::encodeJpeg(sitepaint::paintPicture(480, 360, k % 3 + 1, ""), 85)});
         }
         const fs::path target = out / (e.path().stem().string() + ".assetbundle");
         if (!engine::assets::writeArchive(target.string(), entries)) return false;

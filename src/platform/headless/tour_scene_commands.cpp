@@ -44,7 +44,8 @@ bool expectNoLog(TourLine& line) {
 bool expectNoWarning(TourLine& line) {
     if (!line.args.empty()) return line.unknown();
     for (const auto& l : log::captured())
-        if ((l.level == log::Level::Warning || l.level == log::Level::Error) && l.text.rfind(Tour::kEcho, 0) != 0)
+        if ((l.level == log::Level::Warning || l.level == log::Level::Error) &&
+            l.text.rfind(Tour::kEcho, 0) != 0)
             return line.fail("a " + std::string(log::levelName(l.level)) + " was logged: " + l.text);
     return true;
 }

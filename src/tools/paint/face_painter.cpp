@@ -254,8 +254,8 @@ engine::image::Image paintPicture(int width, int height, int period, const std::
     return toImage(c);
 }
 
-engine::image::Image paintPlaceholder(int width, int height, engine::Color background, const std::string& label,
-                                      float size) {
+engine::image::Image paintPlaceholder(int width, int height, engine::Color background,
+                                      const std::string& label, float size) {
     Canvas c(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) c.blend(x, y, background, 1);

@@ -34,8 +34,8 @@ engine::image::Image paintPicture(int width, int height, int period, const std::
 // markup, several lines allowed) written in the middle, white on a dark
 // shadow, `size` texels high per 2048 of width, for a site whose author has
 // yet to bring the real one.
-engine::image::Image paintPlaceholder(int width, int height, engine::Color background, const std::string& label,
-                                      float size = 150);
+engine::image::Image paintPlaceholder(int width, int height, engine::Color background,
+                                      const std::string& label, float size = 150);
 
 // A panel frame drawn sliced: a light rim `border` texels wide with a thin gold
 // line inside it, round a dark, slightly transparent centre.

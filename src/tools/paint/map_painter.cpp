@@ -259,7 +259,9 @@ engine::image::Image marker() {
     return std::move(p).image();
 }
 
-bool write(const fs::path& target, const std::vector<std::uint8_t>& bytes) { return writeFile(target, bytes); }
+bool write(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
+    return writeFile(target, bytes);
+}
 
 }  // namespace
 

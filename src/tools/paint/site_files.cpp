@@ -50,7 +50,8 @@ bool writeTemplatesArchive(const fs::path& target, std::vector<engine::assets::A
     return false;
 }
 
-int writeFaceArchive(const fs::path& panoXml, int poi, const fs::path& out, int side, const FacePaint& paint) {
+int writeFaceArchive(const fs::path& panoXml, int poi, const fs::path& out, int side,
+                     const FacePaint& paint) {
     pugi::xml_document doc;
     if (!doc.load_file(panoXml.c_str())) {
         std::cerr << panoXml.string() << ": not a readable panorama description\n";

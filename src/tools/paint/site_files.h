@@ -36,7 +36,7 @@ bool writeTemplatesArchive(const std::filesystem::path& target,
 // into `out`/"poi_" + its "assetbundle" number. The number of periods, or -1
 // when the description does not read (logged on stderr).
 using FacePaint = std::function<engine::image::Image(const FaceDesign&)>;
-int writeFaceArchive(const std::filesystem::path& panoXml, int poi, const std::filesystem::path& out, int side,
-                     const FacePaint& paint);
+int writeFaceArchive(const std::filesystem::path& panoXml, int poi, const std::filesystem::path& out,
+                     int side, const FacePaint& paint);
 
 }  // namespace sitepaint
