@@ -5,8 +5,9 @@
 //   vestige tour --list-commands              the lines a tour script may hold
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
-//   vestige types [--markdown]                the component types, fields, operations and tour
-//                                             commands scenes and tours may use
+//   vestige types [--markdown]              the component types, fields, operations and tour
+//                                           commands scenes and tours may use
+//   vestige new DIR                         a small working site to start from
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -18,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/tour_commands.h"
+#include "tools/new_site.h"
 #include "tools/types_reference.h"
 
 #include <CLI/CLI.hpp>
@@ -108,7 +110,13 @@ int main(int argc, char** argv) {
         "types", "Print every component type with its fields and operations, and the tour commands");
     types->add_flag("--markdown", markdown, "As Markdown (docs/components.md)");
 
+    std::string newDir;
+    auto* newCmd = app.add_subcommand("new", "Write a small working site to start a content folder from");
+    newCmd->add_option("dir", newDir, "Folder to write it in (new or empty)")->required();
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*newCmd) return vestige::tools::newSite(newDir, std::cout, std::cerr);
 
     if (*types) {
         vestige::registerAllTypes();

@@ -2,8 +2,13 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/settings.h"
 
 #include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -88,5 +93,23 @@ std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string&
             path.pointsParcours[static_cast<int>(i)] = path.PointsList[i];
         data->myParcours.push_back(std::move(path));
     }
+    return data;
+}
+
+std::shared_ptr<MapData> MapData::loadForSite() {
+    const std::string content = engine::Settings::contentDir();
+    const std::filesystem::path own = std::filesystem::path(content) / "MapData.xml";
+    std::error_code ec;
+    if (!content.empty() && std::filesystem::is_regular_file(own, ec)) {
+        std::ifstream in(own, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (auto data = parse(text, own.string())) {
+            engine::log::info("map: the site's geography is " + own.string());
+            return data;
+        }
+        engine::log::warning("map: " + own.string() + " is not usable; the built-in geography is used");
+    }
+    auto data = loadBuiltIn();
+    if (data) engine::log::info("map: the site's geography is the built-in DataBases/MapData");
     return data;
 }

@@ -110,6 +110,10 @@ public:
     void setPointCornerLatlonMax(engine::Vec2 v) { CornerPointLatlonMax = v; }
 
     static std::shared_ptr<MapData> parse(std::string_view xml, const std::string& source);
+    // The site's geography: "MapData.xml" of the content folder when it holds
+    // one, else the built-in one; one info line names the file used. Null when
+    // neither reads (logged).
+    static std::shared_ptr<MapData> loadForSite();
     // The built-in geography "DataBases/MapData"; null (logged) when missing.
     static std::shared_ptr<MapData> loadBuiltIn() {
         auto text = engine::Resources::load<engine::TextAsset>("DataBases/MapData");

@@ -86,7 +86,12 @@ TagManager::~TagManager() = default;
 void TagManager::resetToInitialTags() {
     m_tagDictionary.clear();
     m_tagDictionary.set("langue", "FR");
-    m_tagDictionary.set("mode", "ludique");
+    if (startMode != "ludique" && startMode != "guide") {
+        engine::log::warning("TagManager: startMode '" + startMode +
+                             "' is neither \"ludique\" nor \"guide\"; the visit starts in \"ludique\"");
+        startMode = "ludique";
+    }
+    m_tagDictionary.set("mode", startMode);
     m_tagDictionary.set("epoque", "epoque1");
 }
 
@@ -279,7 +284,7 @@ std::vector<TAGObject*> TagManager::tagObjects() const {
 
 void TagManager::bind() {
     engine::RunState::add(instance);
-    engine::Registry::add<TagManager>("TagManager", "Behaviour");
+    engine::Registry::add<TagManager>("TagManager", "Behaviour").field("startMode", &TagManager::startMode);
 }
 
 }  // namespace Kovra

@@ -62,6 +62,10 @@ public:
     static engine::Ref<TagManager> instance;
 
     std::int32_t noneKeyInt = 0;
+    // The visit's mode before the visitor chooses one: "ludique" (the playful
+    // visit, the default) or "guide". Set on the home scene's store; a site
+    // whose home has no mode choice opens its map in this mode.
+    std::string startMode = "ludique";
 
     TagManager();
     ~TagManager() override;

@@ -175,7 +175,7 @@ void Map_Controller::onFirstFrame() {
     mapHeight = texture ? static_cast<float>(texture->height()) : 0;
     img->sprite.reset();  // from now on the period material draws the picture
 
-    if (!myMapData) myMapData = MapData::loadBuiltIn();
+    if (!myMapData) myMapData = MapData::loadForSite();
     ensureRatio();
     m_minDistFromRouteToSnapPX = MinDistFromRouteToSnapPXRatio * minDistFromRouteToSnap;
 

@@ -39,7 +39,7 @@ double Map_Manager::Haversine_calculate(double lat1, double lon1, double lat2, d
 
 void Map_Manager::onCreate() {
     if (isController()) return;
-    myMapData = MapData::loadBuiltIn();
+    myMapData = MapData::loadForSite();
     if (!instance) instance = this;
 }
 

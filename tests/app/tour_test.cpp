@@ -66,3 +66,33 @@ TEST(TourErrors, WarningsAndTheEchoOfTheScriptDoNotCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// expect-no-warning fails on a warning of the visit, logged before it, and not
+// on one logged after it.
+TEST(TourErrors, ExpectNoWarningFailsOnAnyWarningOrError) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"no warning", "frames 1\nexpect-no-warning\n", true},
+        {"a warning before", "warn\nframes 1\nexpect-no-warning\n", false},
+        {"a warning after", "expect-no-warning\nwarn\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::testing::Harness h;
+        h.loadSceneText(kClean);
+        engine::TourCommands::add("warn", {}, "logs a warning", [](engine::TourLine&) {
+            engine::log::warning("something is odd");
+            return true;
+        });
+        EXPECT_EQ(Tour::runText(c.script, "t.tour", h.input()), c.passes);
+        engine::TourCommands::remove("warn");
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/assets/resources.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,47 @@ TEST(DataRecords, BuiltInCatalogueAndGeographyLoad) {
     EXPECT_EQ(map->myParcours[0].PointsList.size(), 6u);
     EXPECT_EQ(map->myParcours[0].nbPointsParcours, 6);
     engine::Resources::setRoot("");
+}
+
+// The site's own MapData.xml wins over the built-in geography; a folder
+// without one, or with one that does not read, gets the built-in one. One
+// info line names the file used.
+TEST(DataRecords, SiteGeographyComesFromTheContentFolderFirst) {
+    const std::string own = R"(<MapData>
+  <LatitudeLongitudeMin>48.1 2.1</LatitudeLongitudeMin>
+  <CornerPointLatlonMax>48.3 2.4</CornerPointLatlonMax>
+  <Parcours><Point>0.1 0.9</Point><Point>0.9 0.1</Point></Parcours>
+</MapData>)";
+    struct Case {
+        const char* what;
+        const char* file;  // the folder's MapData.xml, or none
+        float latitudeMin;
+        std::size_t points;
+        bool builtIn;
+    };
+    const Case cases[] = {
+        {"own geography", own.c_str(), 48.1f, 2, false},
+        {"no MapData.xml", nullptr, 45.7793f, 6, true},
+        {"a garbled MapData.xml", "<MapData><Parcours>", 45.7793f, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vestige::testing::TempDir dir;
+        if (c.file) dir.write("MapData.xml", c.file);
+        auto h = vestige::testing::contentHarness(dir.path());
+        engine::Resources::setRoot(VESTIGE_SOURCE_DIR "/resources");
+        auto map = MapData::loadForSite();
+        engine::Resources::setRoot("");
+        ASSERT_TRUE(map);
+        EXPECT_FLOAT_EQ(map->LatitudeLongitudeMin.x, c.latitudeMin);
+        ASSERT_EQ(map->myParcours.size(), 1u);
+        EXPECT_EQ(map->myParcours[0].PointsList.size(), c.points);
+        const std::string used = c.builtIn ? "the built-in DataBases/MapData" : dir.file("MapData.xml");
+        EXPECT_TRUE(h->logged("map: the site's geography is " + used));
+        if (c.file && c.builtIn) {
+            EXPECT_TRUE(h->logged(dir.file("MapData.xml") + " is not usable"));
+        }
+    }
 }
 
 TEST(DataRecords, BadInputIsLoggedAndSkipped) {

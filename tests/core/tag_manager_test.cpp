@@ -29,6 +29,30 @@ TEST_F(TagStore, StartsWithInitialTagsAndAddsTheDeviceTagOnItsFirstFrame) {
     EXPECT_TRUE(store().tagDictionary().ContainsKey("none0"));
 }
 
+// The home scene's store sets the mode the visit starts in; a value that is no
+// mode is refused with one warning and the playful visit starts.
+TEST(TagStoreStartMode, TheHomeSceneSetsTheStartingMode) {
+    struct Case {
+        const char* attribute;
+        const char* mode;
+        bool warned;
+    };
+    const Case cases[] = {{"", "ludique", false},
+                          {R"( startMode="guide")", "guide", false},
+                          {R"( startMode="ludique")", "ludique", false},
+                          {R"( startMode="Guide")", "ludique", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        engine::testing::Harness h;
+        registerCoreTypes();
+        h.loadSceneText(std::string(R"(<scene name="Home"><object name="Tags"><TagManager)") + c.attribute +
+                        "/></object></scene>");
+        ASSERT_TRUE(TagManager::instance);
+        EXPECT_EQ(TagManager::instance->GetTag("mode"), c.mode);
+        EXPECT_EQ(h.logged("startMode 'Guide' is neither"), c.warned);
+    }
+}
+
 TEST_F(TagStore, HeadsetBuildAddsCasque) {
     Data360Manager::gearBuild = true;
     auto* second = engine::SceneObject::create("Tags2");

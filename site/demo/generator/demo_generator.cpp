@@ -46,11 +46,12 @@
 // Copied files are rewritten only when they changed.
 
 #include "ar_painter.h"
-#include "face_painter.h"
+#include "tools/paint/face_painter.h"
 #include "game_painter.h"
-#include "map_painter.h"
+#include "tools/paint/map_painter.h"
 #include "model_maker.h"
-#include "picto_painter.h"
+#include "tools/paint/picto_painter.h"
+#include "tools/paint/site_files.h"
 #include "sound_maker.h"
 #include "video_maker.h"
 
@@ -98,52 +99,10 @@ bool isSourceOnly(const fs::path& rel) {
 }
 
 bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
-    pugi::xml_document doc;
-    const fs::path panoPath = poiDir / "Pano.xml";
-    if (!doc.load_file(panoPath.c_str())) {
-        std::cerr << panoPath << ": not a readable panorama description\n";
-        return false;
-    }
-    pugi::xml_node root = doc.document_element();
-    // The faces show the French texts: elements without "tags" or listing FR,
-    // directly or in such a "groupe" (each period's label comes once per
-    // language in the description).
-    auto french = [](pugi::xml_node e) {
-        const std::string tags = "," + std::string(e.attribute("tags").as_string("FR")) + ",";
-        return tags.find(",FR,") != std::string::npos;
-    };
-    std::vector<pugi::xml_node> children;
-    for (pugi::xml_node e : root.children()) {
-        if (!french(e)) continue;
-        if (std::string_view(e.name()) == "groupe")
-            for (pugi::xml_node g : e.children())
-                if (french(g)) children.push_back(g);
-        children.push_back(e);
-    }
-    std::vector<std::string> labels;
-    std::string name;
-    for (pugi::xml_node e : children) {
-        if (std::string_view(e.name()) == "epoque") labels.push_back(Kovra::contentMarkup(e.text().get()));
-        if (std::string_view(e.name()) == "nom" && name.empty()) name = Kovra::contentMarkup(e.text().get());
-    }
-    const int archive = root.child("assetbundle").text().as_int(-1);
-    if (labels.empty() || archive < 0) {
-        std::cerr << panoPath << ": needs at least one \"epoque\" and an \"assetbundle\" number\n";
-        return false;
-    }
-    std::vector<engine::assets::ArchiveEntry> entries;
-    for (int period = 1; period <= int(labels.size()); ++period)
-        for (int face = 1; face <= 6; ++face) {
-            demo::FaceDesign design{side, poi, period, face, name, labels[period - 1]};
-            auto jpeg = engine::image::encodeJpeg(demo::paintFace(design), 88);
-            entries.push_back({"POI" + std::to_string(poi) + "_" + std::to_string(period) + "_" +
-                                   std::to_string(face) + ".jpg",
-                               std::move(jpeg)});
-        }
-    const fs::path target = out / ("poi_" + std::to_string(archive));
-    if (!engine::assets::writeArchive(target.string(), entries)) return false;
-    std::cout << "demo: " << target.string() << " (" << labels.size() << " periods, " << side
-              << "px faces)\n";
+    const int periods =
+        sitepaint::writeFaceArchive(poiDir / "Pano.xml", poi, out, side, sitepaint::paintFace);
+    if (periods < 0) return false;
+    std::cout << "demo: faces of POI " << poi << " (" << periods << " periods, " << side << "px faces)\n";
 
     if (fs::exists(poiDir / "timeofday")) {
         const int todSide = std::max(64, side / 4);
@@ -153,7 +112,7 @@ bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
                 tod.push_back(
                     {"POI" + std::to_string(poi) + "_" + std::to_string(v) + "_" + std::to_string(face) +
                          ".jpg",
-                     engine::image::encodeJpeg(demo::paintTimeOfDayFace(todSide, poi, v, face), 85)});
+                     engine::image::encodeJpeg(sitepaint::paintTimeOfDayFace(todSide, poi, v, face), 85)});
             const fs::path t =
                 out / ("POI_" + std::to_string(poi) + "_" + std::to_string(v) + ".assetbundle");
             if (!engine::assets::writeArchive(t.string(), tod)) return false;
@@ -174,10 +133,9 @@ bool packTemplates(const fs::path& src, const fs::path& target) {
         entries.push_back({fs::relative(f, src).generic_string(), {text.begin(), text.end()}});
     }
     // The icons the templates show, painted.
-    for (auto& icon : demo::pictoIconEntries()) entries.push_back(std::move(icon));
-    if (!engine::assets::writeArchive(target.string(), entries)) return false;
+    if (!sitepaint::writeTemplatesArchive(target, std::move(entries))) return false;
     std::cout << "demo: " << target.string() << " (" << files.size() << " templates, "
-              << demo::pictoIcons().size() << " icons)\n";
+              << sitepaint::pictoIcons().size() << " icons)\n";
     return true;
 }
 
@@ -205,7 +163,7 @@ bool paintPictures(const fs::path& src, const fs::path& out) {
             continue;
         }
         const auto jpeg = engine::image::encodeJpeg(
-            demo::paintPicture(width, height, period, Kovra::contentMarkup(caption)), 88);
+            sitepaint::paintPicture(width, height, period, Kovra::contentMarkup(caption)), 88);
         const fs::path target = out / "image" / name;
         fs::create_directories(target.parent_path());
         if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) ok = false;
@@ -213,33 +171,11 @@ bool paintPictures(const fs::path& src, const fs::path& out) {
     return ok;
 }
 
-bool paintFrame(const fs::path& target) {
-    fs::create_directories(target.parent_path());
-    const auto png = engine::image::encodePng(demo::paintFrame(64, 16));
-    std::ofstream f(target, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(f);
-}
+bool paintFrame(const fs::path& target) { return sitepaint::writePng(target, sitepaint::paintFrame(64, 16)); }
 
 // A round page mark of the carousel: a disc of the colour on a clear ground.
 bool paintDot(const fs::path& target, int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    engine::image::Image img;
-    img.width = img.height = side;
-    img.rgba.resize(std::size_t(side) * side * 4);
-    const float c = 0.5f * float(side), radius = 0.5f * float(side) - 1;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
-            // one pixel of soft edge
-            const float cover = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
-            std::uint8_t* px = &img.rgba[(std::size_t(y) * side + x) * 4];
-            px[0] = r, px[1] = g, px[2] = b, px[3] = std::uint8_t(255 * cover);
-        }
-    fs::create_directories(target.parent_path());
-    const auto png = engine::image::encodePng(img);
-    std::ofstream f(target, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(f);
+    return sitepaint::writePng(target, sitepaint::paintDisc(side, r, g, b));
 }
 
 // The headset's gaze ring: a white annulus (tinted by its image), which the
@@ -277,8 +213,8 @@ bool paintSlides(const fs::path& src, const fs::path& out) {
         const std::string name = e.path().stem().string();
         const fs::path target = out / "image" / name;
         fs::create_directories(target.parent_path());
-        const auto jpeg =
-            engine::image::encodeJpeg(demo::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
+        const auto jpeg = engine::image::encodeJpeg(
+            sitepaint::paintSlide(1024, 640, std::atoi(number.c_str()), caption), 88);
         if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) return false;
         std::cout << "demo: " << target.string() << " (slide " << number << ")\n";
     }
@@ -326,7 +262,7 @@ bool paintCarousels(const fs::path& src, const fs::path& out) {
             const int number = int(i) + 1;
             entries.push_back(
                 {name + "_" + std::to_string(number) + ".jpg",
-                 engine::image::encodeJpeg(demo::paintSlide(1024, 640, number, captions[i]), 88)});
+                 engine::image::encodeJpeg(sitepaint::paintSlide(1024, 640, number, captions[i]), 88)});
         }
         const fs::path target = out / "Diapo" / (name + ".assetbundle");
         fs::create_directories(target.parent_path());
@@ -350,8 +286,9 @@ bool paintQuizzes(const fs::path& src, const fs::path& out) {
         for (std::string caption; std::getline(lines, caption);) {
             if (caption.empty()) continue;
             const int k = static_cast<int>(entries.size());
-            entries.push_back({std::to_string(k) + ".jpg",
-                               engine::image::encodeJpeg(demo::paintPicture(480, 360, k % 3 + 1, ""), 85)});
+            entries.push_back(
+                {std::to_string(k) + ".jpg",
+                 engine::image::encodeJpeg(sitepaint::paintPicture(480, 360, k % 3 + 1, ""), 85)});
         }
         const fs::path target = out / (e.path().stem().string() + ".assetbundle");
         if (!engine::assets::writeArchive(target.string(), entries)) return false;
@@ -430,7 +367,8 @@ int main(int argc, char** argv) {
     ok = paintQuizzes(src / "quizz.src", out) && ok;
     ok = paintScoreMarker(out / "ui" / "score_green.png") && ok;
     ok = demo::paintGames(out) && ok;
-    ok = demo::paintMap(out) && ok;
+    ok = sitepaint::paintMap(out) && ok;
+    std::cout << "demo: " << (out / "ui" / "map").string() << " (site plans, pins, marker)\n";
     ok = demo::makeModels(src / "models.src", out) && ok;
     ok = demo::paintArTargets(out) && ok;
     return ok ? 0 : 1;

@@ -39,6 +39,17 @@ bool expectNoLog(TourLine& line) {
     return line.fail("unexpected log line containing \"" + line.args[0] + "\"");
 }
 
+// A QA tour of a clean site: nothing so far was logged at warning or error
+// level (the tour's own echo aside); fails naming the first such line.
+bool expectNoWarning(TourLine& line) {
+    if (!line.args.empty()) return line.unknown();
+    for (const auto& l : log::captured())
+        if ((l.level == log::Level::Warning || l.level == log::Level::Error) &&
+            l.text.rfind(Tour::kEcho, 0) != 0)
+            return line.fail("a " + std::string(log::levelName(l.level)) + " was logged: " + l.text);
+    return true;
+}
+
 bool expectActive(TourLine& line) {
     const auto& a = line.args;
     if (a.size() != 2) return line.unknown();
@@ -147,6 +158,7 @@ void addSceneCommands() {
                       "some log line contains the text (an error line with it does not fail the tour)",
                       expectLog);
     TourCommands::add("expect-no-log", {"\"text\""}, "no log line contains the text", expectNoLog);
+    TourCommands::add("expect-no-warning", {}, "no warning or error line was logged so far", expectNoWarning);
     TourCommands::add("expect-active", {"PATH true|false"}, "the object at PATH is active in the hierarchy",
                       expectActive);
     TourCommands::add("expect-visible", {"PATH true|false"},

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace demo {
+namespace sitepaint {
 namespace {
 
 using engine::Color;
@@ -240,9 +240,9 @@ engine::image::Image paintSlide(int width, int height, int number, const std::st
     return toImage(c);
 }
 
-}  // namespace demo
+}  // namespace sitepaint
 
-namespace demo {
+namespace sitepaint {
 
 engine::image::Image paintPicture(int width, int height, int period, const std::string& caption) {
     Canvas c(width, height);
@@ -251,6 +251,15 @@ engine::image::Image paintPicture(int width, int height, int period, const std::
     paintSky(c, p, 0.45f, 1);
     paintBuilding(c, period, 0.5f);
     c.text(caption, 0.04f, 0.2f, 150, {1, 1, 1, 1});
+    return toImage(c);
+}
+
+engine::image::Image paintPlaceholder(int width, int height, engine::Color background,
+                                      const std::string& label, float size) {
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) c.blend(x, y, background, 1);
+    c.text(label, 0.1f, 0.9f, size, {1, 1, 1, 1});
     return toImage(c);
 }
 
@@ -273,4 +282,4 @@ engine::image::Image paintFrame(int side, int border) {
     return img;
 }
 
-}  // namespace demo
+}  // namespace sitepaint

@@ -5,10 +5,11 @@
 // is showing.
 
 #include "platform/assets/image_codec.h"
+#include "platform/engine/math.h"
 
 #include <string>
 
-namespace demo {
+namespace sitepaint {
 
 struct FaceDesign {
     int side = 2048;
@@ -29,6 +30,13 @@ engine::image::Image paintTimeOfDayFace(int side, int poi, int value, int face);
 // with its building, and the caption written across it.
 engine::image::Image paintPicture(int width, int height, int period, const std::string& caption);
 
+// A placeholder picture: plain `background` with the label (rich-text
+// markup, several lines allowed) written in the middle, white on a dark
+// shadow, `size` texels high per 2048 of width, for a site whose author has
+// yet to bring the real one.
+engine::image::Image paintPlaceholder(int width, int height, engine::Color background,
+                                      const std::string& label, float size = 150);
+
 // A panel frame drawn sliced: a light rim `border` texels wide with a thin gold
 // line inside it, round a dark, slightly transparent centre.
 engine::image::Image paintFrame(int side, int border);
@@ -36,4 +44,4 @@ engine::image::Image paintFrame(int side, int border);
 // period's light) with its caption written on it.
 engine::image::Image paintSlide(int width, int height, int number, const std::string& caption);
 
-}  // namespace demo
+}  // namespace sitepaint

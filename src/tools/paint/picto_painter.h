@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace sitepaint {
 
 struct PictoIcon {
     const char* name;  // file name in "icons/"
@@ -35,4 +35,4 @@ engine::image::Image paintPictoIcon(const std::string& name, bool visited);
 // The archive entries of every icon, its visited form and their settings.
 std::vector<engine::assets::ArchiveEntry> pictoIconEntries();
 
-}  // namespace demo
+}  // namespace sitepaint

@@ -1,5 +1,7 @@
 #include "map_painter.h"
 
+#include "site_files.h"
+
 #include "platform/assets/image_codec.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace sitepaint {
 
 namespace {
 
@@ -258,11 +260,7 @@ engine::image::Image marker() {
 }
 
 bool write(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(target.parent_path());
-    std::ofstream f(target, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (f) std::cout << "demo: " << target.string() << "\n";
-    return bool(f);
+    return writeFile(target, bytes);
 }
 
 }  // namespace
@@ -274,6 +272,12 @@ bool paintMap(const fs::path& out) {
         ok = write(dir / ("plan_" + std::to_string(period) + ".jpg"),
                    engine::image::encodeJpeg(plan(period), 90)) &&
              ok;
+    return paintMapMarkers(out) && ok;
+}
+
+bool paintMapMarkers(const fs::path& out) {
+    const fs::path dir = out / "ui" / "map";
+    bool ok = true;
     const Px guide{40, 110, 200}, ludique{230, 120, 30};
     ok = write(dir / "poi_guide.png", engine::image::encodePng(pin(guide, false))) && ok;
     ok = write(dir / "poi_guide_visited.png", engine::image::encodePng(pin(guide, true))) && ok;
@@ -286,4 +290,4 @@ bool paintMap(const fs::path& out) {
     return ok;
 }
 
-}  // namespace demo
+}  // namespace sitepaint

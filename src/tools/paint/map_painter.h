@@ -1,5 +1,5 @@
 #pragma once
-// The site map of the demo, written under OUT/ui/map:
+// The site map of the demo, written under OUT/ui/map by paintMap:
 // - "plan_1.jpg" to "plan_3.jpg": the square site plan (1024 texels a side,
 //   north up, east right) in each period: a wooden palisade and huts round a
 //   meadow, then the stone castle with its gatehouse, keep, watchtower and
@@ -16,8 +16,11 @@
 
 #include <filesystem>
 
-namespace demo {
+namespace sitepaint {
 
 bool paintMap(const std::filesystem::path& out);
+// The pins, the name plate and the visitor's marker alone, for a site with
+// plans of its own.
+bool paintMapMarkers(const std::filesystem::path& out);
 
-}  // namespace demo
+}  // namespace sitepaint

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <utility>
 
-namespace demo {
+namespace sitepaint {
 
 namespace {
 
@@ -513,4 +513,4 @@ std::vector<engine::assets::ArchiveEntry> pictoIconEntries() {
     return entries;
 }
 
-}  // namespace demo
+}  // namespace sitepaint
