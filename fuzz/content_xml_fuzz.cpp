@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto catalogue = std::make_shared<ListData>();
     catalogue->CircuitList = {Circuit(1, "Visite", 1, "", "", "", true, "FR")};
     CircuitListParser::myListData = engine::AssetRef<ListData>(catalogue);
-    CircuitListParser::ParseXML(doc);
+    engine::ReadResult circuits("fuzz.xml");
+    CircuitListParser::ParseXML(doc, circuits);
+    fuzzing::checkReadResult(circuits, text);
     return 0;
 }

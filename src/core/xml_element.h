@@ -68,6 +68,12 @@ public:
     std::string file() const { return doc_ ? doc_->source : std::string(); }
     int line() const { return doc_ ? doc_->lineOf(node_) : 0; }
 
+    // An issue of a reader of this element, at its file and line.
+    engine::ReadIssue issue(std::string message,
+                            engine::log::Level level = engine::log::Level::Warning) const {
+        return engine::ReadIssue{file(), line(), std::move(message), level};
+    }
+
     friend bool operator==(const XElement& a, const XElement& b) { return a.node_ == b.node_; }
 
 private:
