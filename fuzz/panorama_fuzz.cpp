@@ -199,13 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The list may be any file the description names: each issue is held
         // to the file it names.
         for (Kovra::PictoManager* m : engine::SceneObject::findObjectsOfType<Kovra::PictoManager>(true))
-            for (const engine::ReadIssue& issue : m->lastRead.issues) {
-                engine::ReadResult one;
-                one.add(issue);
-                fuzzing::checkReadResult(one, issue.file == "POI1/pictos.xml" ? rest.substr(0, cut2)
-                                              : issue.file == "POI1/Pano.xml" ? input.substr(0, cut)
-                                                                              : input);
-            }
+            fuzzing::checkReadResultByFile(
+                m->lastRead,
+                {{"POI1/pictos.xml", rest.substr(0, cut2)}, {"POI1/Pano.xml", input.substr(0, cut)}}, input);
         for (int round = 0; round < 2; ++round) {
             for (const auto& ref :
                  std::vector(Kovra::PictoManager::pictos.begin(), Kovra::PictoManager::pictos.end())) {

@@ -6,6 +6,8 @@
 #include "platform/engine/read_result.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <string_view>
 
 namespace fuzzing {
@@ -17,6 +19,22 @@ inline void checkReadResult(const engine::ReadResult& result, std::string_view t
         if (issue.file.empty() || issue.message.empty() || issue.line < 0 || issue.line > lines)
             __builtin_trap();
     if (!keptSomething && result.ok()) __builtin_trap();
+}
+
+// The same when the issues may name several files (a document that names
+// others): each issue is held to the text of its own file, or to `other`
+// for a file not listed.
+inline void checkReadResultByFile(const engine::ReadResult& result,
+                                  std::initializer_list<std::pair<std::string_view, std::string_view>> files,
+                                  std::string_view other) {
+    for (const engine::ReadIssue& issue : result.issues) {
+        std::string_view text = other;
+        for (const auto& [file, contents] : files)
+            if (issue.file == file) text = contents;
+        engine::ReadResult one;
+        one.add(issue);
+        checkReadResult(one, text);
+    }
 }
 
 }  // namespace fuzzing
