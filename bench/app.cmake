@@ -2,6 +2,5 @@
 # panoramas against continuous turning, in a real window (run it through
 # bench/idle, which brings Xvfb), on the demo content the generator assembles.
 vestige_bench(idle_bench vestige_app)
-target_compile_definitions(idle_bench PRIVATE VESTIGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                              VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
-add_dependencies(idle_bench vestige_demo_content)
+target_compile_definitions(idle_bench PRIVATE VESTIGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+vestige_uses_demo_content(idle_bench)

@@ -2,5 +2,4 @@
 # same POI at the same window size, drawn in turns in one run; needs the
 # generated demo content.
 vestige_bench(headset_stereo_bench vestige_app vestige_desktop vestige_headless vestige_headset)
-target_compile_definitions(headset_stereo_bench PRIVATE VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
-add_dependencies(headset_stereo_bench vestige_demo_content)
+vestige_uses_demo_content(headset_stereo_bench)

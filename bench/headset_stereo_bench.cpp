@@ -62,7 +62,6 @@ void stereoFrame(benchmark::State& state, int poi) {
     vestige::registerAllTypes();
     render::registerBuiltinShaders();
     assets::install();
-    Data360Manager::resetStatics();
     XR::reset();
     {
         testing::Harness::Options o;
@@ -123,9 +122,7 @@ void stereoFrame(benchmark::State& state, int poi) {
         state.counters["draw_calls_stereo"] = renderer.stats().drawCalls;
         XR::reset();
     }
-    Kovra::TagManager::instance.reset();
     Assets::unloadEverything();
-    Data360Manager::resetStatics();
 }
 
 void BM_HeadsetFramePoi1(benchmark::State& state) { stereoFrame(state, 1); }

@@ -139,12 +139,6 @@ void setUp() {
     }
     assets::install();
     render::registerBuiltinShaders();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    auto data = std::make_shared<MapData>();
-    data->CornerPointLatlonMin = {45.779f, 3.079f};
-    data->CornerPointLatlonMax = {45.781f, 3.081f};
-    Kovra::Map_Manager::myMapData = data;
 }
 
 std::unique_ptr<testing::Harness> openMap(const MapContent& content, int pin = 60) {
@@ -154,6 +148,10 @@ std::unique_ptr<testing::Harness> openMap(const MapContent& content, int pin = 6
     o.captureLog = false;
     o.contentDir = content.dir.path();
     auto h = std::make_unique<testing::Harness>(o);
+    auto data = std::make_shared<MapData>();
+    data->CornerPointLatlonMin = {45.779f, 3.079f};
+    data->CornerPointLatlonMax = {45.781f, 3.081f};
+    Kovra::Map_Manager::myMapData = data;
     std::string scene = kScene;
     scene.replace(scene.find("poi@"), 4, "poi" + std::to_string(pin));
     h->loadSceneText(scene);
@@ -210,7 +208,6 @@ void mapFrame(benchmark::State& state) {
     state.counters["picture_alone_ms"] = refMs / n;
     state.counters["ratio"] = withMs / refMs;
     h.reset();
-    Kovra::TagManager::instance.reset();
     Assets::unloadEverything();
 }
 
@@ -245,9 +242,7 @@ void locationToMarker(benchmark::State& state) {
     state.counters["frames_to_position"] = toPosition / n;
     state.counters["frames_to_late_marker"] = toLate / n;
     state.counters["frames_to_frame_step_marker"] = toStep / n;
-    Kovra::Geoloc_Manager::Spotted = false;
     h.reset();
-    Kovra::TagManager::instance.reset();
     Assets::unloadEverything();
 }
 

@@ -3,8 +3,7 @@
 pkg_check_modules(VESTIGE_BENCH_PANO_TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 vestige_bench(panorama_entry_bench vestige_app vestige_desktop vestige_headless vestige_panorama
   PkgConfig::VESTIGE_BENCH_PANO_TURBOJPEG)
-target_compile_definitions(panorama_entry_bench PRIVATE VESTIGE_DEMO_CONTENT_DIR="${VESTIGE_DEMO_CONTENT}")
-add_dependencies(panorama_entry_bench vestige_demo_content)
+vestige_uses_demo_content(panorama_entry_bench)
 # The panorama's frame (blend, 50 pictos, dial, top bar) against the bare blended
 # sky, and a period change rebuilding 100 pictos against an unchanged frame.
 vestige_bench(panorama_view_bench vestige_desktop vestige_headless vestige_panorama vestige_ui vestige_assets

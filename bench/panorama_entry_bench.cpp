@@ -129,9 +129,7 @@ struct Entry {
     }
     ~Entry() {
         wake::setWaker(nullptr);
-        Kovra::TagManager::instance.reset();
         Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     // The end of the last frame's drawing, and the decode hook's first call.
     Clock::time_point drawn;
@@ -212,7 +210,6 @@ bool setUp(benchmark::State& state) {
     vestige::registerAllTypes();
     render::registerBuiltinShaders();
     assets::install();
-    Data360Manager::resetStatics();
     return true;
 }
 

@@ -68,7 +68,6 @@ std::string pictoList(const char* kind, const char* body) {
 class Site {
 public:
     Site() {
-        Data360Manager::resetStatics();
         testing::Harness::Options o;
         o.width = kW;
         o.height = kH;
@@ -100,15 +99,8 @@ public:
         Data360Manager::POInum = 1;
     }
     ~Site() {
-        Kovra::PictoManager::pictos.clear();
-        Kovra::PictoManager::pictoAsset.reset();
-        Kovra::PictoManager::instance.reset();
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Kovra::Switch360::instance.reset();
-        Kovra::SpriteScaler::instance = nullptr;
         Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;

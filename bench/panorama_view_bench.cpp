@@ -64,7 +64,6 @@ public:
 class Site {
 public:
     Site() {
-        Data360Manager::resetStatics();
         testing::Harness::Options o;
         o.width = kW;
         o.height = kH;
@@ -91,14 +90,8 @@ public:
         Data360Manager::POInum = 1;
     }
     ~Site() {
-        Kovra::PictoManager::pictos.clear();
-        Kovra::PictoManager::pictoAsset.reset();
-        Kovra::PictoManager::instance.reset();
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Kovra::Switch360::instance.reset();
         Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;

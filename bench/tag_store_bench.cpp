@@ -4,7 +4,6 @@
 #include "core/register_core_types.h"
 #include "core/tag_manager.h"
 #include "core/tag_object.h"
-#include "platform/engine/gcc_warnings.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 
@@ -33,11 +32,7 @@ void AddTagWithThousandWatchers(benchmark::State& state) {
     const int matching = static_cast<int>(state.range(1));
     CountingWatcher* probe = nullptr;
     for (int i = 0; i < watchers; ++i) {
-        // GCC 12: the inlined string concatenation reports an overlapping copy of more
-        // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-        VESTIGE_GCC_IGNORE("-Wrestrict");
         auto* w = engine::SceneObject::create("W" + std::to_string(i))->addComponent<CountingWatcher>();
-        VESTIGE_GCC_IGNORE_END;
         // Spread the matching ones through the list.
         if (i % (watchers / matching) == 0) {
             w->watch("diapoNum", "other" + std::to_string(i));

@@ -14,7 +14,6 @@
 //   vision_recognition_bench --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_min_time=1
 
-#include "platform/engine/gcc_warnings.h"
 #include "platform/vision/camera.h"
 #include "platform/vision/recognition_worker.h"
 #include "platform/vision/recogniser.h"
@@ -45,12 +44,8 @@ struct Setup {
         for (int i = 0; i < kTargets; ++i) targets.push_back(paintTarget(unsigned(i + 1), 600, 420));
         frame = photograph(&targets[3], View{.rotation = 15, .scale = 0.6, .tilt = 0.15, .noise = 6});
         std::string error;
-        // GCC 12: the inlined string concatenation reports an overlapping copy of more
-        // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-        VESTIGE_GCC_IGNORE("-Wrestrict");
         for (int i = 0; i < kTargets; ++i)
             recogniser->addTarget("t" + std::to_string(i), targets[std::size_t(i)], error);
-        VESTIGE_GCC_IGNORE_END;
     }
 };
 

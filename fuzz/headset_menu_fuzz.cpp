@@ -12,6 +12,7 @@
 #include "headset/vr_menu_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
@@ -72,9 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 185; ++i) engine.frame(1.0f / 60);
     }
     engine::Scenes::clearSources();
-    Kovra::TagManager::instance.reset();
-    VRMenuManager::instance.reset();
-    Data360Manager::resetStatics();
-    PointerManager::time = PointerManager::kDwell;
+    engine::RunState::reset();
     return 0;
 }

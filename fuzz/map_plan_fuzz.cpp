@@ -13,12 +13,12 @@
 #include "panorama/molette_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/shader.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "fuzz_content_dir.h"
 #include "read_result_check.h"
 
@@ -94,20 +94,19 @@ std::shared_ptr<MapData> geography() {
 
 void buildMap(bool guided, std::string_view plan) {
     engine::testing::Harness::Options o;
-    o.contentDir = content().string();
     o.captureLog = false;
     o.dataDir = (content() / "data").string();
-    engine::testing::Harness h(o);
+    const auto h = vestige::testing::contentHarness(content().string(), o);
     Kovra::Map_Manager::myMapData = geography();
     Kovra::Map_Manager::MinDistFromRouteToSnapPXRatio = 0.005f;
-    if (!h.loadSceneText(kScene)) return;
+    if (!h->loadSceneText(kScene)) return;
     Kovra::TagManager* store = Kovra::TagManager::instance.get();
     if (store) {
         store->AddTag("mode", guided ? "guide" : "ludique");
         if (!guided)
             for (int i = 0; i < 10; ++i) store->AddTag("poi" + std::to_string(i) + "unlocked");
     }
-    h.frames(2);
+    h->frames(2);
     for (const Kovra::Map_Controller* map :
          engine::SceneObject::findObjectsOfType<Kovra::Map_Controller>(true))
         fuzzing::checkReadResult(map->lastRead, plan);
@@ -119,11 +118,11 @@ void buildMap(bool guided, std::string_view plan) {
                                   {46, 4}})
         if (store) {
             Kovra::Geoloc_Manager::Currend_coord = at;
-            h.frames(1);
+            h->frames(1);
         }
-    h.drag({960, 300}, {900, 900}, 0.1f);
-    h.pinch({700, 500}, 100, 600, 0.1f);
-    h.frames(1);
+    h->drag({960, 300}, {900, 900}, 0.1f);
+    h->pinch({700, 500}, 100, 600, 0.1f);
+    h->frames(1);
 }
 
 }  // namespace
@@ -131,9 +130,7 @@ void buildMap(bool guided, std::string_view plan) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         engine::log::setConsole(false);
-        engine::registerAssetTypes();
         registerMapTypes();
-        engine::assets::install();
         engine::Shaders::registerShader("Unlit/MapSwitcher", 2000);
         return true;
     }();
@@ -141,14 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string plan(reinterpret_cast<const char*>(data), size);
     write(content() / "plan.xml", plan);
     for (const bool guided : {true, false}) {
-        Data360Manager::resetStatics();
-        Input_Manager::resetStatics();
-        MoletteManager::resetStatics();
-        Kovra::Map_Manager::resetStatics();
-        Kovra::Map_Controller::resetStatics();
-        Kovra::Geoloc_Manager::Spotted = false;
         buildMap(guided, plan);
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
     }
     return 0;

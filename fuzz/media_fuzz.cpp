@@ -10,6 +10,7 @@
 #include "media/video_player_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/video/video_player.h"
@@ -78,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 siege->nextPicture();
         }
     }
-    Kovra::TagManager::instance.reset();
+    engine::RunState::reset();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
@@ -159,8 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Kovra::TagManager::instance->RemoveTag("plan");
         engine.frame(1.0f / 60);
     }
+    engine::RunState::reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
-    Kovra::TagManager::instance.reset();
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "read_result_check.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/ui/image.h"
@@ -232,10 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Kovra::XMLRefresher::instance->Refresh();
         engine.frame(1.0f / 60);
     }
-    Kovra::PictoManager::pictos.clear();
-    Kovra::PictoManager::pictoAsset.reset();
+    engine::RunState::reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
-    Kovra::TagManager::instance.reset();
     return 0;
 }

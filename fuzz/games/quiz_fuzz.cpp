@@ -21,6 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
@@ -151,11 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : digits.substr(0, 64))
             if (!wheels.empty()) wheels[w++ % wheels.size()]->changeInt(static_cast<unsigned char>(c) - '0');
     }
-    LegacyPlayer::resetStatics();
+    engine::RunState::reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
-    OnClickFunctions::resetStatics();
-    ScoreManager::instance = nullptr;
-    Kovra::TagManager::instance.reset();
     return 0;
 }

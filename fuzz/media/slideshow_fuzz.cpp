@@ -19,6 +19,7 @@
 #include "platform/assets/register_assets_types.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
@@ -142,13 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hub->CloseDiaporamaPanel();
             engine.frame(0.4f);
         }
-        LegacyPlayer::currentPlayingMedia.reset();
     }
+    engine::RunState::reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
-    OnClickFunctions::resetStatics();
-    SlideshowCarousel::resetStatics();
-    Kovra::Diapo::instance = nullptr;
     engine::log::clearCapture();
     return 0;
 }

@@ -19,6 +19,8 @@ struct StartOptions {
     // settings file or environment), their statistics and log go to a fresh
     // temporary folder that is removed when the program ends.
     bool throwawayData = false;
+    // The headset build (startHeadset).
+    bool headset = false;
 };
 
 // Applies the options to the settings and prepares the folders; false (with a
@@ -31,18 +33,25 @@ void removeThrowawayData();
 // The headset build's first scene: the long-lived objects and the headset
 // display; its scene loader opens "VR menu".
 inline constexpr const char* kHeadsetStartScene = "SCENE_CASQUE";
-// Makes the run the headset build (Data360Manager::gearBuild) and, unless a
-// scene is asked for, starts it on the headset's scenes.
+// Makes the run the headset build (Data360Manager::gearBuild, set when the
+// run starts) and, unless a scene is asked for, starts it on the headset's
+// scenes.
 void startHeadset(StartOptions& options);
 
 // Registers every component type of the engine and the app.
 void registerAllTypes();
+// Where every run begins: registers the types, puts every run-wide value at
+// its start value (engine::RunState::reset) and makes it the headset build
+// when the options say so.
+void startRun(const StartOptions& options);
 
 // The scene the content opens with: --scene, else the first name listed in
 // scenes/scenes.txt of the content folder, else "SCENE_ACCUEIL".
 std::string firstScene(const StartOptions& options);
 
-// Tour lines that read the app's state (tags, texts, animator triggers).
+// Adds every tour command to the table (platform/engine/tour_commands.h): the
+// tour's own lines and those of each library and subsystem that has some, each
+// added by its own `add…TourCommands()`, next to the code it reads.
 void addTourCommands();
 
 }  // namespace vestige

@@ -43,7 +43,7 @@ engine::desktop::WindowOptions windowOptions(bool fullScreen) {
 }  // namespace
 
 int runWindowed(const StartOptions& options, bool fullScreen) {
-    registerAllTypes();
+    startRun(options);
     engine::desktop::RunOptions run;
     run.window = windowOptions(fullScreen);
     const std::string first = firstScene(options);
@@ -85,10 +85,11 @@ int runWindowed(const StartOptions& options, bool fullScreen) {
 int runTourWindowed(const StartOptions& options, const std::string& script) {
     std::string text;
     if (!engine::Tour::readFile(script, text)) return 2;
-    registerAllTypes();
+    startRun(options);
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();
+    engine::vision::Vision::setWaitForResults(true);  // a tour waits for each recognition
 
     engine::ScriptedInput input;
     engine::TourPlayer player(text, script, input);

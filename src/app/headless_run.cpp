@@ -8,16 +8,18 @@
 #include "platform/headless/tour.h"
 #include "platform/video/mpv_video_backend.h"
 #include "platform/video/video_player.h"
+#include "platform/vision/camera.h"
 
 #include <iostream>
 
 namespace vestige {
 
 int runTourHeadless(const StartOptions& options, const std::string& script) {
-    registerAllTypes();
+    startRun(options);
     addTourCommands();
     engine::log::startCapture();  // expect-log reads the captured lines
     engine::Tour::installHeadlessSensors();
+    engine::vision::Vision::setWaitForResults(true);  // a tour waits for each recognition
     // Videos are decoded as on the desktop, on the tour's clock, without sound or pictures.
     engine::VideoPlayer::setBackendFactory(
         [] { return engine::MpvVideoBackend::create(engine::MpvVideoBackend::headless()); });

@@ -2,6 +2,7 @@
 //   vestige run  [--content DIR] [--scene NAME] [--data-dir DIR] [--settings FILE] [--fullscreen] [--headset]
 //                [--gps-track FILE]
 //   vestige tour [--content DIR] [--data-dir DIR] [--settings FILE] [--window] [--headset] SCRIPT
+//   vestige tour --list-commands              the lines a tour script may hold
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
 // --headset is the headset build: gaze instead of touch, one image per eye,
@@ -14,6 +15,7 @@
 #include "platform/desktop/run.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/tour_commands.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,6 +42,16 @@ std::string demoContent() {
         if (fs::is_directory(p / "site/demo/scenes", ec)) return (p / "site/demo").string();
     }
     return {};
+}
+
+// Every command of the tour table with its forms and its line of help.
+void printTourCommands() {
+    vestige::addTourCommands();
+    for (const auto& [name, command] : engine::TourCommands::all()) {
+        std::string usage;
+        for (const std::string& u : command.usages()) usage += (usage.empty() ? "" : "  /  ") + u;
+        std::cout << usage << "\n    " << command.help << "\n";
+    }
 }
 
 }  // namespace
@@ -75,6 +87,13 @@ int main(int argc, char** argv) {
     bool tourHeadset = false;
     tour->add_flag("--headset", tourHeadset,
                    "Headset build (the script's scene lines still choose the scenes)");
+    tour->add_flag_callback(
+        "--list-commands",
+        [] {
+            printTourCommands();
+            throw CLI::Success();
+        },
+        "Print the commands a tour script may use (docs/tours.md tells more), and stop");
 
     bool headless = false;
     vestige::StartOptions demoOpts;

@@ -4,6 +4,7 @@
 #include "panorama/picto_links.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 
@@ -48,6 +49,7 @@ void ARSceneSettings::init() {
 }
 
 void ARSceneSettings::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ARSceneSettings>("ARSceneSettings", "Behaviour")
         .field("poiIndex", &ARSceneSettings::poiIndex)
         .field("ARText_consigne", &ARSceneSettings::ARText_consigne)

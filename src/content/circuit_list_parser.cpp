@@ -5,6 +5,7 @@
 #include "platform/assets/text_asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/value.h"
 
 #include <optional>
@@ -140,17 +141,17 @@ bool CircuitListParser::ParseXML(const Kovra::XDocument& document, engine::ReadR
     return true;
 }
 
-void CircuitListParser::resetStatics() {
-    myListData.reset();
-    xmlCircuits.clear();
-    Id = 0;
-    Name.clear();
-    Version = 0;
-    Preview.clear();
-    File.clear();
-    Lang.clear();
-    IsDownloaded = false;
-    Langcode.clear();
+void CircuitListParser::bind() {
+    using engine::RunState;
+    RunState::add(myListData);
+    RunState::add(xmlCircuits);
+    RunState::add(Id);
+    RunState::add(Name);
+    RunState::add(Version);
+    RunState::add(Preview);
+    RunState::add(File);
+    RunState::add(Lang);
+    RunState::add(IsDownloaded);
+    RunState::add(Langcode);
+    engine::Registry::add<CircuitListParser>("CircuitListParser", "Behaviour");
 }
-
-void CircuitListParser::bind() { engine::Registry::add<CircuitListParser>("CircuitListParser", "Behaviour"); }

@@ -43,6 +43,4 @@ public:
     // element's line) instead of a log line.
     static bool ParseXML(const Kovra::XDocument& document, engine::ReadResult& read);
 
-    // Back to the values of a new run (tests).
-    static void resetStatics();
 };

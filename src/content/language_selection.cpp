@@ -3,6 +3,7 @@
 #include "content/circuit_list_parser.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
@@ -99,6 +100,7 @@ void LanguageSelection::Select() {
 }
 
 void LanguageSelection::bind() {
+    engine::RunState::add(selectedLanguage);
     engine::Registry::add<LanguageSelection>("LanguageSelection", "Behaviour")
         .field("buttonLanguage", &LanguageSelection::buttonLanguage)
         .field("buttonText", &LanguageSelection::buttonText)

@@ -2,10 +2,13 @@
 
 #include "core/ui_hub.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/animator.h"
 
 engine::Ref<UiHub> UiHub::serving;
+
+void UiHub::bind() { engine::RunState::add(serving); }
 
 void UiHub::adoptPictoCanvas(engine::Transform& layer) {
     if (!pictoCanvas) pictoCanvas = &layer;

@@ -5,6 +5,7 @@
 #include "core/ui_hub.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scenes.h"
 
 engine::Ref<CustomSceneManager> CustomSceneManager::instance;
@@ -51,6 +52,7 @@ void CustomSceneManager::loadScene(std::int32_t poiIndex) {
 }
 
 void CustomSceneManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<CustomSceneManager>("CustomSceneManager", "Behaviour")
         .op("loadScene", &CustomSceneManager::loadScene);
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/time.h"
@@ -35,28 +36,6 @@ std::vector<engine::AssetRef<engine::AssetArchive>> Data360Manager::AssetToUnloa
 std::optional<POI> Data360Manager::POI;
 std::shared_ptr<POICatalogue> Data360Manager::POIData;
 engine::Ref<engine::Component> Data360Manager::diapoController;
-
-void Data360Manager::resetStatics() {
-    instance = nullptr;
-    gearBuild = false;
-    moletteRelease = true;
-    switchAngle = false;
-    audioVolume = -1;
-    contraste = -1;
-    langue = "FR";
-    xAngle = yAngle = 0;
-    moletteAngle = 0;
-    angleStart = angleEnd = 0;
-    distance = 0;
-    POInum = 1;
-    sceneToLoad.clear();
-    AssetToUnload.clear();
-    POI.reset();
-    POIData.reset();
-    diapoController = nullptr;
-    // The legacy player's current media and panel flags live as long.
-    LegacyPlayer::resetStatics();
-}
 
 Data360Manager::~Data360Manager() {
     if (listening_) loadedListener_.disconnect();
@@ -195,6 +174,27 @@ void Data360Manager::SetPictoParent(engine::SceneObject* picto, std::int32_t epo
 }
 
 void Data360Manager::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(gearBuild);
+    RunState::add(moletteRelease, true);
+    RunState::add(switchAngle);
+    RunState::add(audioVolume, -1);
+    RunState::add(contraste, -1);
+    RunState::add(langue, "FR");
+    RunState::add(xAngle);
+    RunState::add(yAngle);
+    RunState::add(moletteAngle);
+    RunState::add(angleStart);
+    RunState::add(angleEnd);
+    RunState::add(distance);
+    RunState::add(POInum, 1);
+    RunState::add(sceneToLoad);
+    RunState::add(AssetToUnload);
+    RunState::add(POI);
+    RunState::add(POIData);
+    RunState::add(diapoController);
+
     engine::Registry::add<Data360Manager>("Data360Manager", "Behaviour")
         .field("loadingPanel", &Data360Manager::loadingPanel)
         .field("audioTopBarText", &Data360Manager::audioTopBarText)

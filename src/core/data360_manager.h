@@ -33,7 +33,9 @@ class XMLObject;
 
 class Data360Manager : public engine::Behaviour {
 public:
-    static void bind();  // its scene fields and operations, in the registry
+    // Its scene fields and operations, in the registry, and the run-wide
+    // values below with their start values (engine::RunState).
+    static void bind();
 
     // --- shared for the whole run ---
     static engine::Ref<Data360Manager> instance;
@@ -55,10 +57,6 @@ public:
     static std::optional<::POI> POI;
     static std::shared_ptr<POICatalogue> POIData;
     static engine::Ref<engine::Component> diapoController;
-
-    // Puts every value above, and the legacy player's shared values, back to
-    // their start values (tests; a new run).
-    static void resetStatics();
 
     // --- this scene ---
     engine::Ref<engine::Camera> mainCam;

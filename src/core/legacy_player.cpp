@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 std::shared_ptr<Media> LegacyPlayer::currentPlayingMedia;
@@ -11,12 +12,13 @@ bool LegacyPlayer::isPanelVisible = false;
 bool LegacyPlayer::switchAngle = false;
 bool LegacyPlayer::disablePicto = false;
 
-void LegacyPlayer::resetStatics() {
-    currentPlayingMedia.reset();
-    isAudioPanelVisible = false;
-    isPanelVisible = false;
-    switchAngle = false;
-    disablePicto = false;
+void LegacyPlayer::bind() {
+    using engine::RunState;
+    RunState::add(currentPlayingMedia);
+    RunState::add(isAudioPanelVisible);
+    RunState::add(isPanelVisible);
+    RunState::add(switchAngle);
+    RunState::add(disablePicto);
 }
 
 engine::AudioSource* mainAudioSource() {

@@ -29,8 +29,9 @@ public:
     // after their countdown.
     static bool disablePicto;
 
-    // Back to the start of a run (tests).
-    static void resetStatics();
+    // Registers the values above as run-wide (engine::RunState); the player
+    // is no type of its own, so the core's registration calls it.
+    static void bind();
 };
 
 // The main audio source: the audio source on the camera of the current scene

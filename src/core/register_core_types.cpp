@@ -10,12 +10,14 @@
 #include "core/custom_scene_manager.h"
 #include "core/data360_manager.h"
 #include "core/hide_while_panel_shown.h"
+#include "core/legacy_player.h"
 #include "core/one_shot_checks.h"
 #include "core/scene_flow.h"
 #include "core/scene_tag.h"
 #include "core/show_hide.h"
 #include "core/tag_event.h"
 #include "core/tag_manager.h"
+#include "core/ui_hub.h"
 #include "core/ui_switches.h"
 #include "core/xml_object.h"
 #include "core/xml_refresher.h"
@@ -57,6 +59,8 @@ void registerCoreTypes() {
 
     // Shared globals and scene flow.
     Data360Manager::bind();
+    LegacyPlayer::bind();
+    UiHub::bind();
     CustomSceneManager::bind();
     dontDestroyOnLoad::bind();
     Event_Manager::bind();

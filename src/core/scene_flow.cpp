@@ -2,6 +2,7 @@
 
 #include "core/data360_manager.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 
@@ -51,7 +52,10 @@ void myOnApplicationQuit::onCreate() {
         engine::destroy(&object());
 }
 
-void dontDestroyOnLoad::bind() { engine::Registry::add<dontDestroyOnLoad>("dontDestroyOnLoad", "Behaviour"); }
+void dontDestroyOnLoad::bind() {
+    engine::RunState::add(_instance);
+    engine::Registry::add<dontDestroyOnLoad>("dontDestroyOnLoad", "Behaviour");
+}
 
 void Event_Manager::bind() {
     engine::Registry::add<Event_Manager>("Event_Manager", "Behaviour")
@@ -66,5 +70,6 @@ void GearBuildSettings::bind() { engine::Registry::add<GearBuildSettings>("GearB
 void frameonstart::bind() { engine::Registry::add<frameonstart>("frameonstart", "Behaviour"); }
 
 void myOnApplicationQuit::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<myOnApplicationQuit>("myOnApplicationQuit", "Behaviour");
 }

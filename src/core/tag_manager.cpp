@@ -4,6 +4,7 @@
 #include "core/tag_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "stats/stats_manager.h"
 
@@ -276,6 +277,9 @@ std::vector<TAGObject*> TagManager::tagObjects() const {
     return out;
 }
 
-void TagManager::bind() { engine::Registry::add<TagManager>("TagManager", "Behaviour"); }
+void TagManager::bind() {
+    engine::RunState::add(instance);
+    engine::Registry::add<TagManager>("TagManager", "Behaviour");
+}
 
 }  // namespace Kovra

@@ -21,6 +21,9 @@ public:
     // null (a destroyed hub reads null) when the scene has none, in which case
     // requests are dropped.
     static engine::Ref<UiHub> serving;
+    // Registers `serving` as run-wide (engine::RunState); the hub is no type
+    // of its own, so the core's registration calls it.
+    static void bind();
 
     // The scene's main UI canvas, whose animator receives almost every
     // trigger, and the second canvas of the map scene (may be missing).

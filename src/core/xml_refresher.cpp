@@ -1,6 +1,7 @@
 #include "core/xml_refresher.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 namespace Kovra {
 
@@ -21,6 +22,7 @@ void XMLRefresher::Refresh() {
 }
 
 void XMLRefresher::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<XMLRefresher>("XMLRefresher", "Behaviour")
         .field("xmlToRefresh", &XMLRefresher::xmlToRefresh)
         .op("Refresh", &XMLRefresher::Refresh);

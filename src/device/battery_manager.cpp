@@ -4,11 +4,13 @@
 #include "device/decimal_text.h"
 #include "platform/device/device.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 engine::Ref<BatteryManager> BatteryManager::instance;
 
 void BatteryManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<BatteryManager>("BatteryManager")
         .field("isDevicePlugged", &BatteryManager::isDevicePlugged)
         .op("isPlugged", &BatteryManager::isPlugged);

@@ -5,6 +5,7 @@
 #include "platform/device/device.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "stats/stats_manager.h"
 #include "stats/upload_to_ftp.h"
@@ -14,6 +15,7 @@
 engine::Ref<SleepManager> SleepManager::instance;
 
 void SleepManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<SleepManager>("SleepManager")
         .field("accelerometerUpdateInterval", &SleepManager::accelerometerUpdateInterval)
         .field("lowPassKernelWidthInSeconds", &SleepManager::lowPassKernelWidthInSeconds)

@@ -4,6 +4,7 @@
 #include "core/tag_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 engine::Ref<GameManager> GameManager::instance;
 engine::Ref<ConsigneJeu> ConsigneJeu::instance;
@@ -28,6 +29,7 @@ void GameManager::showFeedback(const std::string& text) {
 }
 
 void GameManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<GameManager>("GameManager", "Behaviour")
         .field("feedBackText", &GameManager::feedBackText)
         .op("showFeedback", &GameManager::showFeedback);
@@ -38,6 +40,7 @@ void ConsigneJeu::onCreate() {
 }
 
 void ConsigneJeu::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ConsigneJeu>("ConsigneJeu", "Behaviour").field("consigne", &ConsigneJeu::consigne);
 }
 
@@ -45,4 +48,7 @@ void PoiGame::onCreate() {
     if (!instance) instance = this;
 }
 
-void PoiGame::bind() { engine::Registry::add<PoiGame>("PoiGame", "Behaviour"); }
+void PoiGame::bind() {
+    engine::RunState::add(instance);
+    engine::Registry::add<PoiGame>("PoiGame", "Behaviour");
+}

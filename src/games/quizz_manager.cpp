@@ -1,16 +1,17 @@
 #include "games/quizz_manager.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "games/answer.h"
 #include "games/score_manager.h"
-#include "media/content_text.h"
 #include "media/on_click_functions.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 #include <algorithm>
 #include <memory>
@@ -272,6 +273,7 @@ void QuizzManager::showResult(const Kovra::XElement& fromDocument, const std::st
 }
 
 void QuizzManager::bind() {
+    engine::RunState::add(_instance);
     engine::Registry::add<QuizzManager>("QuizzManager", "Behaviour")
         .field("userAnswer", &QuizzManager::userAnswer)
         .field("buttonPictures", &QuizzManager::buttonPictures)

@@ -1,8 +1,8 @@
 #include "games/score_manager.h"
 
-#include "platform/engine/gcc_warnings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 
@@ -45,12 +45,8 @@ void ScoreManager::setGameDone(std::int32_t index) {
 
 void ScoreManager::updateScore() {
     std::string solved;
-    // GCC 12: the inlined string concatenation reports an overlapping copy of more
-    // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-    VESTIGE_GCC_IGNORE("-Wrestrict");
     for (std::size_t i = 0; i < isGameDone.size(); ++i)
         if (isGameDone[i]) solved += " " + std::to_string(i);
-    VESTIGE_GCC_IGNORE_END;
     engine::log::info("games: the score panel shows the flags set:" +
                       (solved.empty() ? std::string(" none") : solved));
     int markers = 0, scored = 0;
@@ -70,6 +66,7 @@ void ScoreManager::updateScore() {
 }
 
 void ScoreManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ScoreManager>("ScoreManager", "Behaviour")
         .field("flagCount", &ScoreManager::flagCount)
         .field("imageTarget", &ScoreManager::imageTarget)

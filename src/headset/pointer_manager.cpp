@@ -7,6 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -104,6 +105,7 @@ void PointerManager::onFrame() {
 }
 
 void PointerManager::bind() {
+    engine::RunState::add(time, kDwell);
     engine::Registry::add<PointerManager>("PointerManager", "Behaviour")
         .field("loaderImage", &PointerManager::loaderImage);
 }

@@ -3,6 +3,7 @@
 #include "core/data360_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas_group.h"
@@ -43,4 +44,7 @@ void VRinfoViewer::onFrame() {
     if (auto* label = object().getComponent<engine::Text>()) label->text = textToView;
 }
 
-void VRinfoViewer::bind() { engine::Registry::add<VRinfoViewer>("VRinfoViewer", "Behaviour"); }
+void VRinfoViewer::bind() {
+    engine::RunState::add(textToView);
+    engine::Registry::add<VRinfoViewer>("VRinfoViewer", "Behaviour");
+}

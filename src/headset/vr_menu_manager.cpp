@@ -1,11 +1,13 @@
 #include "headset/vr_menu_manager.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/language_choice.h"
 #include "content/xml_functions.h"
 #include "panorama/picto.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/text.h"
 
@@ -56,7 +58,7 @@ void VRMenuButtonText::setText() {
         return;
     }
     // "[" and "]" stand for the markup's "<" and ">", as in the top bar.
-    label->setText(std::to_string(poiID) + ". " + Kovra::bracketsToMarkup(name.value()), name.origin());
+    label->setText(std::to_string(poiID) + ". " + Kovra::contentMarkup(name.value()), name.origin());
 }
 
 void VRMenuButtonText::bind() {
@@ -88,6 +90,7 @@ void VRMenuManager::setButtonText() {
 }
 
 void VRMenuManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<VRMenuManager>("VRMenuManager", "Behaviour")
         .field("buttonList", &VRMenuManager::buttonList)
         .op("setButtonText", &VRMenuManager::setButtonText);

@@ -4,6 +4,7 @@
 #include "platform/assets/shader.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/wake.h"
@@ -86,6 +87,7 @@ engine::Sequence ChangeMap::switchCameraBlend(ChangeMap* self, std::int32_t mapI
 }
 
 void ChangeMap::bind() {
+    engine::RunState::add(SwitchIsRunning);
     engine::Registry::add<ChangeMap>("ChangeMap", "Behaviour")
         .field("maps", &ChangeMap::maps)
         .op("onEpoqueButtonClick", &ChangeMap::onEpoqueButtonClick);

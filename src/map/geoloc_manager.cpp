@@ -2,6 +2,7 @@
 
 #include "core/scene_flow.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/transform.h"
 
 #include <cmath>
@@ -33,14 +34,12 @@ void Geoloc_Manager::onDisable() { areaChanged_.disconnect(); }
 
 void Geoloc_Manager::onFrame() { Spotted = true; }
 
-void Geoloc_Manager::resetStatics() {
-    Currend_coord = {0, 0};
-    North_dir = 0;
-    Spotted = false;
-    hasFix = false;
-}
-
 void Geoloc_Manager::bind() {
+    using engine::RunState;
+    RunState::add(Currend_coord);
+    RunState::add(North_dir);
+    RunState::add(Spotted);
+    RunState::add(hasFix);
     engine::Registry::add<Geoloc_Manager>("Geoloc_Manager")
         .field("situation", &Geoloc_Manager::situation,
                {{"interieur", Situation::Interieur},

@@ -41,8 +41,6 @@ public:
     // The plain instance: the position counts as known from now on.
     void onFrame() override;
 
-    // Back to the start of a run (tests).
-    static void resetStatics();
     static void bind();
 
 private:

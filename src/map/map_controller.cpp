@@ -1,13 +1,13 @@
 #include "map/map_controller.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "map/geoloc_manager.h"
 #include "map/poi_button.h"
 #include "map/popup_poi_ward_controller.h"
-#include "panorama/epoque_button_manager.h"
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
 #include "platform/assets/resources.h"
@@ -17,6 +17,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value.h"
@@ -48,20 +49,13 @@ constexpr float kDeg2Rad = 0.017453292f;
 // Content numbers use "." whatever the device's language; spaces around them
 // are allowed, infinities and NaN are not.
 std::optional<std::int32_t> intNumber(std::string_view text) {
-    return engine::parseInt(Kovra::trimmed(text));
+    return engine::parseInt(Kovra::trimmedText(text));
 }
 
 std::optional<float> floatNumber(std::string_view text) {
-    const std::optional<float> v = engine::parseFloat(Kovra::trimmed(text));
+    const std::optional<float> v = engine::parseFloat(Kovra::trimmedText(text));
     if (v && !std::isfinite(*v)) return std::nullopt;
     return v;
-}
-
-// "[" and "]" of content texts stand for the rich-text markup's "<" and ">".
-std::string markup(std::string s) {
-    std::replace(s.begin(), s.end(), '[', '<');
-    std::replace(s.begin(), s.end(), ']', '>');
-    return s;
 }
 
 // Unsigned angle in degrees between two vectors; 0 when either is null.
@@ -85,7 +79,7 @@ float across(float length, float f, float pixels) {
 // the white space around it; empty when it has none.
 std::string pinName(const XElement& poi, const std::vector<std::string>& tags) {
     const XElement nom = XMLfunctions::GetFirstChildElement(poi, "nom", tags);
-    return nom ? markup(trimmed(nom.value())) : std::string();
+    return nom ? contentMarkup(trimmedText(nom.value())) : std::string();
 }
 
 // Writes the name into the first text label below the button. The child of
@@ -114,11 +108,6 @@ void labelPin(engine::SceneObject& button, const std::string& name) {
 }
 
 }  // namespace
-
-void Map_Controller::resetStatics() {
-    mapWidth = mapHeight = planeWidth = planeHeight = 0;
-    zoom_center = {0, 0, 0};
-}
 
 // ---------------------------------------------------------------- set-up
 
@@ -205,19 +194,7 @@ void Map_Controller::buildFrom(const XElement& root) {
     engine::ReadResult& read = lastRead;
     const std::vector<std::string> tags = activeTags();
 
-    const std::vector<XElement> epoques = XMLfunctions::GetChildsElements(root, "epoque", tags);
-    if (!epoques.empty()) {
-        Data360Manager* hub = Data360Manager::instance.get();
-        if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
-        if (!Data360Manager::gearBuild) {
-            std::vector<std::string> names;
-            names.reserve(epoques.size());
-            for (const XElement& e : epoques) names.push_back(markup(e.value()));
-            if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
-            if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
-                buttons->PlaceButtons(names);
-        }
-    }
+    MoletteManager::takePeriods(XMLfunctions::GetChildsElements(root, "epoque", tags));
 
     const TagManager* store = TagManager::instance.get();
     const bool guided = store && store->GetTag("mode") == "guide";
@@ -427,6 +404,12 @@ engine::Vec2 Map_Controller::SnapToParcours(engine::Vec2 P, const std::vector<en
 }
 
 void Map_Controller::bind() {
+    using engine::RunState;
+    RunState::add(mapWidth);
+    RunState::add(mapHeight);
+    RunState::add(planeWidth);
+    RunState::add(planeHeight);
+    RunState::add(zoom_center);
     engine::Registry::add<Map_Controller>("Map_Controller", "Map_Manager")
         .field("maxZooming", &Map_Controller::maxZooming)
         .field("speedZooming", &Map_Controller::speedZooming)

@@ -39,7 +39,6 @@ public:
     static float mapWidth, mapHeight;      // pixel size of the map picture's texture
     static float planeWidth, planeHeight;  // size of the map picture's rectangle in its canvas
     static engine::Vec3 zoom_center;       // the world point under the pinch centre, last frame
-    static void resetStatics();
 
     // --- scene-set ---
     std::int32_t maxZooming = 0;  // percent of the plane distance the map may come closer

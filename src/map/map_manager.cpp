@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/time.h"
 #include "platform/engine/wake.h"
 
@@ -27,13 +28,6 @@ std::string shortNumber(float v) {
 }
 
 }  // namespace
-
-void Map_Manager::resetStatics() {
-    myMapData.reset();
-    UserMapPos = {0, 0};
-    MinDistFromRouteToSnapPXRatio = 0;
-    instance.reset();
-}
 
 double Map_Manager::Haversine_calculate(double lat1, double lon1, double lat2, double lon2) {
     constexpr double k = static_cast<double>(static_cast<float>(3.14159265358979323846 / 180.0));
@@ -119,6 +113,11 @@ engine::Sequence Map_Manager::SmoothBlend(Map_Manager* self, engine::AssetRef<en
 }
 
 void Map_Manager::bind() {
+    using engine::RunState;
+    RunState::add(myMapData);
+    RunState::add(UserMapPos);
+    RunState::add(MinDistFromRouteToSnapPXRatio);
+    RunState::add(instance);
     engine::Registry::add<Map_Manager>("Map_Manager", "Behaviour")
         .field("SwitchMapSpeed", &Map_Manager::SwitchMapSpeed);
 }

@@ -40,7 +40,6 @@ public:
     static float MinDistFromRouteToSnapPXRatio;
     // The plain instance of the scene (not a map controller).
     static engine::Ref<Map_Manager> instance;
-    static void resetStatics();
 
     // --- scene-set ---
     float SwitchMapSpeed = 2;  // fraction of the remaining gap per second of a glide

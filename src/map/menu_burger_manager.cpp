@@ -1,5 +1,6 @@
 #include "map/menu_burger_manager.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
@@ -50,7 +51,7 @@ void setLabel(engine::SceneObject& button, const std::string& text, bool iconRem
 }  // namespace
 
 std::string MenuBurgerManager::menuName(std::string_view name) {
-    std::string s = trimmed(name);
+    std::string s = trimmedText(name);
     for (std::size_t i = 0; i < s.size(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c >= 'a' && c <= 'z') {
@@ -117,7 +118,7 @@ void MenuBurgerManager::build() {
         bool iconRemoved = false;
         const XElement icone = XMLfunctions::GetFirstChildElement(poi, "icone", tags);
         if (icone) {
-            const std::string v = trimmed(icone.value());
+            const std::string v = trimmedText(icone.value());
             // The sprites already taken from the last archive stay with their buttons.
             if (iconeAsset) iconeAsset->unload(false);
             iconeAsset = engine::AssetArchive::openFromContent("image/" + v);

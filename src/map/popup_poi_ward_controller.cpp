@@ -10,6 +10,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas_group.h"
 
@@ -94,14 +95,12 @@ void PopupPOIWardController::onFrame() {
     }
 }
 
-void PopupPOIWardController::resetStatics() {
-    poiZoneIndex = -1;
-    Popup = {};
-    warnedNoPopup = false;
-    warnedNoShow = false;
-}
-
 void PopupPOIWardController::bind() {
+    using engine::RunState;
+    RunState::add(poiZoneIndex, -1);
+    RunState::add(Popup);
+    RunState::add(warnedNoPopup);
+    RunState::add(warnedNoShow);
     engine::Registry::add<PopupPOIWardController>("PopupPOIWardController")
         .field("GPScoord", &PopupPOIWardController::GPScoord);
 }

@@ -38,7 +38,6 @@ public:
 
     double distanceToUser() const { return DistanceToUser; }
 
-    static void resetStatics();
     static void bind();
 
 private:

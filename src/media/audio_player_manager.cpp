@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 
@@ -100,6 +101,7 @@ void AudioPlayerManager::onFrame() {
 }
 
 void AudioPlayerManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<AudioPlayerManager>("AudioPlayerManager", "Behaviour")
         .field("boutonTexte", &AudioPlayerManager::boutonTexte)
         .field("boutonDiapo", &AudioPlayerManager::boutonDiapo)

@@ -4,6 +4,7 @@
 #include "media/video_player_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/slider.h"
 
@@ -131,6 +132,7 @@ void AudioSlider::onDisable() {
 }
 
 void AudioSlider::bind() {
+    engine::RunState::add(isMediaSliderDragging);
     engine::Registry::add<AudioSlider>("AudioSlider", "Behaviour")
         .field("currentMediaTime", &AudioSlider::currentMediaTime)
         .field("mediaLenght", &AudioSlider::mediaLenght)

@@ -1,6 +1,7 @@
 #include "media/diapo.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
@@ -8,6 +9,7 @@
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value.h"
@@ -16,26 +18,12 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace Kovra {
 
 engine::Ref<Diapo> Diapo::instance;
 
 namespace {
-
-// "[" and "]" of content texts stand for the "<" and ">" of the label markup.
-std::string markup(std::string s) {
-    std::replace(s.begin(), s.end(), '[', '<');
-    std::replace(s.begin(), s.end(), ']', '>');
-    return s;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 engine::RectTransform* textBlockOf(const engine::Ref<engine::RichText>& legende) {
     engine::RichText* label = legende.get();
@@ -113,7 +101,7 @@ void Diapo::Refresh() {
         engine::log::error("media: slide " + std::to_string(n) + " of the slideshow " + object().name +
                            " names no picture (\"image\")");
     } else {
-        const std::string name = lower(image.value());
+        const std::string name = asciiLower(image.value());
         if (engine::AssetArchive* before = curentDiapoAsset.get()) before->unload(true);
         curentDiapoAsset = nullptr;
         // The archive library names a missing or damaged file in one line; the
@@ -142,7 +130,7 @@ void Diapo::Refresh() {
     const auto write = [&](engine::RichText* label, const char* name) {
         if (!label) return;
         const XElement e = XMLfunctions::GetFirstChildElement(slide, name, tags);
-        label->text = e ? markup(e.value()) : std::string();
+        label->text = e ? contentMarkup(e.value()) : std::string();
     };
     engine::log::debug("diapo init getting legende");
     write(titre.get(), "Titre");
@@ -154,6 +142,7 @@ void Diapo::Refresh() {
 }
 
 void Diapo::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<Diapo>("Diapo", "Panel")
         .field("initialRectPos_x", &Diapo::initialRectPos_x)
         .field("initialRectPos_y", &Diapo::initialRectPos_y)

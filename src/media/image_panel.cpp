@@ -1,16 +1,17 @@
 #include "media/image_panel.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/animator_with_trigger.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
 #include "core/ui_hub.h"
-#include "media/content_text.h"
 #include "platform/assets/object_template.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
@@ -187,6 +188,7 @@ void ImagePanel::CleanImagePictos() {
 }
 
 void ImagePanel::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ImagePanel>("ImagePanel", "Behaviour").field("image", &ImagePanel::image);
 }
 

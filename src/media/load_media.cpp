@@ -5,6 +5,7 @@
 #include "platform/assets/audio_clip.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 engine::Ref<LoadMedia> LoadMedia::instance;
 
@@ -35,6 +36,7 @@ engine::Sequence LoadMedia::loadAndPlay(std::string filename) {
 }
 
 void LoadMedia::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<LoadMedia>("LoadMedia", "Behaviour")
         .field("audioSource", &LoadMedia::audioSource)
         .op("LoadAudio", &LoadMedia::LoadAudio);

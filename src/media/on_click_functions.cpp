@@ -14,6 +14,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/transform.h"
@@ -74,12 +75,6 @@ std::optional<AnimatorParameter> requestAt(const std::string& path) {
 }  // namespace
 
 // --- lifetime and the guard ---
-
-void OnClickFunctions::resetStatics() {
-    instance = nullptr;
-    isAudioPlayerVisible = false;
-    poiToGoBackto = 0;
-}
 
 void OnClickFunctions::onCreate() {
     // A hub destroyed with its scene reads null, so the next scene's takes over.
@@ -536,6 +531,10 @@ void OnClickFunctions::missing(const std::string& what) const {
 // --- registry ---
 
 void OnClickFunctions::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(isAudioPlayerVisible);
+    RunState::add(poiToGoBackto);
     using H = OnClickFunctions;
     engine::Registry::add<H>("OnClickFunctions", "Behaviour")
         .field("canvas", &H::canvas)

@@ -204,9 +204,6 @@ public:
     // The guard's length, in seconds of engine time.
     static constexpr float kGuardSeconds = 0.3f;
 
-    // Back to the start of a run (tests).
-    static void resetStatics();
-
 private:
     // True, after opening the guard, when a guarded command may act.
     bool proceed();

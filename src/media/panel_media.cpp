@@ -1,12 +1,13 @@
 #include "media/panel_media.h"
 
 #include "content/active_tags.h"
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
-#include "media/content_text.h"
 #include "platform/assets/sprite.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 namespace Kovra {
@@ -63,6 +64,7 @@ void PanelMedia::build(const XElement& root) {
 }
 
 void PanelMedia::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<PanelMedia>("PanelMedia", "Behaviour")
         .field("xmlPath", &PanelMedia::xmlPath)
         .field("introTitre", &PanelMedia::introTitre)

@@ -1,7 +1,7 @@
 #include "media/panel_tag.h"
 
+#include "content/content_text.h"
 #include "core/data360_manager.h"
-#include "media/content_text.h"
 #include "platform/assets/material.h"
 #include "platform/assets/object_template.h"
 #include "platform/assets/shader.h"

@@ -2,6 +2,7 @@
 
 #include "platform/assets/sprite.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/image.h"
@@ -51,4 +52,7 @@ void ScaleWidthOnStart::scaleRect(engine::SceneObject* go) {
     if (go) fit(*go);
 }
 
-void ScaleWidthOnStart::bind() { engine::Registry::add<ScaleWidthOnStart>("ScaleWidthOnStart", "Behaviour"); }
+void ScaleWidthOnStart::bind() {
+    engine::RunState::add(instance);
+    engine::Registry::add<ScaleWidthOnStart>("ScaleWidthOnStart", "Behaviour");
+}

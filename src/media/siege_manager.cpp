@@ -6,6 +6,7 @@
 #include "media/video_player_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 #include <utility>
@@ -110,6 +111,7 @@ void SiegeManager::playVideo() {
 }
 
 void SiegeManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<SiegeManager>("SiegeManager", "Behaviour")
         .field("xmlPath", &SiegeManager::xmlPath)
         .field("currentSiegeStep", &SiegeManager::currentSiegeStep)

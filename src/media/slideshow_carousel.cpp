@@ -3,6 +3,7 @@
 #include "core/legacy_player.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -45,12 +46,6 @@ void destroyChildrenNow(engine::Transform& parent) {
 }
 
 }  // namespace
-
-void SlideshowCarousel::resetStatics() {
-    instance = nullptr;
-    pageCount = 0;
-    currentPage = 0;
-}
 
 void SlideshowCarousel::onCreate() {
     if (!instance) instance = this;
@@ -304,6 +299,10 @@ void SlideshowCarousel::onFrame() {
 }
 
 void SlideshowCarousel::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(pageCount);
+    RunState::add(currentPage);
     engine::Registry::add<SlideshowCarousel>("SlideshowCarousel", "Behaviour")
         .field("startingPage", &SlideshowCarousel::startingPage)
         .field("decelerationRate", &SlideshowCarousel::decelerationRate)

@@ -101,9 +101,6 @@ public:
     // Marks page i's icon as the selected one.
     void SetPageSelection(std::int32_t page);
 
-    // Back to the start of a run (tests).
-    static void resetStatics();
-
 private:
     void setPagePositions();
     void initPageSelection();

@@ -1,6 +1,7 @@
 #include "media/text_panel.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 namespace Kovra {
@@ -34,6 +35,7 @@ void TextPanel::restoreTitleAlignment() {
 }
 
 void TextPanel::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<TextPanel>("TextPanel", "Behaviour")
         .field("FullScreenTextContent", &TextPanel::FullScreenTextContent)
         .field("FullScreenTitle", &TextPanel::FullScreenTitle);

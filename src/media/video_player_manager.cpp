@@ -3,9 +3,9 @@
 #include "core/tag_manager.h"
 #include "media/audio_slider.h"
 #include "media/siege_manager.h"
-#include "platform/engine/gcc_warnings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 #include <cmath>
@@ -117,15 +117,12 @@ void VideoPlayerManager::onFixedStep() {
     if (!elapsed || !player || !player->isPlaying()) return;
     const double now = player->timeMs();
     elapsed->text = convertSecondsToMinuteSecond(wholeSeconds(now));
-    // GCC 12: the inlined string concatenation reports an overlapping copy of more
-    // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-    VESTIGE_GCC_IGNORE("-Wrestrict");
     if (engine::RichText* remaining = tempsRestant.get())
         remaining->text = "-" + convertSecondsToMinuteSecond(wholeSeconds(player->durationMs() - now));
-    VESTIGE_GCC_IGNORE_END;
 }
 
 void VideoPlayerManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<VideoPlayerManager>("VideoPlayerManager", "Behaviour")
         .field("tempsEcoule", &VideoPlayerManager::tempsEcoule)
         .field("tempsRestant", &VideoPlayerManager::tempsRestant)

@@ -1,15 +1,16 @@
 #include "model/look_at_target.h"
 
+#include "panorama/touch_rules.h"
 #include "platform/engine/input.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/wake.h"
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
 
-using engine::Vec2;
 using engine::Vec3;
 
 engine::Ref<LookAtTarget> LookAtTarget::instance;
@@ -37,8 +38,8 @@ void LookAtTarget::orbit(float horizontalMove) {
 void LookAtTarget::zoom() {
     const engine::Touch& a = *engine::Input::touch(0);
     const engine::Touch& b = *engine::Input::touch(1);
-    const float d0 = Vec2::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
-    const float d1 = Vec2::distance(a.position, b.position);
+    const touch_rules::PinchDistances d = touch_rules::pinchDistances(a, b);
+    const float d0 = d.previous, d1 = d.current;
     if (d0 == d1) return;
     engine::Transform& tr = transform();
     const Vec3 centre = target->position();
@@ -73,6 +74,7 @@ void LookAtTarget::onFrame() {
 }
 
 void LookAtTarget::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<LookAtTarget>("LookAtTarget", "Behaviour")
         .field("target", &LookAtTarget::target)
         .field("rotateSensivity", &LookAtTarget::rotateSensivity)

@@ -1,6 +1,7 @@
 #include "model/object_pictos.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 engine::Ref<ObjectPictos> ObjectPictos::instance;
@@ -20,6 +21,7 @@ void ObjectPictos::clear() {
 }
 
 void ObjectPictos::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<ObjectPictos>("ObjectPictos", "Behaviour")
         .field("ObjectsPictos", &ObjectPictos::ObjectsPictos)
         .op("clear", &ObjectPictos::clear);

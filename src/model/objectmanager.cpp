@@ -9,6 +9,7 @@
 #include "panorama/sky_material.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/wake.h"
@@ -95,6 +96,7 @@ void Objectmanager::HideObject() {
 }
 
 void Objectmanager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<Objectmanager>("Objectmanager", "Behaviour")
         .field("model", &Objectmanager::model)
         .op("HideObject", &Objectmanager::HideObject);

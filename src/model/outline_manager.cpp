@@ -1,6 +1,7 @@
 #include "model/outline_manager.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/outline.h"
@@ -22,6 +23,7 @@ void OutlineManager::onButtonClick() {
 }
 
 void OutlineManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<OutlineManager>("OutlineManager", "Behaviour")
         .op("onButtonClick", &OutlineManager::onButtonClick);
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
@@ -134,6 +135,10 @@ int ChangeLight::timeToSliderValue() {
 }
 
 void ChangeLight::bind() {
+    using engine::RunState;
+    RunState::add(currentSkybox);
+    RunState::add(currentChant);
+    RunState::add(playOnCadranAppear);
     engine::Registry::add<ChangeLight>("ChangeLight", "Behaviour")
         .field("chantName", &ChangeLight::chantName)
         .op("loadLight", &ChangeLight::loadLight)

@@ -5,6 +5,7 @@
 #include "panorama/molette_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/text.h"
@@ -49,6 +50,7 @@ void EpoqueButtonManager::PlaceButtons(const std::vector<std::string>& epoques,
 }
 
 void EpoqueButtonManager::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<EpoqueButtonManager>("EpoqueButtonManager", "Behaviour")
         .field("moletteEpoqueTemplate", &EpoqueButtonManager::moletteEpoqueTemplate);
 }

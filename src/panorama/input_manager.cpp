@@ -1,17 +1,16 @@
 #include "panorama/input_manager.h"
 
 #include "core/scene_flow.h"
-#include "panorama/touch_rules.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
 
 #include <string>
 
-using engine::Input;
 using engine::TouchPhase;
 using engine::Vec2;
 
@@ -22,13 +21,6 @@ float Input_Manager::Zoom_value = 0;
 Vec2 Input_Manager::Zoom_Center{};
 Vec2 Input_Manager::pointer_Pos{};
 std::int32_t Input_Manager::pointerID = 0;
-
-void Input_Manager::resetStatics() {
-    instance = nullptr;
-    DeltaMove_value = Direction_value = Zoom_Center = pointer_Pos = {};
-    Zoom_value = 0;
-    pointerID = 0;
-}
 
 void Input_Manager::onCreate() {
     if (!instance) instance = this;
@@ -55,68 +47,58 @@ void Input_Manager::update() {
     const std::uint64_t frame = engine::Time::frameCount();
     if (updatedFrame_ == frame) return;
     updatedFrame_ = frame;
-    NB_Touch = Input::touchCount();
-    moveStep();
-    pinchStep();
+    const Frame touches = readTouches(frameTime(), zoomInPano);
+    moveStep(touches);
+    pinchStep(touches);
 }
 
-void Input_Manager::moveStep() {
+void Input_Manager::moveStep(const Frame& touches) {
     if (NB_Touch != 1) {
         DeltaMove_value = {};
-        beginTouch = false;
-        hasMoved = false;
         return;
     }
-    const engine::Touch& t = *Input::touch(0);
-    pointerID = t.fingerId;
-    Pointer_pos = pointer_Pos = t.position;
-    touchDeltaTime += frameTime();
-    switch (t.phase) {
-        case TouchPhase::Began:
-            beginTouch = true;
-            touchDeltaTime = 0;
-            StartPos = t.position;
-            break;
+    pointerID = touches.fingerId;
+    pointer_Pos = Pointer_pos;
+    switch (touches.phase) {
         case TouchPhase::Moved: {
-            Direction = Direction_value = t.position - StartPos;
+            Direction_value = Direction;
             const float scale = canvasRef ? canvasRef->scaleFactor() : 1.0f;
-            DeltaMove_value = t.deltaPosition / (scale > 0 ? scale : 1.0f);
-            if (touch_rules::movedFar(Direction)) hasMoved = true;
+            DeltaMove_value = touches.step / (scale > 0 ? scale : 1.0f);
             break;
         }
         case TouchPhase::Stationary:
             DeltaMove_value = {};
             break;
         case TouchPhase::Ended:
-            if (touch_rules::isTap(beginTouch, hasMoved, t.pressure, touchDeltaTime))
-                Event_Manager::OnTapActions(t.tapCount);
-            hasMoved = false;
+            if (touches.tap) Event_Manager::OnTapActions(touches.tapCount);
             DeltaMove_value = {};
-            beginTouch = false;
             break;
+        case TouchPhase::Began:
         case TouchPhase::Canceled:
             break;
     }
 }
 
-void Input_Manager::pinchStep() {
+void Input_Manager::pinchStep(const Frame& touches) {
     if (NB_Touch != 2 || !zoomInPano) {
         Zoom_value = 0;
         Zoom_Center = {};
         return;
     }
-    const engine::Touch& a = *Input::touch(0);
-    const engine::Touch& b = *Input::touch(1);
-    pointerID = a.fingerId;
-    if (a.phase == TouchPhase::Began || b.phase == TouchPhase::Began)
-        Zoom_Center = (a.position + b.position) * 0.5f;
-    const auto d = touch_rules::pinchDistances(a, b);
-    prevPinchDistance = d.previous;
-    currentPinchDistance = d.current;
+    pointerID = touches.fingerId;
+    if (touches.pinchBegan) Zoom_Center = touches.pinchCentre;
     Zoom_value = (currentPinchDistance - prevPinchDistance) * ZoomSpeed * frameTime();
 }
 
 void Input_Manager::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(DeltaMove_value);
+    RunState::add(Direction_value);
+    RunState::add(Zoom_value);
+    RunState::add(Zoom_Center);
+    RunState::add(pointer_Pos);
+    RunState::add(pointerID);
     engine::Registry::add<Input_Manager>("Input_Manager", "Behaviour")
         .field("canvasRef", &Input_Manager::canvasRef)
         .field("ZoomSpeed", &Input_Manager::ZoomSpeed)

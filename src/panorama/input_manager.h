@@ -7,6 +7,7 @@
 // Readers call Input_Manager::updateForThisFrame() before reading, so the
 // values are this frame's whatever order the components run in.
 
+#include "panorama/touch_rules.h"
 #include "platform/engine/component.h"
 #include "platform/engine/connection.h"
 #include "platform/engine/math.h"
@@ -18,7 +19,7 @@ namespace engine {
 class Canvas;
 }
 
-class Input_Manager : public engine::Behaviour {
+class Input_Manager : public engine::Behaviour, public touch_rules::TouchReader {
 public:
     // --- shared: the values of the last frame in which an Input_Manager ran ---
     static engine::Ref<Input_Manager> instance;
@@ -28,23 +29,13 @@ public:
     static engine::Vec2 Zoom_Center;      // midpoint of the two touches when one began, pixels
     static engine::Vec2 pointer_Pos;      // the single touch, pixels
     static std::int32_t pointerID;        // finger id of touch 0
-    static void resetStatics();
 
     // --- scene-set ---
     engine::Ref<engine::Canvas> canvasRef;  // its scale factor turns pixels into canvas units
     float ZoomSpeed = 0.1f;
     bool zoomInPano = true;
 
-    // --- state ---
-    std::int32_t NB_Touch = 0;
-    bool hasMoved = false;
-    bool beginTouch = false;
-    float touchDeltaTime = 0;
-    engine::Vec2 StartPos{};
-    engine::Vec2 Pointer_pos{};
-    engine::Vec2 Direction{};
-    float prevPinchDistance = 0;
-    float currentPinchDistance = 0;
+    // The state: TouchReader's.
 
     void onCreate() override;
     void onEnable() override;
@@ -52,7 +43,6 @@ public:
     void onFrame() override;
 
     void setZoom(bool value) { zoomInPano = value; }
-    engine::Vec2 GetPointerPos() const { return Pointer_pos; }
     void TapCountDebug(std::int32_t tapCount);
 
     // Runs the serving manager's step for this frame unless it already ran.
@@ -62,8 +52,8 @@ public:
 
 private:
     void update();
-    void moveStep();
-    void pinchStep();
+    void moveStep(const Frame& touches);
+    void pinchStep(const Frame& touches);
     std::uint64_t updatedFrame_ = ~std::uint64_t{0};
     engine::Connection tapListener_;  // the tap count goes to the log while enabled
 };

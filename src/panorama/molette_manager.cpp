@@ -1,13 +1,17 @@
 #include "panorama/molette_manager.h"
 
+#include "content/content_text.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "core/xml_element.h"
 #include "core/xml_refresher.h"
+#include "panorama/epoque_button_manager.h"
 #include "panorama/epoque_id.h"
 #include "panorama/input_manager.h"
-#include "panorama/smooth_damp.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/math.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -26,13 +30,6 @@ engine::Ref<MoletteManager> MoletteManager::instance;
 std::int32_t MoletteManager::currentEpoque = 1;
 std::int32_t MoletteManager::panoCurrentEpoque = 1;
 float MoletteManager::clampedMoletteAngle = 0;
-
-void MoletteManager::resetStatics() {
-    instance = nullptr;
-    currentEpoque = 1;
-    panoCurrentEpoque = 1;
-    clampedMoletteAngle = 0;
-}
 
 namespace {
 
@@ -85,6 +82,26 @@ void MoletteManager::init() {
     // arithmetic finite should something still ask it.
     const float span = Data360Manager::angleStart - Data360Manager::angleEnd;
     epoqueRange = count >= 2 ? span / static_cast<float>(count - 1) : span;
+}
+
+std::vector<std::string> MoletteManager::takePeriods(const std::vector<Kovra::XElement>& epoques) {
+    std::vector<std::string> labels;
+    if (epoques.empty()) return labels;
+    if (Data360Manager* hub = Data360Manager::instance.get())
+        hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
+    std::vector<engine::Origin> origins;
+    labels.reserve(epoques.size());
+    origins.reserve(epoques.size());
+    for (const Kovra::XElement& e : epoques) {
+        labels.push_back(Kovra::contentMarkup(e.value()));
+        origins.push_back(e.origin());
+    }
+    if (!Data360Manager::gearBuild) {
+        if (MoletteManager* dial = instance.get()) dial->init();
+        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
+            buttons->PlaceButtons(labels, origins);
+    }
+    return labels;
 }
 
 void MoletteManager::updateEpoque() {
@@ -156,7 +173,7 @@ void MoletteManager::dragged() {
 
 void MoletteManager::glideTo(float target, float dt) {
     float& angle = Data360Manager::moletteAngle;
-    angle = smooth::dampAngle(angle, target, r, kSmoothTime, dt);
+    angle = engine::smoothDampAngle(angle, target, r, kSmoothTime, dt);
     // The last thousandth of a degree is not worth frames of its own: the
     // glide ends there and the dial is still again.
     if (std::fabs(engine::deltaAngle(angle, target)) < kSettledAngle && std::fabs(r) < kSettledSpeed) {
@@ -195,6 +212,11 @@ void MoletteManager::onFrame() {
 }
 
 void MoletteManager::bind() {
+    using engine::RunState;
+    RunState::add(instance);
+    RunState::add(currentEpoque, 1);
+    RunState::add(panoCurrentEpoque, 1);
+    RunState::add(clampedMoletteAngle);
     engine::Registry::add<MoletteManager>("MoletteManager", "Behaviour")
         .field("_stickTransform", &MoletteManager::_stickTransform)
         .field("angleStart", &MoletteManager::angleStart)

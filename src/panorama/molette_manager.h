@@ -19,9 +19,14 @@
 #include "platform/ui/pointer_events.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 class RectTransform;
+}
+namespace Kovra {
+class XElement;
 }
 
 class MoletteManager : public engine::Behaviour,
@@ -43,7 +48,6 @@ public:
     static std::int32_t currentEpoque;      // nearest period, 1-based
     static std::int32_t panoCurrentEpoque;  // lower period of the pair being blended
     static float clampedMoletteAngle;
-    static void resetStatics();
 
     // --- scene-set ---
     engine::Ref<engine::RectTransform> _stickTransform;  // the knob, with an animator
@@ -68,6 +72,14 @@ public:
 
     // After the number of periods is known.
     void init();
+    // Hands the periods a content file lists to the dial: its "epoque"
+    // elements as the tag filter chose them, in order (the panorama's
+    // description, the site map's plan). The hub learns their number; but in
+    // the headset build, which has no dial, the dial is set up for them
+    // (init) and gets one button per period, labelled with the element's text
+    // (brackets as markup) and keeping where it came from. No elements leave
+    // everything as it was. Returns the labels.
+    static std::vector<std::string> takePeriods(const std::vector<Kovra::XElement>& epoques);
     void updateEpoque();
     float targetAngle(std::int32_t epoqueID) const;
     float targetSnapAngle() const;

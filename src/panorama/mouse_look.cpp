@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/transform.h"
@@ -126,5 +127,6 @@ void MouseLook::onDisable() {
 }
 
 void MouseLook::bind() {
+    engine::RunState::add(poiRotation);
     engine::Registry::add<MouseLook>("MouseLook", "Behaviour").field("sensibility", &MouseLook::sensibility);
 }

@@ -1,10 +1,10 @@
 #include "panorama/pano.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/xml_refresher.h"
 #include "panorama/content_place.h"
-#include "panorama/epoque_button_manager.h"
 #include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
 #include "panorama/switch360.h"
@@ -12,6 +12,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/value.h"
 #include "platform/ui/text.h"
@@ -25,16 +26,6 @@ std::vector<std::string> Pano::periodLabels;
 std::optional<float> Pano::angleToNorth;
 
 namespace {
-
-std::string bracketsToMarkup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
-}
 
 // A document of its own holding a copy of `element`, so the copy outlives edits
 // of the original and the original's document.
@@ -62,18 +53,8 @@ void Pano::Refresh() {
     const XElement& root = m_xmlContent;
     Data360Manager* hub = Data360Manager::instance.get();
 
-    // 1. The periods: their number, and their labels for the dial.
+    // 1. The periods, for the dial (handed over with the north below).
     const std::vector<XElement> epoques = XMLfunctions::GetChildsElements(root, "epoque", tags);
-    std::vector<std::string> labels;
-    if (!epoques.empty()) {
-        if (hub) hub->epoqueCount = static_cast<std::int32_t>(epoques.size());
-        labelOrigins_.clear();
-        for (const XElement& e : epoques) {
-            labels.push_back(bracketsToMarkup(e.value()));
-            labelOrigins_.push_back(e.origin());
-        }
-        periodLabels = labels;
-    }
 
     // 2. The angle between the panorama's forward direction and north.
     std::optional<float> north;
@@ -84,7 +65,7 @@ void Pano::Refresh() {
         else
             at(a, "\"angleToNorth\" is not a number: '" + a.value() + "'", engine::log::Level::Warning);
     }
-    handToDialAndView(epoques.empty() || Data360Manager::gearBuild ? nullptr : &labels, north);
+    handToDialAndView(epoques, north);
 
     // 3. The POI's name in the top bar. Its "[" and "]" stand for the "<" and
     // ">" of the markup, as in every content text: the bar shows the markup's
@@ -92,7 +73,7 @@ void Pano::Refresh() {
     XElement nom = XMLfunctions::GetFirstChildElement(root, "nom", tags);
     engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
     if (nom && topBar)
-        topBar->setText(bracketsToMarkup(nom.value()), nom.origin());
+        topBar->setText(contentMarkup(nom.value()), nom.origin());
     else if (!nom)
         read.info(0, "le nom du poi n'est pas présent dans le fichier Pano");
     else
@@ -192,15 +173,16 @@ void Pano::facesDone() {
                       ", period 1 showing");
 }
 
-void Pano::handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north) {
-    if (labels) {
-        if (MoletteManager* dial = MoletteManager::instance.get()) dial->init();
-        if (EpoqueButtonManager* buttons = EpoqueButtonManager::instance.get())
-            buttons->PlaceButtons(*labels, labelOrigins_);
-    }
+void Pano::handToDialAndView(const std::vector<XElement>& epoques, std::optional<float> north) {
+    if (!epoques.empty()) periodLabels = MoletteManager::takePeriods(epoques);
     if (north) MouseLook::poiRotation = *north;
 }
 
-void Pano::bind() { engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh); }
+void Pano::bind() {
+    using engine::RunState;
+    RunState::add(periodLabels);
+    RunState::add(angleToNorth);
+    engine::Registry::add<Pano>("Pano", "XMLObject").op("Refresh", &Pano::Refresh);
+}
 
 }  // namespace Kovra

@@ -51,9 +51,9 @@ public:
     // Whether faces of the archive are still being decoded.
     bool facesLoading() const { return faces_.running(); }
 
-    // Initialises the period dial and places its buttons with `labels` (null:
-    // the dial is not touched), and gives view control its north when read.
-    void handToDialAndView(const std::vector<std::string>* labels, std::optional<float> north);
+    // Hands the periods to the dial (MoletteManager::takePeriods; none: the
+    // dial is not touched), and gives view control its north when read.
+    void handToDialAndView(const std::vector<XElement>& epoques, std::optional<float> north);
 
     // The description's content path, for log lines ("POI1/Pano.xml").
     const std::string& source() const { return source_; }
@@ -68,8 +68,6 @@ private:
     void facesDone();
 
     std::string source_;
-    // Where each period label of the last Refresh comes from.
-    std::vector<engine::Origin> labelOrigins_;
     std::string facesArchive_;  // "poi_2", for log lines
     engine::BackgroundLoad faces_;
     std::vector<engine::AssetRef<engine::Texture>> arrived_;  // of the period being decoded

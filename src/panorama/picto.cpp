@@ -1,5 +1,6 @@
 #include "panorama/picto.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/change_ui_look.h"
 #include "core/media_record.h"
@@ -10,28 +11,11 @@
 
 namespace Kovra {
 
-std::string bracketsToMarkup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
-}
-
-std::string trimmed(std::string_view s) {
-    constexpr std::string_view kSpace = " \t\r\n\f\v";
-    const std::size_t first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(kSpace) - first + 1));
-}
-
 void Picto::loadDiapoInfos(Media& m, const XElement& diaporama, const std::vector<std::string>& tags) {
     for (const XElement& image : XMLfunctions::GetChildsElements(diaporama, "image", tags)) {
         auto text = [&](std::string_view child) {
             const XElement e = XMLfunctions::GetFirstChildElement(image, child, tags);
-            return e ? trimmed(e.value()) : std::string();
+            return e ? trimmedText(e.value()) : std::string();
         };
         m.infos.imageTitles.push_back(text("titre"));
         m.infos.imageLegendes.push_back(text("legende"));

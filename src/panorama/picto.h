@@ -19,11 +19,6 @@ struct Media;
 
 namespace Kovra {
 
-// A content text with "[" and "]" turned into "<" and ">" of the rich-text markup.
-std::string bracketsToMarkup(std::string text);
-// The text without the white space around it.
-std::string trimmed(std::string_view text);
-
 class Picto : public engine::Behaviour, public engine::TapHandler, public PictoIdentity {
 public:
     // Media number from the element's "id"; -1 means none.

@@ -1,5 +1,6 @@
 #include "panorama/picto_3d_object.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
@@ -42,7 +43,7 @@ void Picto3DObject::onTap(engine::PointerEvent&) {
 void Picto3DObject::openModel(const XElement& root) {
     const std::string where = pictoWithXML.empty() ? "picto " + object().name : pictoWithXML;
     const XElement bundle = XMLfunctions::GetFirstChildElement(root, "assetbundle", activeTags());
-    const std::string name = bundle ? trimmed(bundle.value()) : std::string();
+    const std::string name = bundle ? trimmedText(bundle.value()) : std::string();
     if (name.empty()) {
         engine::log::error("panorama: the 3D object of " + where +
                            " names no \"assetbundle\"; nothing is opened");

@@ -1,5 +1,6 @@
 #include "panorama/picto_audio.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
@@ -27,7 +28,7 @@ void PictoAudio::init() {
     if (const XElement a = XMLfunctions::GetFirstChildElement(root, "assetbundle", tags))
         media->audioName = a.value();
     if (const XElement t = XMLfunctions::GetFirstChildElement(root, "titre", tags))
-        media->audioTitle = bracketsToMarkup(t.value());
+        media->audioTitle = contentMarkup(t.value());
     if (const XElement d = XMLfunctions::GetFirstChildElement(root, "diaporama", tags)) {
         media->infos = ImageInfos{};
         media->diapoAsset = d.attribute("assetbundle").value_or("");
@@ -36,7 +37,7 @@ void PictoAudio::init() {
         media->diapoAsset = "";
     }
     if (const XElement x = XMLfunctions::GetFirstChildElement(root, "Text", tags))
-        media->texte = bracketsToMarkup(trimmed(x.value()));
+        media->texte = contentMarkup(trimmedText(x.value()));
 
     PictoManagerOld* player = object().getComponent<PictoManagerOld>();
     if (!player) {
@@ -56,7 +57,7 @@ void PictoAudio::bind() { engine::Registry::add<PictoAudio>("PictoAudio", "Picto
 void PictoCartel::onTap(engine::PointerEvent&) {
     using Kovra::notAvailable;
     if (Kovra::TextPanel* panel = Kovra::textPanelFor("the label", "PictoCartel", *this))
-        panel->setCartelText(Kovra::bracketsToMarkup(cartelText));
+        panel->setCartelText(Kovra::contentMarkup(cartelText));
     if (UiHub* hub = Kovra::uiHubFor("the label", "PictoCartel", *this)) hub->ShowCartelText();
     if (audioBundle.empty()) return;
 
@@ -77,7 +78,7 @@ void PictoCartel::onTap(engine::PointerEvent&) {
     auto media = std::make_shared<Media>();
     media->mediaType = PictoOld::Type::AUDIO;
     media->audioName = audioBundle;
-    media->audioTitle = Kovra::bracketsToMarkup(cartelText);
+    media->audioTitle = Kovra::contentMarkup(cartelText);
     LegacyPlayer::currentPlayingMedia = media;
     if (!Data360Manager::gearBuild)
         if (Data360Manager* globals = Data360Manager::instance.get())

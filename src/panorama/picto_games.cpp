@@ -1,5 +1,6 @@
 #include "panorama/picto_games.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
@@ -99,7 +100,7 @@ void PictoJeux::consigne(bool logged) {
     if (logged) engine::log::info("setting consigne");
     ConsigneJeu* panel = ConsigneJeu::instance.get();
     if (engine::RichText* label = panel ? panel->consigne.get() : nullptr)
-        label->text = bracketsToMarkup(text.value());
+        label->text = contentMarkup(text.value());
     else
         engine::log::info(
             "panorama: this scene has no game instruction panel (ConsigneJeu): the instruction is "

@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value.h"
@@ -250,6 +251,10 @@ void PictoManager::PlacePictoStatic(engine::Transform& t, const XElement& media)
 }
 
 void PictoManager::bind() {
+    using engine::RunState;
+    RunState::add(pictos);
+    RunState::add(pictoAsset);
+    RunState::add(instance);
     engine::Registry::add<PictoManager>("PictoManager", "XMLObject").op("Refresh", &PictoManager::Refresh);
 }
 

@@ -1,5 +1,6 @@
 #include "panorama/picto_media.h"
 
+#include "content/content_text.h"
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
 #include "core/ui_hub.h"
@@ -90,13 +91,13 @@ void PictoText::init() {
     content_ = root;
     const std::vector<std::string> tags = activeTags();
     const XElement text = XMLfunctions::GetFirstChildElement(root, "Text", tags);
-    pictoText = bracketsToMarkup(text ? text.value() : root.value());
+    pictoText = contentMarkup(text ? text.value() : root.value());
     hasText_ = bool(text);
     fullscreen_ = bool(XMLfunctions::GetFirstChildElement(root, "fullscreen", tags));
     hasDiapo_ = bool(XMLfunctions::GetFirstChildElement(root, "Diapo", tags));
     const XElement title = XMLfunctions::GetFirstChildElement(root, "Titre", tags);
     hasTitle_ = bool(title);
-    if (title) title_ = bracketsToMarkup(title.value());
+    if (title) title_ = contentMarkup(title.value());
     description_ = _xmlFile;
 }
 

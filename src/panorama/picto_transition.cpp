@@ -2,9 +2,9 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
-#include "panorama/smooth_damp.h"
 #include "panorama/switch360.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/time.h"
 
@@ -75,7 +75,7 @@ engine::Sequence PictoTransition::updateBlend(std::int32_t epoque) {
         float i = 0;
         while (i < 0.99f) {
             engine::log::debug("blend is " + shortNumber(i));
-            i = smooth::damp(i, 1, r, kSmoothTime, engine::Time::deltaTime());
+            i = engine::smoothDamp(i, 1, r, kSmoothTime, engine::Time::deltaTime());
             blend(i);
             co_await engine::nextFrame();
         }
@@ -88,7 +88,7 @@ engine::Sequence PictoTransition::updateBlend(std::int32_t epoque) {
         float i = 1;
         while (i > 0.01f) {
             engine::log::debug("blend is " + shortNumber(i));
-            i = smooth::damp(i, 0, r, kSmoothTime, engine::Time::deltaTime());
+            i = engine::smoothDamp(i, 0, r, kSmoothTime, engine::Time::deltaTime());
             blend(i);
             co_await engine::nextFrame();
         }

@@ -1,6 +1,7 @@
 #include "panorama/sprite_scaler.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 
 namespace Kovra {
 
@@ -11,6 +12,7 @@ void SpriteScaler::onCreate() {
 }
 
 void SpriteScaler::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<SpriteScaler>("SpriteScaler")
         .field("initialDistanceToCamera", &SpriteScaler::initialDistanceToCamera);
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/value.h"
 
 namespace Kovra {
@@ -127,6 +128,7 @@ bool Switch360::isFaceName(std::string_view textureName) {
 }
 
 void Switch360::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<Switch360>("Switch360", "Behaviour")
         .field("cubemaps", &Switch360::cubemaps)
         .op("UpdateBlend", &Switch360::UpdateBlend)

@@ -6,12 +6,13 @@
 // tutorial's screens are tag-reactive objects that follow these tags; a
 // gesture made before its turn counts for nothing.
 
+#include "panorama/touch_rules.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
 #include <cstdint>
 
-class Tutoriel : public engine::Behaviour {
+class Tutoriel : public engine::Behaviour, public touch_rules::TouchReader {
 public:
     static constexpr const char* kStep1 = "tuto360_step1";
     static constexpr const char* kStep2 = "tuto360_step2";
@@ -26,22 +27,11 @@ public:
     static engine::Vec2 pointer_Pos;
     static std::int32_t pointerID;
 
-    std::int32_t NB_Touch = 0;
-    bool beginTouch = false;
-    bool hasMoved = false;
-    float touchDeltaTime = 0;
-    engine::Vec2 StartPos{};
-    engine::Vec2 Pointer_pos{};
-    engine::Vec2 Direction{};
-    float prevPinchDistance = 0;
-    float currentPinchDistance = 0;
-
     void onFrame() override;
-    engine::Vec2 GetPointerPos() const { return Pointer_pos; }
 
     static void bind();
 
 private:
-    void moveStep();
-    void pinchStep();
+    void moveStep(const Frame& touches);
+    void pinchStep(const Frame& touches);
 };

@@ -1,7 +1,5 @@
 #include "stats/atomic_file.h"
 
-#include "platform/engine/gcc_warnings.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -76,11 +74,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     // too. A failure here leaves a complete file (old or new), so it is not an
     // error of the save.
     std::string folder = std::filesystem::path(path).parent_path().string();
-    // GCC 12: assigning the literal reports an overlapping copy of more than
-    // PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-    VESTIGE_GCC_IGNORE("-Wrestrict");
     if (folder.empty()) folder = ".";
-    VESTIGE_GCC_IGNORE_END;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

@@ -2,11 +2,13 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 
 engine::Ref<StatsConsole> StatsConsole::instance;
 
 void StatsConsole::bind() {
+    engine::RunState::add(instance);
     engine::Registry::add<StatsConsole>("StatsConsole").field("console", &StatsConsole::console);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
@@ -23,6 +24,7 @@ constexpr int kLongestSaveDelay = 60;
 }  // namespace
 
 void StatsManager::bind() {
+    engine::RunState::add(instance);
     // addTagStats is left out on purpose: records come from the tag store only.
     engine::Registry::add<StatsManager>("StatsManager", "Behaviour")
         .op("Save", &StatsManager::Save)

@@ -3,6 +3,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/net/ftp_batch.h"
@@ -19,6 +20,7 @@
 engine::Ref<upload_to_ftp> upload_to_ftp::instance;
 
 void upload_to_ftp::bind() {
+    engine::RunState::add(instance);
     // FTPPassword stays settable for completeness, but deployments give it in
     // the settings file or the environment, never in a scene.
     engine::Registry::add<upload_to_ftp>("upload_to_ftp", "Behaviour")

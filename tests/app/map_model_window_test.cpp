@@ -8,6 +8,7 @@
 
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
+#include "content_harness.h"
 #include "gl_test_context.h"
 #include "map/geoloc_manager.h"
 #include "map/map_controller.h"
@@ -34,16 +35,6 @@ using engine::render::testing::pixelAt;
 using engine::render::testing::Rgba;
 using engine::testing::Harness;
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-}
-
 bool same(Rgba a, Rgba b, int tolerance = 4) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -59,22 +50,17 @@ protected:
         GlTest::SetUp();
         if (HasFatalFailure()) return;
         vestige::registerAllTypes();
-        resetStatics();
         Harness::Options o;
         o.width = kW;
         o.height = kH;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        h_ = vestige::testing::demoHarness(o);
         renderer_ = std::make_unique<engine::render::Renderer>();
         ASSERT_TRUE(renderer_->valid());
     }
     void TearDown() override {
         renderer_.reset();
         h_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
     }
     std::vector<std::uint8_t> draw() {
         target_.resize(kW, kH);

@@ -9,13 +9,14 @@
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
 #include "panorama/mouse_look.h"
-#include "platform/assets/assets.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/event_system.h"
 #include "platform/xr/xr.h"
+
+#include "content_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ namespace {
 
 using engine::Vec2;
 using engine::testing::Harness;
-
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    MouseLook::poiRotation = 0;
-    engine::xr::XR::reset();
-}
 
 // A demo panorama entered as a visitor does: home screen, map, POI button.
 class Panorama : public ::testing::Test {
@@ -44,11 +37,8 @@ protected:
 
     void enter(int poi) {
         vestige::registerAllTypes();
-        resetStatics();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();  // content: assets, as the guide resolves them
+        engine::xr::XR::reset();
+        h_ = vestige::testing::demoHarness();
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
         if (poi == 3) {
@@ -68,7 +58,7 @@ protected:
     }
     void TearDown() override {
         h_.reset();
-        resetStatics();
+        engine::xr::XR::reset();
     }
 
     bool frameSoon() { return h_->engine().wakeState().frameSoon; }

@@ -3,6 +3,7 @@
 // expects, so that content which only says in the log that it is broken does
 // not pass.
 #include "platform/engine/log.h"
+#include "platform/engine/tour_commands.h"
 #include "platform/headless/harness.h"
 #include "platform/headless/tour.h"
 
@@ -32,14 +33,15 @@ const char* kBroken = R"(<scene name="S"><object name="A"><NoSuchComponent/></ob
 TEST_P(TourErrors, AnErrorNobodyExpectsFailsTheTour) {
     const ErrorCase& c = GetParam();
     engine::testing::Harness h;
-    Tour::addCommand("log-error", [](const std::vector<std::string>& a, std::string&) {
-        engine::log::error(a.empty() ? "something broke" : a[0]);
+    engine::TourCommands::add("log-error", {"[\"text\"]"}, "logs an error line", [](engine::TourLine& line) {
+        engine::log::error(line.args.empty() ? "something broke" : line.args[0]);
         return true;
     });
     h.loadSceneText(c.scene);
     EXPECT_EQ(Tour::runText(c.script, "t.tour", h.input()), c.passes);
     EXPECT_EQ(h.logged("Tour t.tour: an error was logged that no expect-log of the script expects"),
               !c.passes);
+    engine::TourCommands::remove("log-error");
 }
 
 INSTANTIATE_TEST_SUITE_P(

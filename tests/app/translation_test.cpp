@@ -13,6 +13,7 @@
 // the other languages show.
 #include "app/app.h"
 
+#include "content/content_text.h"
 #include "content/translation_check.h"
 #include "core/content_files.h"
 #include "core/custom_scene_manager.h"
@@ -25,7 +26,6 @@
 #include "map/map_controller.h"
 #include "map/map_manager.h"
 #include "map/geoloc_manager.h"
-#include "media/content_text.h"
 #include "media/on_click_functions.h"
 #include "panorama/input_manager.h"
 #include "panorama/molette_manager.h"
@@ -41,6 +41,8 @@
 #include "platform/headless/harness.h"
 #include "platform/ui/text.h"
 #include "platform/xr/xr.h"
+
+#include "content_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +63,6 @@ using Kovra::translation::chosenFor;
 using Kovra::translation::hasWords;
 
 const std::vector<std::string> kLanguages{"FR", "EN", "DE"};
-
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    LegacyPlayer::resetStatics();
-    OnClickFunctions::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-    MouseLook::poiRotation = 0;
-    engine::xr::XR::reset();
-}
 
 // ---------------------------------------------------------------- texts
 
@@ -156,7 +144,7 @@ struct Shown {
 // A place in the content folder as its authors name it ("scenes/Pano360.scene.xml:12").
 std::string placeOf(const engine::Origin& o) {
     std::string place = o.place();
-    const std::string folder = std::string(VESTIGE_DEMO_CONTENT_DIR) + "/";
+    const std::string folder = vestige::testing::demoContentDir() + "/";
     if (place.starts_with(folder)) place.erase(0, folder.size());
     return place;
 }
@@ -200,15 +188,12 @@ public:
     Walk(const std::string& langue, const ContentIndex& index) : langue_(langue), index_(index) {}
 
     Screens run() {
-        resetStatics();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        engine::xr::XR::reset();
+        h_ = vestige::testing::demoHarness();
         visit();
         h_.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
+        engine::xr::XR::reset();
         return std::move(screens_);
     }
 
@@ -427,8 +412,8 @@ private:
 
 TEST(Translation, EveryTextOfTheDemoVisitIsInTheVisitorsLanguage) {
     vestige::registerAllTypes();
-    engine::Settings::set("content_dir", VESTIGE_DEMO_CONTENT_DIR);
-    const ContentIndex index(VESTIGE_DEMO_CONTENT_DIR);
+    engine::Settings::set("content_dir", vestige::testing::demoContentDir());
+    const ContentIndex index(vestige::testing::demoContentDir());
 
     std::map<std::string, Screens> walks;
     for (const std::string& langue : kLanguages) {

@@ -5,6 +5,7 @@
 #include "app/backends.h"
 
 #include "platform/engine/log.h"
+#include "demo_content.h"
 #include "temp_dir.h"
 
 #include <SDL.h>
@@ -28,7 +29,7 @@ TEST(WindowQuit, CtrlQSavesTheStatisticsAndEndsTheRun) {
     engine::log::setConsole(false);
     vestige::testing::TempDir data;
     vestige::StartOptions o;
-    o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
+    o.contentDir = vestige::testing::demoContentDir();
     o.dataDir = data.path();
     ASSERT_TRUE(vestige::configure(o));
 

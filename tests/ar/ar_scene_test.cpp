@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/vision/camera.h"
 #include "platform/vision/synthetic.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,7 @@ protected:
         const auto png = encodePng(target_);
         std::filesystem::create_directories(content_.path() + "/ar");
         vestige::testing::writeFile(content_.file("ar/panel.png"), std::string(png.begin(), png.end()));
-        engine::testing::Harness::Options o;
-        o.contentDir = content_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
+        harness_ = vestige::testing::contentHarness(content_.path());
         registerArTypes();
         Vision::setWaitForResults(true);
         engine::Scenes::addSource("SCENE_RECONNAISSANCE", kArScene);

@@ -23,7 +23,6 @@ class CircuitList : public ContentScene {
 protected:
     void SetUp() override {
         ContentScene::SetUp();
-        CircuitListParser::resetStatics();
         catalogue = std::make_shared<ListData>();
         catalogue->CircuitList = {
             Circuit(1, "Visite", 3, "fr.png", "fr.zip", "Français", true, "FR"),
@@ -31,10 +30,6 @@ protected:
             Circuit(9, "Ancien", 1, "", "", "", true, "FR"),
         };
         CircuitListParser::myListData = engine::AssetRef<ListData>(catalogue);
-    }
-    void TearDown() override {
-        CircuitListParser::resetStatics();
-        ContentScene::TearDown();
     }
     std::shared_ptr<ListData> catalogue;
 };

@@ -29,8 +29,6 @@ class LanguageScreen : public ContentScene {
 protected:
     void SetUp() override {
         ContentScene::SetUp();
-        LanguageSelection::selectedLanguage.reset();
-        CircuitListParser::resetStatics();
         auto list = std::make_shared<ListData>();
         list->currentLanguage = "FR";
         list->CircuitList = {
@@ -82,11 +80,6 @@ protected:
             buttons[code] = s;
         }
         frames(2);
-    }
-    void TearDown() override {
-        LanguageSelection::selectedLanguage.reset();
-        CircuitListParser::resetStatics();
-        ContentScene::TearDown();
     }
     Color background(const std::string& code) {
         return buttons[code]->object().getComponent<engine::Image>()->color;

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the core's tests: a headless engine with the core's types
-// registered, fresh shared statics, and a small watcher component that records
-// its refreshes.
+// registered (the harness starts and ends with fresh run-wide values), and a small watcher component that
+// records its refreshes.
 
 #include "core/data360_manager.h"
 #include "core/register_core_types.h"
@@ -65,21 +65,11 @@ struct FakeStats {
 
 using FakeUiHub = vestige::testing::FakeUiHub;
 
-inline void resetCoreStatics() {
-    Data360Manager::resetStatics();
-    UiHub::serving = nullptr;
-}
-
 class CoreTest : public ::testing::Test {
 protected:
     explicit CoreTest(engine::testing::Harness::Options options = {})
         : harness_(std::make_unique<engine::testing::Harness>(std::move(options))) {
         registerCoreTypes();
-        resetCoreStatics();
-    }
-    ~CoreTest() override {
-        harness_.reset();
-        resetCoreStatics();
     }
 
     engine::testing::Harness& h() { return *harness_; }

@@ -25,6 +25,7 @@
 #include "stats/stats_manager.h"
 #include "stats/upload_to_ftp.h"
 #include "ftp_test_server.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,6 @@ protected:
     void SetUp() override {
         registerCoreTypes();
         registerDeviceTypes();
-        Data360Manager::resetStatics();
         Device::useHeadless();
         stats::setClock(
             [this] { return stats::addSeconds(start, static_cast<long long>(h.engine().time().time)); });
@@ -73,7 +73,6 @@ protected:
     void TearDown() override {
         stats::setClock({});
         Device::useHeadless();
-        Data360Manager::resetStatics();
     }
 
     // Records of the current statistics file without their time stamps.
@@ -85,12 +84,7 @@ protected:
             out.push_back(lines[i].substr(0, lines[i].size() - 20));
         return out;
     }
-    int countLogged(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : engine::log::captured())
-            if (l.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    int countLogged(const std::string& text) const { return vestige::testing::countLogged(text); }
     engine::InputState& in() { return h.engine().input(); }
 
     Harness h;

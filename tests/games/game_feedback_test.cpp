@@ -46,10 +46,7 @@ protected:
         ASSERT_TRUE(harness_->loadSceneText(kScene));
         harness_->frames(1);
     }
-    void TearDown() override {
-        harness_.reset();
-        ScoreManager::instance = nullptr;
-    }
+    void TearDown() override { harness_.reset(); }
     std::unique_ptr<engine::testing::Harness> harness_;
 };
 

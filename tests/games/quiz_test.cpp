@@ -87,8 +87,6 @@ class Quiz : public mediatest::MediaScene {
 protected:
     void SetUp() override {
         MediaScene::SetUp();
-        OnClickFunctions::resetStatics();
-        LegacyPlayer::resetStatics();
         registerGamesTypes();
         write("ui/answer.prefab", kAnswerButton);
         std::vector<engine::assets::ArchiveEntry> pictures;
@@ -101,12 +99,6 @@ protected:
         ASSERT_NE(quiz_, nullptr);
         ASSERT_NE(ScoreManager::instance.get(), nullptr);
         engine::log::clearCapture();
-    }
-    void TearDown() override {
-        LegacyPlayer::resetStatics();
-        MediaScene::TearDown();
-        ScoreManager::instance = nullptr;
-        OnClickFunctions::resetStatics();
     }
     // Makes a media record with these questions the current one.
     void current(std::vector<Quizz> questions) {

@@ -39,8 +39,6 @@ constexpr float kFrame = 1.0f / 60;
 class GazeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        PointerManager::time = PointerManager::kDwell;
         bToggles_ = 0;
         engine::testing::Harness::Options o;
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -69,10 +67,7 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Data360Manager::resetStatics();
         engine::xr::XR::reset();
-        PointerManager::time = PointerManager::kDwell;
     }
 
     engine::SceneObject* find(const std::string& path) { return engine::testing::findPath(path); }

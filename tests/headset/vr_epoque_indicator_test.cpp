@@ -22,7 +22,6 @@ using engine::Vec3;
 class IndicatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
         harness_ = std::make_unique<engine::testing::Harness>(engine::testing::Harness::Options{});
         registerHeadsetTypes();
         ASSERT_TRUE(harness_->loadSceneText(R"(<scene name="SCENE_360_VR">
@@ -34,10 +33,7 @@ protected:
         indicator_ = &engine::testing::findPath("Indicator")->transform();
         group_ = engine::testing::findPath("Up")->getComponent<engine::CanvasGroup>();
     }
-    void TearDown() override {
-        harness_.reset();
-        Data360Manager::resetStatics();
-    }
+    void TearDown() override { harness_.reset(); }
 
     std::unique_ptr<engine::testing::Harness> harness_;
     engine::Transform* camera_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/text.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,11 @@ namespace {
 class VRMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerHeadsetTypes();
     }
-    void TearDown() override {
-        harness_.reset();
-        Kovra::TagManager::instance.reset();
-        VRMenuManager::instance.reset();
-        Data360Manager::resetStatics();
-    }
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void TearDown() override { harness_.reset(); }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // The menu with buttons for POIs 1 to 4 and one button without a label.
     void openMenu() {
         ASSERT_TRUE(harness_->loadSceneText(R"(<scene name="VR menu">

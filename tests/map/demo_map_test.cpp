@@ -22,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/rect_transform_utility.h"
 
+#include "content_harness.h"
 #include "fake_gpsd.h"
 #include "temp_dir.h"
 
@@ -39,33 +40,17 @@ namespace {
 
 using engine::testing::Harness;
 
-void resetStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    Kovra::Map_Manager::resetStatics();
-    Kovra::Map_Controller::resetStatics();
-    Kovra::Geoloc_Manager::Spotted = false;
-    Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-}
-
 class DemoMap : public ::testing::Test {
 protected:
     void SetUp() override {
         vestige::registerAllTypes();
-        resetStatics();
-        Harness::Options o;
-        o.contentDir = VESTIGE_DEMO_CONTENT_DIR;
-        h_ = std::make_unique<Harness>(o);
-        engine::assets::install();
+        h_ = vestige::testing::demoHarness();
         ASSERT_TRUE(h_->loadScene("SCENE_ACCUEIL"));
         h_->frames(3);
     }
     void TearDown() override {
         h_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
     }
     // Into the map from the home screen: a flag offers the choice of the
     // visit, whose buttons open the map (French for the guided visit, German
@@ -149,7 +134,7 @@ TEST_F(DemoMap, TheVisitorOnAPlaceStandsOnItsButton) {
 // pin, and all stay on the plan.
 TEST_F(DemoMap, EachPinShowsThePlacesNameInTheVisitLanguageClearOfTheOthers) {
     pugi::xml_document plan;
-    ASSERT_TRUE(plan.load_file((std::string(VESTIGE_DEMO_CONTENT_DIR) + "/plan.xml").c_str()));
+    ASSERT_TRUE(plan.load_file((vestige::testing::demoContentDir() + "/plan.xml").c_str()));
     engine::text::FontLibrary& fonts = engine::text::FontLibrary::shared();
     for (const std::string langue : {"FR", "EN", "DE"}) {
         SCOPED_TRACE(langue);

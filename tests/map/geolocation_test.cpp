@@ -14,6 +14,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/register_ui_types.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,23 +45,14 @@ double turn(double a, double b) { return std::remainder(a - b, 360.0); }
 class Geolocation : public ::testing::Test {
 protected:
     void SetUp() override {
-        Geoloc_Manager::resetStatics();
-        Kovra::Map_Manager::UserMapPos = {0, 0};
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMapTypes();
         engine::registerUiTypes();
     }
-    void TearDown() override {
-        harness_.reset();
-        Geoloc_Manager::resetStatics();
-        Kovra::Map_Manager::UserMapPos = {0, 0};
-    }
+    void TearDown() override { harness_.reset(); }
     engine::testing::Harness& h() { return *harness_; }
     static int count(const std::string& text) {
-        int n = 0;
-        for (const auto& l : engine::log::captured())
-            if (l.text == text) ++n;
-        return n;
+        return vestige::testing::countLogged([&](const engine::log::Line& l) { return l.text == text; });
     }
     std::unique_ptr<engine::testing::Harness> harness_;
 };

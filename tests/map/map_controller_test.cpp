@@ -215,11 +215,16 @@ TEST_F(MapScene, ThePeriodNamesGoToTheDial) {
         </object>
       </object>)"));
     h().frames(2);
-    std::vector<std::string> labels;
-    for (const auto& b : engine::testing::findPath("DialCanvas/Dial/Buttons")->children())
-        labels.push_back(b->getComponentInChildren<engine::RichText>(true)->text);
+    std::vector<std::string> labels, origins;
+    for (const auto& b : engine::testing::findPath("DialCanvas/Dial/Buttons")->children()) {
+        const engine::RichText* label = b->getComponentInChildren<engine::RichText>(true);
+        labels.push_back(label->text);
+        origins.push_back(label->textOrigin() ? label->textOrigin()->place() : "code");
+    }
     // Each placed first among its siblings: the last period comes first.
     EXPECT_EQ(labels, (std::vector<std::string>{"Aujourd'hui", "<b>Moyen Âge</b>", "Antiquité"}));
+    // As the panorama's, each label keeps the place of its "epoque" element.
+    EXPECT_EQ(origins, (std::vector<std::string>(3, "plan.xml:2")));
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "panorama/molette_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/shader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +57,8 @@ inline std::string solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::u
 class MapScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMapTypes();
-        engine::assets::install();
         engine::Shaders::registerShader(Kovra::ChangeMap::kShader, 2000);
         write("map.png", solidPng(64, 64, 90, 140, 80));
         for (int p = 1; p <= 3; ++p)
@@ -77,29 +72,12 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        resetStatics();
-    }
-    // The map's shared values, as a fresh run has them.
-    static void resetStatics() {
-        Data360Manager::resetStatics();
-        Kovra::Map_Manager::resetStatics();
-        Kovra::Map_Controller::resetStatics();
-        Input_Manager::resetStatics();
-        MoletteManager::resetStatics();
-        Kovra::Geoloc_Manager::Currend_coord = {0, 0};
-        Kovra::Geoloc_Manager::Spotted = false;
-        Kovra::ChangeMap::SwitchIsRunning = false;
     }
 
     engine::testing::Harness& h() { return *harness_; }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
 
     // The map scene with `controller` as the Map_Controller's attributes and
     // `extra` objects at the root; the mode is set before the first frame.

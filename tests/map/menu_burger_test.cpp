@@ -7,12 +7,12 @@
 #include "map/register_map_types.h"
 #include "panorama/picto_3d_object.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/text.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +48,7 @@ protected:
         std::filesystem::create_directories(dir_.path() + "/ui");
         vestige::testing::writeFile(dir_.file("ui/menu_button.prefab"), kButton);
         vestige::testing::writeFile(dir_.file("plan.xml"), kPlan);
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
-        engine::assets::install();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMapTypes();
         ASSERT_TRUE(harness_->loadSceneText(R"(<scene name="SCENE_PLAN">
           <object name="Managers"><TagManager/></object>
@@ -87,7 +83,6 @@ protected:
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
     }
     vestige::testing::TempDir dir_;
@@ -137,7 +132,6 @@ TEST_F(PoiMenu, TheScaleModelEntryInEnglishForAnyOtherLanguage) {
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list.back().label, "THE PRIORY CHURCH IN 3D") << langue;
         harness_.reset();
-        Kovra::TagManager::instance.reset();
     }
 }
 
@@ -162,7 +156,6 @@ TEST_F(PoiMenu, TheScaleModelEntryTakesItsNameFromTheModelsDescription) {
         ASSERT_TRUE(named);
         EXPECT_EQ(named->place(), "POI1/Maquette.xml:" + std::to_string(line));
         harness_.reset();
-        Kovra::TagManager::instance.reset();
     }
 }
 

@@ -69,11 +69,6 @@ constexpr const char* kScene = R"(<scene name="SCENE_PLAN">
 class ArrivalPrompt : public ::testing::Test {
 protected:
     void SetUp() override {
-        Geoloc_Manager::resetStatics();
-        PopupPOIWardController::resetStatics();
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        UiHub::serving = nullptr;
         engine::AnimatorController::clearCache();
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMapTypes();
@@ -91,14 +86,7 @@ protected:
         walkTo(100);
         h().frames(2);
     }
-    void TearDown() override {
-        harness_.reset();
-        Geoloc_Manager::resetStatics();
-        PopupPOIWardController::resetStatics();
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        UiHub::serving = nullptr;
-    }
+    void TearDown() override { harness_.reset(); }
     engine::testing::Harness& h() { return *harness_; }
 
     // The visitor `metres` east of POI 2. East, because a float longitude holds

@@ -46,7 +46,6 @@ TEST(TourPath, SnapsWithinTheDistanceAndOnlyThen) {
 TEST(TourPath, TheScaleComesFromTheReferencePlaces) {
     engine::testing::Harness h;
     registerMapTypes();
-    Map_Manager::resetStatics();
     auto data = std::make_shared<MapData>();
     data->LatitudeLongitudeMin = {0, 0};
     data->LatitudeLongitudeMax = {0, 0.01f};  // about 1112 m along the equator
@@ -66,7 +65,6 @@ TEST(TourPath, TheScaleComesFromTheReferencePlaces) {
     plain.CalculDistanceAB();
     EXPECT_EQ(Map_Manager::MinDistFromRouteToSnapPXRatio, 0);
     EXPECT_TRUE(h.logged("the two reference places are at the same position"));
-    Map_Manager::resetStatics();
 }
 
 class VisitorOnMap : public maptest::MapScene {};

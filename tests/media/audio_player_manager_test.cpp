@@ -6,10 +6,11 @@
 #include "media/audio_player_manager.h"
 #include "media/register_media_types.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
 
@@ -24,18 +25,13 @@ namespace {
 class AudioLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
         player_ = engine::SceneObject::create("AudioPlayer")->addComponent<AudioPlayerManager>();
     }
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
     // The archive "audio/" + archive holding one sound entry.
     void writeAudio(const std::string& archive, const std::string& entry) {
@@ -43,10 +39,7 @@ protected:
                                                  {{entry, vestige::testing::wavBytes()}}));
     }
     static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level == engine::log::Level::Error) out.push_back(l.text);
-        return out;
+        return vestige::testing::loggedAtLeast(engine::log::Level::Error);
     }
 
     vestige::testing::TempDir dir_;

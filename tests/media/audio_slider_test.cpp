@@ -8,6 +8,7 @@
 #include "content/xml_functions.h"
 #include "core/data360_manager.h"
 #include "core/legacy_player.h"
+#include "content_harness.h"
 #include "fake_ui_hub.h"
 #include "media/audio.h"
 #include "media/audio_player_manager.h"
@@ -17,7 +18,6 @@
 #include "media/register_media_types.h"
 #include "media/video_player_manager.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
@@ -27,6 +27,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 #include "wav_bytes.h"
 
@@ -44,13 +45,7 @@ using engine::SceneObject;
 class AudioBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        LegacyPlayer::resetStatics();
-        AudioSlider::isMediaSliderDragging = false;
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
 
         auto* hub = SceneObject::create("Globals")->addComponent<Data360Manager>();
@@ -70,9 +65,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        LegacyPlayer::resetStatics();
-        Data360Manager::resetStatics();
-        AudioSlider::isMediaSliderDragging = false;
     }
     engine::testing::Harness& h() { return *harness_; }
 
@@ -88,12 +80,7 @@ protected:
         source_->play();
         return media;
     }
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> errors() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;
@@ -391,7 +378,6 @@ TEST_F(PlayerBar, BadSoundsAreOneLineNamingTheFileAndThePanelStaysUsable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.track);
         hub_->requests.clear();
-        LegacyPlayer::resetStatics();
         source_->stop();
         enterPoi(c.track);
         engine::log::clearCapture();

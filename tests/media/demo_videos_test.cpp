@@ -3,6 +3,7 @@
 // languages, which the engine's reader takes.
 #include "platform/video/subtitles.h"
 #include "platform/video/video_clip.h"
+#include "demo_content.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+const std::string kContent = vestige::testing::demoContentDir();
 
 TEST(DemoVideos, EveryVideoNamedHasItsFileAndItsSubtitlesInEachLanguage) {
     std::set<std::string> names;

@@ -53,9 +53,6 @@ protected:
             engine::Registry::add<LabelStandIn>("PictoCartel", "Behaviour")
                 .field("cartelText", &LabelStandIn::cartelText)
                 .field("audioBundle", &LabelStandIn::audioBundle);
-        OnClickFunctions::resetStatics();
-        LegacyPlayer::resetStatics();
-        UiHub::serving = nullptr;
         ASSERT_TRUE(h().loadSceneText(R"(<scene name="Pano360">
           <object name="Managers"><TagManager/></object>
           <object name="EventSystem"><EventSystem/></object>
@@ -73,12 +70,7 @@ protected:
         ASSERT_NE(panel_, nullptr);
         ASSERT_NE(OnClickFunctions::instance.get(), nullptr);
     }
-    void TearDown() override {
-        LegacyPlayer::resetStatics();
-        OnClickFunctions::resetStatics();
-        UiHub::serving = nullptr;
-        MediaScene::TearDown();
-    }
+    void TearDown() override { MediaScene::TearDown(); }
     std::vector<std::string> fired(const std::string& path) const {
         return engine::testing::findPath(path)->getComponent<engine::Animator>()->firedTriggers();
     }

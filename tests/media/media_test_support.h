@@ -10,10 +10,11 @@
 #include "media/register_media_types.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,28 +39,17 @@ inline std::vector<std::uint8_t> picturePng(int width, int height) {
 class MediaScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
-        engine::assets::install();
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
     engine::testing::Harness& h() { return *harness_; }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // The archive "image/" + name with the picture `name`.png.
     void writePicture(const std::string& name, int width = 40, int height = 20) {
         std::filesystem::create_directories(dir_.file("image"));
@@ -76,12 +66,7 @@ protected:
     }
 
     // Error and warning lines logged since the last clear.
-    static std::vector<std::string> problems() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> problems() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;

@@ -92,10 +92,6 @@ const char* kScene = R"(
 class Hub : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        UiHub::serving = nullptr;
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMediaTypes();
         ASSERT_TRUE(harness_->loadSceneText(kScene));
@@ -103,13 +99,7 @@ protected:
         hub_ = OnClickFunctions::instance.get();
         ASSERT_NE(hub_, nullptr);
     }
-    void TearDown() override {
-        harness_.reset();
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        UiHub::serving = nullptr;
-    }
+    void TearDown() override { harness_.reset(); }
     engine::Animator& animator(const std::string& path) {
         return *harness_->find(path)->getComponent<engine::Animator>();
     }
@@ -226,7 +216,6 @@ TEST_F(Hub, ShowScoreAndShowAudioCanvasStillDoTheirFirstStepOnARepeatedTap) {
     harness_->frames(framesFor(0.4f));
     ASSERT_TRUE(harness_->tap("Canvas/Score"));
     EXPECT_EQ(fired().back(), "ShowScore");
-    LegacyPlayer::currentPlayingMedia.reset();
 }
 
 TEST_F(Hub, ClosingTheImagePanelHidesItAndItsLabelThenReleasesItsPicture) {
@@ -459,9 +448,6 @@ TEST_F(Hub, TheMapButtonReturnsToThePoiThatLedHereOnceThenGoesToTheMap) {
 }
 
 TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPoiOnce) {
-    Data360Manager::resetStatics();
-    OnClickFunctions::resetStatics();
-    UiHub::serving = nullptr;
     engine::testing::Harness h;
     registerMediaTypes();
     engine::Scenes::addSource("SCENE_PLAN", R"(<scene name="SCENE_PLAN"><object name="M"/></scene>)");
@@ -498,9 +484,6 @@ TEST(HubNavigation, ASecondMapPressGoesToTheMapAndThePlayfulModeGrantsTheFirstPo
     EXPECT_EQ(store->tagDictionary()["scene"], "SCENE_PLAN");
     h.frames(2);
     EXPECT_EQ(engine::Scenes::activeName(), "SCENE_PLAN");
-    OnClickFunctions::resetStatics();
-    Data360Manager::resetStatics();
-    UiHub::serving = nullptr;
 }
 
 // --- the map scene, the language flags and the mode switch ---
@@ -537,10 +520,6 @@ const char* kMapScene = R"(
 class MapHub : public Hub {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        UiHub::serving = nullptr;
         harness_ = std::make_unique<engine::testing::Harness>();
         registerMediaTypes();
         ASSERT_TRUE(harness_->loadSceneText(kMapScene));

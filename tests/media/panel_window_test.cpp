@@ -3,6 +3,7 @@
 // centre fills the rest, and the label's text written by the panel shows
 // inside the frame.
 
+#include "content_harness.h"
 #include "gl_test_context.h"
 #include "media/register_media_types.h"
 #include "media/text_panel.h"
@@ -10,7 +11,6 @@
 #include "core/data360_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/headless/harness.h"
 #include "platform/render/builtin_shaders.h"
@@ -33,15 +33,11 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.width = kW;
         o.height = kH;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path(), o);
         registerMediaTypes();
-        engine::assets::install();
         engine::render::registerBuiltinShaders();
         renderer_ = std::make_unique<engine::render::Renderer>();
         ASSERT_TRUE(renderer_->valid());
@@ -50,14 +46,8 @@ protected:
         renderer_.reset();
         harness_.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
-    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) { dir_.write(rel, bytes); }
     // A 32 x 32 frame: a red rim 8 texels wide round a blue centre.
     void writeFrame() {
         engine::image::Image img;

@@ -15,7 +15,6 @@
 #include "media/slideshow_carousel.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/headless/harness.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +49,7 @@ std::vector<std::uint8_t> png(int w, int h) {
 class Slideshows : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        Diapo::instance = nullptr;
-        UiHub::serving = nullptr;
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
-        engine::assets::install();  // "content:" references in scenes
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
         std::filesystem::create_directories(dir_.file("image"));
         std::filesystem::create_directories(dir_.file("Diapo"));
@@ -67,12 +58,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        LegacyPlayer::resetStatics();
-        Data360Manager::resetStatics();
-        OnClickFunctions::resetStatics();
-        SlideshowCarousel::resetStatics();
-        Diapo::instance = nullptr;
-        UiHub::serving = nullptr;
     }
     std::string tag(const std::string& key) {
         const std::string* v = TagManager::instance->tagDictionary().find(key);

@@ -16,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/video/mpv_video_backend.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -104,12 +105,7 @@ protected:
         return true;
     }
     engine::MpvVideoBackend& mpv() { return dynamic_cast<engine::MpvVideoBackend&>(video->backend()); }
-    static std::vector<std::string> problems() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> problems() { return vestige::testing::loggedProblems(); }
 
     engine::testing::Harness h;
     Kovra::TagManager* store = nullptr;

@@ -5,6 +5,7 @@
 // one line naming the file while the panel stays usable.
 #include "content/xml_functions.h"
 #include "core/tag_manager.h"
+#include "content_harness.h"
 #include "fake_ui_hub.h"
 #include "media/on_video_click.h"
 #include "media/player_video.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +55,7 @@ protected:
         for (const char* f : {"video/intro_DE.srt", "video/intro_FR.srt", "video/siege1_FR.srt",
                               "video/siege2_FR.srt", "video/siege3_FR.srt"})
             vestige::testing::writeFile(dir_.file(f), kSrt);
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerMediaTypes();
         store_ = SceneObject::create("Tags")->addComponent<Kovra::TagManager>();
         SceneObject* panel = SceneObject::create("VideoPanel");
@@ -80,12 +80,7 @@ protected:
     }
     engine::testing::Harness& h() { return *harness_; }
     const Calls& calls() { return dynamic_cast<RecordingVideoBackend&>(video_->backend()).calls(); }
-    static std::vector<std::string> problems() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    static std::vector<std::string> problems() { return vestige::testing::loggedProblems(); }
 
     vestige::testing::TempDir dir_;
     std::unique_ptr<engine::testing::Harness> harness_;

@@ -22,6 +22,7 @@
 #include "platform/headless/harness.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/pointer_events.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,6 @@ protected:
         engine::registerAssetTypes();
         engine::assets::install();  // archive: references in templates
         registerModelTypes();
-        Data360Manager::resetStatics();
-        Input_Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.contentDir = content_.path();
         harness_ = std::make_unique<engine::testing::Harness>(o);
@@ -75,8 +74,6 @@ protected:
     void TearDown() override {
         harness_.reset();
         engine::Assets::unloadEverything();
-        Input_Manager::resetStatics();
-        Data360Manager::resetStatics();
     }
     engine::testing::Harness& h() { return *harness_; }
 
@@ -95,12 +92,7 @@ protected:
         p->onTap(e);
         h().frames(1);
     }
-    std::vector<std::string> errors() const {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level >= engine::log::Level::Warning) out.push_back(l.text);
-        return out;
-    }
+    std::vector<std::string> errors() const { return vestige::testing::loggedProblems(); }
     bool panoramaUntouched() const {
         return camera_->skyMaterial.get() == sky_.get() &&
                camera_->object().getComponent<MouseLook>()->enabled();

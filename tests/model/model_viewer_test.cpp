@@ -35,15 +35,9 @@ class ModelTest : public ::testing::Test {
 protected:
     ModelTest() {
         registerModelTypes();
-        Data360Manager::resetStatics();
-        Input_Manager::resetStatics();
         harness_ = std::make_unique<engine::testing::Harness>();
     }
-    ~ModelTest() override {
-        harness_.reset();
-        Input_Manager::resetStatics();
-        Data360Manager::resetStatics();
-    }
+    ~ModelTest() override { harness_.reset(); }
     engine::testing::Harness& h() { return *harness_; }
     std::unique_ptr<engine::testing::Harness> harness_;
 };

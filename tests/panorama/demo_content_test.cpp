@@ -6,6 +6,8 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
 
+#include "demo_content.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <zip.h>
@@ -16,7 +18,7 @@
 
 namespace {
 
-const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+const std::string kContent = vestige::testing::demoContentDir();
 
 struct PoiCase {
     int poi;
@@ -139,18 +141,10 @@ TEST(DemoContent, EveryCommentaryOfThePictoListsHasItsSpokenClip) {
 // Entering each demo POI as a visitor does, with loadScene(n): its name in the
 // top bar, period 1 in slot set 1 and period 2 (when there is one) in set 2 of
 // the blend sky, at blend 0, and its pictos.
-#include "core/custom_scene_manager.h"
-#include "core/data360_manager.h"
-#include "core/tag_manager.h"
+#include "demo_entry.h"
 #include "panorama/picto_manager.h"
-#include "panorama/register_panorama_types.h"
 #include "panorama/switch360.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/scenes.h"
-#include "platform/headless/harness.h"
-#include "platform/render/builtin_shaders.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -159,23 +153,9 @@ class DemoEntry : public ::testing::TestWithParam<PoiCase> {};
 
 TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     const PoiCase c = GetParam();
-    Data360Manager::resetStatics();
-    engine::testing::Harness::Options o;
-    o.contentDir = kContent;
-    engine::testing::Harness h(o);
-    engine::registerAssetTypes();
-    registerPanoramaTypes();
-    engine::assets::install();
-    engine::render::registerBuiltinShaders();
-    engine::Scenes::setFolder(kContent + "/scenes");
-
-    engine::SceneObject* managers = engine::SceneObject::create("Managers");
-    managers->addComponent<Kovra::TagManager>();
-    managers->addComponent<Data360Manager>();
-    auto* flow = managers->addComponent<CustomSceneManager>();
-    engine::keepAcrossLoads(managers);
-    h.frames(1);
-    flow->loadScene(c.poi);
+    const panotest::DemoEntryGuide guide;
+    engine::testing::Harness& h = *guide.harness;
+    guide.flow->loadScene(c.poi);
     h.frames(4);
 
     ASSERT_EQ(engine::Scenes::activeName(), "Pano360");
@@ -203,11 +183,7 @@ TEST_P(DemoEntry, LoadSceneShowsTheNamePeriodOneAndThePictos) {
     EXPECT_EQ(Data360Manager::instance->epoqueCount, c.periods);
     EXPECT_FALSE(h.logged("is not named"));
 
-    Kovra::PictoManager::pictos.clear();
-    Kovra::PictoManager::pictoAsset.reset();
-    Kovra::TagManager::instance.reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
 }
 
 INSTANTIATE_TEST_SUITE_P(OneTwoAndThreePeriods, DemoEntry,

@@ -4,22 +4,19 @@
 // demo's picto lists use shows the badge of what it opens instead of a letter;
 // and in the panorama every picto draws its badge.
 
-#include "core/custom_scene_manager.h"
 #include "core/data360_manager.h"
 #include "core/tag_manager.h"
 #include "panorama/picto_manager.h"
-#include "panorama/register_panorama_types.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/assets/sprite.h"
 #include "platform/assets/texture.h"
 #include "platform/engine/scene_object.h"
-#include "platform/engine/scenes.h"
 #include "platform/headless/harness.h"
-#include "platform/render/builtin_shaders.h"
 #include "platform/ui/image.h"
+
+#include "demo_entry.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -32,7 +29,7 @@
 
 namespace {
 
-const std::string kContent = VESTIGE_DEMO_CONTENT_DIR;
+const std::string kContent = vestige::testing::demoContentDir();
 const std::string kIconRef = "archive:pictoprefabs/icons/";
 
 struct Rgba {
@@ -219,23 +216,10 @@ TEST_F(Icons, EveryPictoKindOfTheDemoShowsTheBadgeOfWhatItOpens) {
 // loaded from the templates archive, and a text whose medium was seen shows
 // the tick.
 TEST(DemoPictoBadges, ThePanoramaPictosDrawTheirBadges) {
-    Data360Manager::resetStatics();
-    engine::testing::Harness::Options o;
-    o.contentDir = kContent;
-    engine::testing::Harness h(o);
-    engine::registerAssetTypes();
-    registerPanoramaTypes();
-    engine::assets::install();
-    engine::render::registerBuiltinShaders();
-    engine::Scenes::setFolder(kContent + "/scenes");
-    engine::SceneObject* managers = engine::SceneObject::create("Managers");
-    auto* store = managers->addComponent<Kovra::TagManager>();
-    managers->addComponent<Data360Manager>();
-    auto* flow = managers->addComponent<CustomSceneManager>();
-    engine::keepAcrossLoads(managers);
-    h.frames(1);
-    store->AddTag("media_1_visited");  // the gate's text, read on an earlier visit
-    flow->loadScene(1);
+    const panotest::DemoEntryGuide guide;
+    engine::testing::Harness& h = *guide.harness;
+    guide.store->AddTag("media_1_visited");  // the gate's text, read on an earlier visit
+    guide.flow->loadScene(1);
     h.frames(4);
 
     ASSERT_FALSE(Kovra::PictoManager::pictos.empty());
@@ -256,11 +240,7 @@ TEST(DemoPictoBadges, ThePanoramaPictosDrawTheirBadges) {
     EXPECT_TRUE(shown.count("pictoPOI poi"));
     EXPECT_FALSE(h.logged("Asset reference"));
 
-    Kovra::PictoManager::pictos.clear();
-    Kovra::PictoManager::pictoAsset.reset();
-    Kovra::TagManager::instance.reset();
     engine::Assets::unloadEverything();
-    Data360Manager::resetStatics();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "log_lines.h"
 #include "wav_bytes.h"
 
 #include <algorithm>
@@ -61,12 +62,6 @@ public:
         writeAudio("tour");
         engine::log::clearCapture();
     }
-    void TearDown() override {
-        PanoramaScene::TearDown();
-        LegacyPlayer::resetStatics();
-        OnClickFunctions::resetStatics();
-    }
-
     // The commentary archive "audio/" + name with its clip, a second long.
     void writeAudio(const std::string& name) {
         ASSERT_TRUE(engine::assets::writeArchive(dir_.file("audio/" + name),
@@ -101,11 +96,9 @@ public:
     // The error lines logged since the last clear, but the asset layer's about
     // the templates archive, which this scene has none of.
     static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level == engine::log::Level::Error && l.text.find("pictoprefabs") == std::string::npos)
-                out.push_back(l.text);
-        return out;
+        return vestige::testing::loggedLines([](const engine::log::Line& l) {
+            return l.level == engine::log::Level::Error && l.text.find("pictoprefabs") == std::string::npos;
+        });
     }
 
     engine::AudioSource* source_ = nullptr;
@@ -204,7 +197,6 @@ TEST_F(LegacyPlayerTest, AQuizStopsTheCommentaryAndOpensThePanelOfItsFirstQuesti
         EXPECT_EQ(h().logged("QuizzManager"), c.quizManager);
         EXPECT_EQ(errors(), std::vector<std::string>{});
         engine::destroyNow(quiz);
-        LegacyPlayer::currentPlayingMedia.reset();
     }
 }
 
@@ -264,7 +256,6 @@ TEST_F(LegacyPlayerTest, TheHeadsetBuildOpensNoPanelAndShowsTheButtonsOfTheComme
         EXPECT_TRUE(h().logged(c.line));
         EXPECT_TRUE(h().logged("2"));
         engine::destroyNow(&a->object());
-        LegacyPlayer::currentPlayingMedia.reset();
     }
 }
 
@@ -283,6 +274,7 @@ TEST_F(LegacyPlayerTest, TheDisableFlagClearsAfterItsCountdown) {
 TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
     auto media = std::make_shared<Media>();
     media->mediaPath = "video/siege.mp4";
+    std::shared_ptr<Media> before;
     struct Case {
         std::string name;
         std::function<void()> act;
@@ -317,15 +309,17 @@ TEST_F(LegacyPlayerTest, OtherPlayerTypes) {
          [&] { return !source_->isPlaying() && LegacyPlayer::currentPlayingMedia == media; },
          {"ShowOrHideAudioPlayer"},
          "no video panel in this scene (VideoPlayerManager): video/siege.mp4 is not shown"},
-        {"an audio player without a record plays nothing",
-         [&] { tap(*player("X", Type::AUDIO)); },
-         [&] { return !source_->isPlaying() && !LegacyPlayer::currentPlayingMedia; },
+        {"an audio player without a record plays nothing and leaves the current media",
+         [&] {
+             before = LegacyPlayer::currentPlayingMedia;
+             tap(*player("X", Type::AUDIO));
+         },
+         [&] { return !source_->isPlaying() && LegacyPlayer::currentPlayingMedia == before; },
          {},
          "the audio player X has no media record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegacyPlayer::resetStatics();
         hub_->requests.clear();
         engine::log::clearCapture();
         c.act();
@@ -621,7 +615,6 @@ TEST_F(LegacyPlayerTest, TheObjectPictoMarksItsMediaAndNamesTheMissingModelViewe
 }
 
 TEST_F(LegacyPlayerTest, TheHeadsetsPageButtonsTurnTheCarouselTheHubNamesOrElseTheScenes) {
-    SlideshowCarousel::resetStatics();
     tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
     EXPECT_TRUE(h().logged("panorama: no slideshow carousel in this scene: the page does not turn"));
 
@@ -641,6 +634,4 @@ TEST_F(LegacyPlayerTest, TheHeadsetsPageButtonsTurnTheCarouselTheHubNamesOrElseT
     tap(*player("Next", Type::BOUTON_SUIVANT_DIAPO_VR));
     EXPECT_TRUE(named->moving);
     EXPECT_FALSE(scenes->moving);
-    Data360Manager::diapoController = nullptr;
-    SlideshowCarousel::resetStatics();
 }

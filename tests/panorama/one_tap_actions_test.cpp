@@ -125,10 +125,6 @@ class OneTapActions : public panotest::PanoramaScene {
 protected:
     void SetUp() override {
         PanoramaScene::SetUp();
-        OnClickFunctions::resetStatics();
-        LegacyPlayer::resetStatics();
-        Input_Manager::resetStatics();
-        UiHub::serving = nullptr;
         write("ui/canvas.animator.xml", kCanvasController);
         write("ui/image.animator.xml", panelController("Frame", "Show"));
         write("ui/cartel.animator.xml", panelController("Cartel", "ShowCartel"));
@@ -180,17 +176,6 @@ protected:
         ASSERT_NE(engine::testing::findPath("PictosCanvas/pictoImage"), nullptr);
         ASSERT_FALSE(hub_->isAnimating);
         engine::log::clearCapture();
-    }
-    void TearDown() override {
-        PictoManager::pictos.clear();
-        PictoManager::pictoAsset.reset();
-        PictoManager::instance.reset();
-        ScoreManager::instance = nullptr;
-        LegacyPlayer::resetStatics();
-        OnClickFunctions::resetStatics();
-        Input_Manager::resetStatics();
-        PanoramaScene::TearDown();
-        UiHub::serving = nullptr;
     }
 
     void tap(const std::string& path) { ASSERT_TRUE(h().tap(path)) << path; }

@@ -40,19 +40,12 @@ class PanoDial : public PanoramaScene {
 protected:
     void SetUp() override {
         PanoramaScene::SetUp();
-        MoletteManager::resetStatics();
-        MouseLook::poiRotation = 0;
         write("ui/epoque_button.prefab", kButton);
         write("POI2/Pano.xml", R"(<Pano><nom>Porte</nom>
           <epoque>Antiquité</epoque><epoque>[b]Moyen Âge[/b]</epoque><epoque>Aujourd'hui</epoque>
           <angleToNorth>-12.5</angleToNorth><assetbundle>2</assetbundle></Pano>)");
         writeFaceArchive("poi_2", 2, 3);
         Data360Manager::POInum = 2;
-    }
-    void TearDown() override {
-        PanoramaScene::TearDown();
-        MoletteManager::resetStatics();
-        MouseLook::poiRotation = 0;
     }
     std::vector<std::string> buttonLabels() const {
         std::vector<std::string> out;

@@ -15,11 +15,6 @@ using panotest::PanoramaScene;
 
 class PanoTest : public PanoramaScene {
 protected:
-    void SetUp() override {
-        PanoramaScene::SetUp();
-        Pano::periodLabels.clear();
-        Pano::angleToNorth.reset();
-    }
     // Loads the panorama scene for POI `poi` and runs the panorama's first frame.
     Pano* enter(int poi) {
         Data360Manager::POInum = poi;

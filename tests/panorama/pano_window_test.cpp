@@ -2,6 +2,7 @@
 // between two periods as the visitor sees it, and a picto placed by the picto
 // manager where its angles put it.
 
+#include "content_harness.h"
 #include "gl_test_context.h"
 #include "panorama/picto_manager.h"
 #include "panorama_test_support.h"
@@ -52,16 +53,12 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        Data360Manager::resetStatics();
         engine::testing::Harness::Options o;
         o.width = kSize;
         o.height = kSize;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path(), o);
         engine::registerUiTypes();
         registerPanoramaTypes();
-        engine::assets::install();
         engine::render::registerBuiltinShaders();
         if (!engine::Registry::find("StillPicto")) engine::Registry::add<StillPicto>("StillPicto", "Picto");
         renderer_ = std::make_unique<engine::render::Renderer>();
@@ -69,21 +66,11 @@ protected:
     }
     void TearDown() override {
         renderer_.reset();
-        PictoManager::pictos.clear();
-        PictoManager::pictoAsset.reset();
-        PictoManager::instance.reset();
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Switch360::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     std::vector<std::uint8_t> draw() {
         target_.resize(kSize, kSize);
         renderer_->renderOffscreen(harness_->engine(), target_);

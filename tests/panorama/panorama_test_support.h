@@ -9,11 +9,11 @@
 #include "panorama/switch360.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
-#include "platform/assets/register_assets_types.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/settings.h"
 #include "platform/headless/harness.h"
+#include "content_harness.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,31 +50,19 @@ inline std::vector<std::uint8_t> faceJpeg(int period, int face, int side = 16) {
 class PanoramaScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data360Manager::resetStatics();
-        engine::testing::Harness::Options o;
-        o.contentDir = dir_.path();
-        harness_ = std::make_unique<engine::testing::Harness>(o);
-        engine::registerAssetTypes();
+        harness_ = vestige::testing::contentHarness(dir_.path());
         registerPanoramaTypes();
-        engine::assets::install();
         blendShader_ = engine::Shaders::registerShader(Kovra::Switch360::kBlendShader, 1000);
     }
     void TearDown() override {
         harness_.reset();
-        Kovra::TagManager::instance.reset();
-        Kovra::Switch360::instance.reset();
         engine::Assets::unloadEverything();
-        Data360Manager::resetStatics();
     }
 
     engine::testing::Harness& h() { return *harness_; }
     const std::string& content() const { return dir_.path(); }
 
-    void write(const std::string& rel, const std::string& text) {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { dir_.write(rel, text); }
     // A face archive "poi_" + n with six faces per period, named
     // "POI" + poi + "_" + period + "_" + face; extra entries go after them.
     void writeFaceArchive(const std::string& name, int poi, int periods,

@@ -46,12 +46,6 @@ protected:
             engine::Registry::add<RecordingPicto>("RecordingPicto", "Picto");
         writeTemplates({"pictoA", "pictoB"});
     }
-    void TearDown() override {
-        PictoManager::pictos.clear();
-        PictoManager::pictoAsset.reset();
-        PictoManager::instance.reset();
-        PanoramaScene::TearDown();
-    }
     void writeTemplates(const std::vector<std::string>& pictos) {
         std::vector<engine::assets::ArchiveEntry> entries;
         auto add = [&](const std::string& name, const std::string& text) {
@@ -342,8 +336,6 @@ TEST_F(PanoramaScene, PoiPictoWithAPrettyPrintedNumberLeadsToThatPoi) {
     EXPECT_TRUE(Kovra::TagManager::instance->ContainTag("poi3"));
     h().frames(3);
     EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Trois");
-    PictoManager::pictos.clear();
-    PictoManager::pictoAsset.reset();
 }
 
 TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
@@ -369,8 +361,6 @@ TEST_F(PanoramaScene, PoiPictoLeadsToTheOtherPoisPanorama) {
     EXPECT_TRUE(h().logged("setting poiToGoBack to 1"));
     h().frames(3);
     EXPECT_EQ(engine::testing::findPath("Canvas/Title")->getComponent<engine::Text>()->text, "Deux");
-    PictoManager::pictos.clear();
-    PictoManager::pictoAsset.reset();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/pointer_events.h"
 
+#include "log_lines.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,11 +49,9 @@ public:
     // The panorama's error lines logged since the last clear (the scene has no
     // templates archive, which the asset layer reports on its own).
     static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine::log::captured())
-            if (l.level == engine::log::Level::Error && l.text.starts_with("panorama: "))
-                out.push_back(l.text);
-        return out;
+        return vestige::testing::loggedLines([](const engine::log::Line& l) {
+            return l.level == engine::log::Level::Error && l.text.starts_with("panorama: ");
+        });
     }
 };
 
@@ -306,9 +306,6 @@ TEST_F(PictoTypes, AGamePictoHandsItsGameToTheGameObject) {
     EXPECT_EQ(tags().GetTag("consigneJeu"), "ShowConsigneJeux");
     ASSERT_TRUE(games->gameXml);
     EXPECT_EQ(games->gameXml.elements().size(), 2u);
-    GameManager::instance = nullptr;
-    ConsigneJeu::instance = nullptr;
-    PoiGame::instance = nullptr;
 }
 
 TEST_F(PictoTypes, TheZoomChallengeShowsItsCanvasOnATap) {
@@ -410,5 +407,4 @@ TEST_F(PictoTypes, TheSlideshowPictosHandTheirDescriptionToTheScenesSlideshowPan
     EXPECT_EQ(panel->xmlContent().name(), "Text");
     EXPECT_EQ(panel->diapoCount, 2);
     EXPECT_EQ(tags().tagDictionary()["diapoLimit_"], "FirstDiapo");
-    Diapo::instance = nullptr;
 }

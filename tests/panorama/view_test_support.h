@@ -21,19 +21,11 @@
 
 namespace panotest {
 
-inline void resetPanoramaStatics() {
-    Data360Manager::resetStatics();
-    Input_Manager::resetStatics();
-    MoletteManager::resetStatics();
-    MouseLook::poiRotation = 0;
-    engine::xr::XR::reset();
-}
-
 class PanoramaTest : public ::testing::Test {
 protected:
     PanoramaTest() : harness_(std::make_unique<engine::testing::Harness>()) {
         registerPanoramaTypes();
-        resetPanoramaStatics();
+        engine::xr::XR::reset();
         // The head tracker is the test's: it turns only when told.
         engine::xr::XR::setTrackerFactory([this](std::string_view) {
             auto t = std::make_unique<engine::xr::FixedHeadTracker>();
@@ -43,7 +35,7 @@ protected:
     }
     ~PanoramaTest() override {
         harness_.reset();
-        resetPanoramaStatics();
+        engine::xr::XR::reset();
     }
 
     engine::testing::Harness& h() { return *harness_; }

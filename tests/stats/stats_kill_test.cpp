@@ -3,6 +3,7 @@
 // leaves the visit's records on the disk although it never quit and the
 // tablet, in the visitor's hands all along, was never put down.
 
+#include "demo_content.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,8 @@ TEST(StatsKill, AVisitKilledAMinuteInLeavesItsRecordsOnDisk) {
         script += second % 2 ? "accel 0.4 0.2 -0.9\nwait 1\n" : "accel -0.3 -0.2 -1.1\nwait 1\n";
     script += "expect-no-log \"device: lying still\"\nwait 100000\n";
     writeFile(tour, script);
-    const std::vector<std::string> args{VESTIGE_BINARY, "tour", "--content", VESTIGE_DEMO_CONTENT_DIR,
-                                        "--data-dir",   data,   tour};
+    const std::vector<std::string> args{
+        VESTIGE_BINARY, "tour", "--content", vestige::testing::demoContentDir(), "--data-dir", data, tour};
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

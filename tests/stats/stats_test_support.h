@@ -10,6 +10,7 @@
 #include "stats/register_stats_types.h"
 #include "stats/stats_clock.h"
 
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,10 @@ protected:
     }
     void advanceClock(int seconds) { now = stats::addSeconds(now, seconds); }
 
-    int countLogged(const std::string& fragment) const {
-        int n = 0;
-        for (const auto& l : engine::log::captured())
-            if (l.text.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
+    int countLogged(const std::string& fragment) const { return vestige::testing::countLogged(fragment); }
     bool logged(const std::string& fragment) const { return countLogged(fragment) > 0; }
     int countStartingWith(const std::string& prefix) const {
-        int n = 0;
-        for (const auto& l : engine::log::captured())
-            if (l.text.rfind(prefix, 0) == 0) ++n;
-        return n;
+        return vestige::testing::countLoggedStartingWith(prefix);
     }
     // No captured line contains `secret`.
     void expectNeverLogged(const std::string& secret) const {

@@ -2,11 +2,14 @@
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes away.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vestige::testing {
 
@@ -25,6 +28,15 @@ public:
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes the file `rel` inside the folder, making the folders on its way.
+    void write(const std::string& rel, std::string_view bytes) const {
+        const std::filesystem::path p = std::filesystem::path(path_) / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) const {
+        write(rel, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
 
 private:
     std::string path_;

@@ -54,6 +54,7 @@
 #include "sound_maker.h"
 #include "video_maker.h"
 
+#include "content/content_text.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
 
@@ -96,17 +97,6 @@ bool isSourceOnly(const fs::path& rel) {
     return false;
 }
 
-// Rich-text markup of a period label: "[" and "]" stand for "<" and ">".
-std::string markup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
-}
-
 bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
     pugi::xml_document doc;
     const fs::path panoPath = poiDir / "Pano.xml";
@@ -133,8 +123,8 @@ bool paintPoi(const fs::path& poiDir, int poi, const fs::path& out, int side) {
     std::vector<std::string> labels;
     std::string name;
     for (pugi::xml_node e : children) {
-        if (std::string_view(e.name()) == "epoque") labels.push_back(markup(e.text().get()));
-        if (std::string_view(e.name()) == "nom" && name.empty()) name = markup(e.text().get());
+        if (std::string_view(e.name()) == "epoque") labels.push_back(Kovra::contentMarkup(e.text().get()));
+        if (std::string_view(e.name()) == "nom" && name.empty()) name = Kovra::contentMarkup(e.text().get());
     }
     const int archive = root.child("assetbundle").text().as_int(-1);
     if (labels.empty() || archive < 0) {
@@ -214,8 +204,8 @@ bool paintPictures(const fs::path& src, const fs::path& out) {
             ok = false;
             continue;
         }
-        const auto jpeg =
-            engine::image::encodeJpeg(demo::paintPicture(width, height, period, markup(caption)), 88);
+        const auto jpeg = engine::image::encodeJpeg(
+            demo::paintPicture(width, height, period, Kovra::contentMarkup(caption)), 88);
         const fs::path target = out / "image" / name;
         fs::create_directories(target.parent_path());
         if (!engine::assets::writeArchive(target.string(), {{name + ".jpg", jpeg}})) ok = false;

@@ -6,8 +6,6 @@
 #include "platform/assets/mesh.h"
 #include "platform/assets/mesh_builder.h"
 #include "platform/assets/parse_util.h"
-#include "platform/engine/gcc_warnings.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -110,11 +108,7 @@ std::vector<std::shared_ptr<Material>> Mesh::parseMtl(std::string_view text, std
         } else if (w[0] == "d" || w[0] == "Tr") {
             const auto v = w.size() > 1 ? assets_detail::parseFloat(w.back()) : std::nullopt;
             if (!v) {
-                // GCC 12: the inlined string concatenation reports an overlapping copy of more
-                // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-                VESTIGE_GCC_IGNORE("-Wrestrict");
                 bad("'" + std::string(w[0]) + "' needs a number");
-                VESTIGE_GCC_IGNORE_END;
                 return true;
             }
             const float alpha = std::clamp(w[0] == "d" ? *v : 1 - *v, 0.0f, 1.0f);

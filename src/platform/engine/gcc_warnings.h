@@ -2,7 +2,7 @@
 // positive. Say at each use why it is false there, and GCC's bug where it has one:
 //
 //   // GCC 12: <why it cannot happen here> (GCC bug NNNNNN).
-//   VESTIGE_GCC_IGNORE("-Wrestrict");
+//   VESTIGE_GCC_IGNORE("-Wmaybe-uninitialized");
 //   statement;
 //   VESTIGE_GCC_IGNORE_END;
 //

@@ -209,4 +209,26 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    if (dt <= 0) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    // Landing past the target stops at the target.
+    if ((target - current > 0.0f) == (output > target)) {
+        output = target;
+        velocity = 0;
+    }
+    return output;
+}
+
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+    return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime, dt);
+}
+
 }  // namespace engine

@@ -170,5 +170,12 @@ inline float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : (v 
 // Angle difference in degrees wrapped to [-180, 180].
 float deltaAngle(float current, float target);
 float repeat(float t, float length);
+// The critically damped spring easing (the dial's glide, a picto's blend, a
+// scroll view's elastic pull-back): it leaves quickly, slows down near the
+// target and never overshoots it. No speed limit; `velocity` carries over
+// between calls. A step of no time changes nothing.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+// The same for angles in degrees, taking the shorter way round to the target.
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 
 }  // namespace engine

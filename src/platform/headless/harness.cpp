@@ -2,6 +2,7 @@
 
 #include "platform/assets/assets.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <vector>
 
 namespace engine::testing {
 
@@ -22,60 +22,12 @@ std::function<std::optional<Vec2>(SceneObject&)>& Harness::screenPointOf() {
     return fn;
 }
 
-namespace {
-
-// One part of a path: "Name", any object so named, or "Name[N]", the N-th
-// (from 1) of the siblings so named.
-struct PathPart {
-    std::string_view name;
-    int index = 0;
-};
-
-PathPart pathPart(std::string_view s) {
-    const auto open = s.rfind('[');
-    if (open == std::string_view::npos || open == 0 || s.back() != ']') return {s};
-    const std::string_view digits = s.substr(open + 1, s.size() - open - 2);
-    if (digits.empty() || digits.size() > 4 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return {s};
-    const int n = std::stoi(std::string(digits));
-    return n > 0 ? PathPart{s.substr(0, open), n} : PathPart{s};
-}
-
-SceneObject* findAmong(const std::vector<SceneObject*>& siblings, const std::vector<std::string_view>& parts,
-                       std::size_t at) {
-    const PathPart part = pathPart(parts[at]);
-    int seen = 0;
-    for (SceneObject* o : siblings) {
-        if (o->destroyed() || o->name != part.name) continue;
-        if (part.index && ++seen != part.index) continue;
-        if (at + 1 == parts.size()) return o;
-        std::vector<SceneObject*> children;
-        for (const auto& c : o->children()) children.push_back(c.get());
-        if (SceneObject* found = findAmong(children, parts, at + 1)) return found;
-        if (part.index) break;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-SceneObject* findPath(const std::string& path) {
-    std::vector<std::string_view> parts;
-    const std::string_view rest(path);
-    for (std::size_t from = 0;;) {
-        const auto slash = rest.find('/', from);
-        parts.push_back(
-            rest.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
-        if (slash == std::string_view::npos) break;
-        from = slash + 1;
-    }
-    return findAmong(Engine::current().roots(), parts, 0);
-}
-
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : options_(std::move(options)) {
+    // Every test starts from a fresh run's values, whatever ran before it in
+    // this process.
+    RunState::reset();
     if (options_.captureLog) {
         if (!std::getenv("VESTIGE_LOG_CONSOLE")) log::setConsole(false);
         log::startCapture();
@@ -104,6 +56,8 @@ Harness::Harness(Options options) : options_(std::move(options)) {
 
 Harness::~Harness() {
     engine_.reset();
+    // What this test left in the run-wide values goes with its objects.
+    RunState::reset();
     Assets::setWaitForDecodes(false);
     Scenes::clearSources();
     Scenes::loaded().removeAllListeners();

@@ -19,7 +19,9 @@
 //
 // A headless engine for tests: build a scene from a string or file, run frames
 // or seconds at a fixed 60 Hz clock, tap or drag screen points and UI objects,
-// and read the captured log.
+// and read the captured log. It puts the run-wide values (engine::RunState)
+// back to their start values when it starts and when it ends: a test never
+// resets a class's statics by hand.
 //
 //   engine::testing::Harness h;
 //   h.loadSceneText(R"(<scene name="S"><object name="A"><Spinner/></object></scene>)");
@@ -29,6 +31,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
+#include "platform/engine/tour_commands.h"
 #include "platform/headless/scripted_input.h"
 
 #include <functional>
@@ -108,6 +111,7 @@ private:
 
 // Finds an object by path "Root/Child/…" among the roots of the running world;
 // where siblings share a name, "Name[2]" is the second of them (counted from 1).
-SceneObject* findPath(const std::string& path);
+// The tour's own lookup (platform/engine/tour_commands.h).
+using engine::findPath;
 
 }  // namespace engine::testing

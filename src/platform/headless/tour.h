@@ -26,7 +26,10 @@
 //   expect-scene SCENE_PLAN
 //   quit
 //
-// The app adds its own commands (tags, texts, animator triggers) with addCommand.
+// Each line names a command of the one table (platform/engine/tour_commands.h):
+// the tour's own lines above are added by Tour::addCommands, the engine's
+// libraries and the app add theirs (tags, audio, video, ...) next to the code
+// they read.
 //
 // A tour also fails when the visit logged an error line (broken content, a
 // missing file) that no `expect-log` line of the script names: QA tours catch
@@ -35,8 +38,8 @@
 #include "platform/headless/scripted_input.h"
 
 #include <functional>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -70,11 +73,11 @@ private:
 
 class Tour {
 public:
-    // A command gets its arguments (quotes removed) and returns false with a
-    // message when an expectation fails.
-    using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
-    static void addCommand(const std::string& name, Command command);
-    static const Command* command(const std::string& name);
+    // Adds the tour's own lines to the table: the scene, waits, gestures and
+    // sensors (tour_input_commands.cpp), what the visitor sees
+    // (tour_screen_commands.cpp), objects, the log and the scene
+    // (tour_scene_commands.cpp). A tour player adds them when it starts.
+    static void addCommands();
 
     // Plays a whole script on the running engine, headless: one engine frame
     // of 1/60 s per step. False on the first failed expectation or bad line
@@ -99,9 +102,9 @@ public:
     static void installHeadlessSensors();
 
     static constexpr float kFrameRate = 60;
-
-private:
-    static std::map<std::string, Command>& commands();
+    // What starts the tour's own lines in the log: the echo of each line of the
+    // script, and what log-texts and log-hits write.
+    static constexpr std::string_view kEcho = "tour> ";
 };
 
 }  // namespace engine

@@ -18,23 +18,6 @@ namespace {
 float& axisRef(Vec2& v, int a) { return a == 0 ? v.x : v.y; }
 float axisOf(Vec2 v, int a) { return a == 0 ? v.x : v.y; }
 
-// Critically damped spring towards target (the elastic pull-back).
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * e;
-    float out = target + (change + temp) * e;
-    if ((target - current > 0) == (out > target)) {
-        out = target;
-        velocity = dt > 0 ? (out - target) / dt : 0;
-    }
-    return out;
-}
-
 // How far an elastic view lets the content go past its edge for a pull of
 // `over`: less and less the further it is pulled.
 float rubberDelta(float over, float viewSize) {
@@ -265,8 +248,8 @@ void ScrollRect::onLateFrame() {
             float& v = axisRef(velocity, a);
             if (movementType == MovementType::Elastic && axisOf(offset, a) != 0) {
                 float speed = v;
-                axisRef(pos, a) =
-                    smoothDamp(axisOf(pos, a), axisOf(pos, a) + axisOf(offset, a), speed, elasticity, dt);
+                axisRef(pos, a) = engine::smoothDamp(axisOf(pos, a), axisOf(pos, a) + axisOf(offset, a),
+                                                     speed, elasticity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 v = speed;
             } else if (inertia) {

@@ -1,7 +1,5 @@
 #include "platform/video/subtitles.h"
 
-#include "platform/engine/gcc_warnings.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -133,12 +131,8 @@ std::optional<Subtitles> Subtitles::read(std::string_view text, Problem& refusal
         if (!timeLine(lines[timing], cue.startMs, cue.endMs)) {
             const std::size_t line = timing + 1;
             i = timing;
-            // GCC 12: the inlined string concatenation reports an overlapping copy of more
-            // than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-            VESTIGE_GCC_IGNORE("-Wrestrict");
             leaveOut(line, "\"" + shown(lines[timing]) +
                                "\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)");
-            VESTIGE_GCC_IGNORE_END;
             continue;
         }
         if (cue.endMs < cue.startMs) {

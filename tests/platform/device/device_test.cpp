@@ -7,6 +7,8 @@
 #include "platform/headless/harness.h"
 #include "platform/headless/tour.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +19,7 @@ using engine::testing::Harness;
 
 namespace {
 
-int deviceLines() {
-    int n = 0;
-    for (const auto& l : engine::log::captured())
-        if (l.text.rfind("device: ", 0) == 0) ++n;
-    return n;
-}
+int deviceLines() { return vestige::testing::countLoggedStartingWith("device: "); }
 
 class DeviceTest : public ::testing::Test {
 protected:

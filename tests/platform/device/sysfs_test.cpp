@@ -3,6 +3,7 @@
 #include "platform/device/sysfs_battery.h"
 #include "platform/engine/log.h"
 #include "platform/engine/window_brightness.h"
+#include "log_lines.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,7 @@ void writeTree(const std::string& root, const Tree& tree) {
     }
 }
 
-int deviceLines() {
-    int n = 0;
-    for (const auto& l : engine::log::captured())
-        if (l.text.rfind("device: ", 0) == 0) ++n;
-    return n;
-}
+int deviceLines() { return vestige::testing::countLoggedStartingWith("device: "); }
 
 class Sysfs : public ::testing::Test {
 protected:

@@ -26,12 +26,10 @@ struct Runner : engine::Behaviour {
     }
     Sequence everyFrame(int n) {
         for (int i = 0; i < n; ++i) {
-            // GCC 12: the inlined string concatenation reports an overlapping copy of
-            // more than PTRDIFF_MAX bytes, which no string can hold (GCC bug 105329).
-            VESTIGE_GCC_IGNORE("-Wrestrict");
+            // GCC 12: the inlined string concatenation reports a write past the end of a
+            // region of size 0; the string has just made room for it.
             VESTIGE_GCC_IGNORE("-Wstringop-overflow");
             steps.push_back("f" + std::to_string(engine::Time::frameCount()));
-            VESTIGE_GCC_IGNORE_END;
             VESTIGE_GCC_IGNORE_END;
             co_await engine::nextFrame();
         }

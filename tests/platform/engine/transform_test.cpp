@@ -115,3 +115,34 @@ TEST(RectLayout, SceneRectanglesStartAtTheirAnchorsUnderAnyPivot) {
     expectNear(c[0], {-500, 130, 0});
     expectNear(c[2], {500, 250, 0});
 }
+
+// The easing of the dial, the transition picto and the scroll views' pull-back:
+// it moves towards the target every frame, never past it, and arrives.
+TEST(SmoothDamp, EasesToTheTargetWithoutOvershootOrTheShortWayRound) {
+    struct Case {
+        float from, to;
+        bool angle;
+        float arrives;  // the value it comes to rest at
+    };
+    const Case cases[] = {
+        {0, 10, false, 10},
+        {10, -5, false, -5},
+        {350, 10, true, 370},  // through 360, not back through 180
+        {10, 350, true, -10},
+    };
+    for (const Case& c : cases) {
+        float v = 0, x = c.from;
+        for (int frame = 0; frame < 600; ++frame) {
+            const float before = x;
+            x = c.angle ? smoothDampAngle(x, c.to, v, 0.4f, 1.0f / 60)
+                        : smoothDamp(x, c.to, v, 0.4f, 1.0f / 60);
+            EXPECT_LE(std::fabs(c.arrives - x), std::fabs(c.arrives - before) + 1e-4f)
+                << c.from << " frame " << frame;
+        }
+        EXPECT_NEAR(x, c.arrives, 1e-3f) << c.from;
+    }
+    // A step of no time changes neither the value nor the speed.
+    float v = 3;
+    EXPECT_EQ(smoothDamp(2, 8, v, 0.4f, 0), 2);
+    EXPECT_EQ(v, 3);
+}

@@ -3,6 +3,8 @@
 #include "platform/location/location.h"
 #include "platform/location/track_replay.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,12 +21,7 @@ struct Uninstall {
     ~Uninstall() { Location::use(nullptr); }
 };
 
-int countLogged(const std::string& fragment) {
-    int n = 0;
-    for (const auto& l : engine::log::captured())
-        if (l.text.find(fragment) != std::string::npos) ++n;
-    return n;
-}
+using vestige::testing::countLogged;
 
 TEST(LocationReplay, FollowsTheTrackAtItsOwnPaceSkippingABrokenLine) {
     engine::testing::Harness h;

@@ -1,6 +1,8 @@
 #include "platform/engine/log.h"
 #include "platform/location/track.h"
 
+#include "log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@ bool issueWith(const engine::ReadResult& read, const std::string& place, const s
     }
     return false;
 }
+
 
 struct Case {
     const char* name;

@@ -1,18 +1,8 @@
-#include "media/content_text.h"
+#include "content/content_text.h"
 
 #include <cstdint>
 
 namespace Kovra {
-
-std::string contentMarkup(std::string s) {
-    for (char& c : s) {
-        if (c == '[')
-            c = '<';
-        else if (c == ']')
-            c = '>';
-    }
-    return s;
-}
 
 namespace {
 
