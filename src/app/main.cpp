@@ -5,6 +5,7 @@
 //   vestige tour --list-commands              the lines a tour script may hold
 //   (run and tour: --camera-file FILE, a picture or video in place of the AR scene's camera)
 //   vestige demo [--headless] [--headset]   the demo site shipped with the sources
+//   vestige check [--werror] DIR              a content folder checked without running it
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -13,6 +14,7 @@
 #include "app/backends.h"
 
 #include "platform/desktop/run.h"
+#include "tools/check.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/tour_commands.h"
@@ -104,7 +106,16 @@ int main(int argc, char** argv) {
     demo->add_flag("--headset", demoHeadset,
                    "The headset build of the demo (its headset tour when headless)");
 
+    std::string checkDir;
+    bool werror = false;
+    auto* check = app.add_subcommand(
+        "check", "Check a content folder without running it; findings print as file:line: error: ...");
+    check->add_option("dir", checkDir, "Content folder")->required();
+    check->add_flag("--werror", werror, "Warnings count as errors (non-zero exit)");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*check) return vestige::tools::runCheck(checkDir, werror, std::cout);
 
     if (*run) {
         if (runHeadset) vestige::startHeadset(runOpts);

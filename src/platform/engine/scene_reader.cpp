@@ -189,6 +189,7 @@ struct SceneReaderAccess {
     static SceneObject* newChild(std::string name, SceneObject* parent) {
         return Engine::current().newObject(std::move(name), parent, false);
     }
+    static void discard(SceneObject* root) { Engine::current().release(root); }
     static void goLive(SceneObject* root, SceneObject* parent) {
         Engine& e = Engine::current();
         auto owned = e.release(root);
@@ -420,6 +421,43 @@ SceneObject* goLive(SceneObject* root, SceneObject* parent) {
 }  // namespace
 
 void SceneReaderAccess::setType(Component* c, const TypeInfo* t) { c->type_ = t; }
+
+bool SceneReader::check(const std::string& text, const std::string& source, ReadResult& read) {
+    if (read.file.empty()) read.file = source;
+    auto doc = parse(text, source, read);
+    if (!doc) return false;
+    pugi::xml_node root = doc->document_element();
+    const std::string_view kind = root.name();
+    std::vector<pugi::xml_node> objects;
+    if (kind == "scene") {
+        for (auto child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (std::string_view(child.name()) == "object") objects.push_back(child);
+        }
+    } else if (kind == "prefab" && root.child("object")) {
+        objects.push_back(root.child("object"));
+    } else if (kind == "object") {
+        objects.push_back(root);
+    } else {
+        read.add(ReadIssue{source, 0, "not a scene file nor a template (no <scene>, <prefab> or <object> element)",
+                           log::Level::Error});
+        return false;
+    }
+    ReadContext ctx(source, text);
+    if (kind == "scene") {
+        for (auto child : root.children())
+            if (child.type() == pugi::node_element && std::string_view(child.name()) != "object")
+                ctx.error(child, "unexpected element <" + std::string(child.name()) + "> in scene");
+    }
+    std::vector<SceneObject*> built;
+    for (const pugi::xml_node& node : objects)
+        if (SceneObject* o = buildObject(node, nullptr, ctx, 1)) built.push_back(o);
+    finish(ctx);
+    // Never live: released at once, no creation or destruction step runs.
+    for (SceneObject* o : built) SceneReaderAccess::discard(o);
+    read.append(ctx.result);
+    return true;
+}
 
 bool SceneReader::loadScene(const std::string& text, const std::string& source, Result& out) {
     if (out.read.file.empty()) out.read.file = source;

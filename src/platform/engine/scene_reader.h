@@ -103,6 +103,14 @@ public:
                                     const std::string& source, const std::string& documentText = {});
     static SceneObject* instantiateText(const std::string& text, SceneObject* parent,
                                         const std::string& source);
+
+    // Reads a scene document or a template (root <scene>, <object> or
+    // <prefab>) as loadScene and instantiate do, without bringing anything
+    // to life: every object is built and its references resolved, then
+    // thrown away. Nothing runs, nothing is loaded. The content check uses
+    // it; the issues are the same as a load would find. False when the text
+    // is neither a scene nor a template.
+    static bool check(const std::string& text, const std::string& source, ReadResult& read);
 };
 
 }  // namespace engine
