@@ -1,6 +1,8 @@
 #include "tools/check.h"
 
 #include "app/app.h"
+#include "content/content_texts.h"
+#include "content/translation_check.h"
 #include "core/content_files.h"
 #include "core/xml_element.h"
 #include "panorama/switch360.h"
@@ -37,6 +39,14 @@ constexpr const char* kPlan = "plan.xml";
 constexpr const char* kTemplates = "pictoprefabs";
 // The attributes a picto element is placed by: numbers, "." decimals.
 constexpr const char* kPictoNumbers[] = {"theta", "phi", "r", "x", "y", "z"};
+// The visit's languages: every text the visitor sees is given in each.
+const std::vector<std::string> kLanguages{"FR", "EN", "DE"};
+
+std::string listed(const std::vector<std::string>& items) {
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + i;
+    return s;
+}
 
 bool isWholeNumber(std::string_view s) {
     int value = 0;
@@ -96,6 +106,7 @@ public:
             if (isTemplateFile(rel)) checkObjects(rel);
             else if (rel.ends_with(".xml")) readDocument(rel);
         }
+        checkSceneTexts();
         checkPlan();
         for (const auto& [id, folder] : poiFolders_) checkPano(id, folder);
         report_.files = files_.size();
@@ -144,6 +155,10 @@ private:
         if (XElement root = XElement::root(read.document)) {
             // An animator's "path" names an object of the scene, not a file.
             if (!rel.ends_with(".animator.xml")) checkPaths(root);
+            if (Kovra::translation::ContentTexts::holdsContentTexts(rel)) {
+                texts_.add(root);
+                checkLanguages(root);
+            }
             roots_.emplace(rel, root);
         }
     }
@@ -169,16 +184,46 @@ private:
             return;
         }
         report_.found.append(read);
-        if (!rel.ends_with(".scene.xml")) return;
         // The reader accepted the text: the same document, read again for
         // its element lines.
         Kovra::ContentRead doc = Kovra::parseContentText(text.str(), rel);
         const XElement root = XElement::root(doc.document);
         if (!root) return;
+        collectSceneTexts(root);
+        if (!rel.ends_with(".scene.xml")) return;
         const XElement button = firstElement(root, "Button");
         if (button && !firstElement(root, "EventSystem"))
             report_.found.add(issueAt(button, 
                 "this scene has buttons but no EventSystem: taps on them are lost", Level::Error));
+    }
+
+    // Texts with words written in a scene or template as they stand show in
+    // every language alike, unless code replaces them with a content text.
+    void collectSceneTexts(const XElement& e) {
+        if (auto text = e.attribute("text"); text && Kovra::translation::hasWords(*text)) sceneTexts_.push_back(e);
+        for (const XElement& c : e.elements()) collectSceneTexts(c);
+    }
+
+    void checkSceneTexts() {
+        for (const XElement& e : sceneTexts_) {
+            const std::string text = e.attribute("text").value_or("");
+            if (!texts_.find(text))
+                report_.found.add(issueAt(e, "the text '" + text +
+                                                 "' is written here as it stands: it shows the same in every "
+                                                 "language; give it from content in " + listed(kLanguages),
+                                          Level::Warning));
+        }
+    }
+
+    // ---------------------------------------------------------------- languages
+
+    void checkLanguages(const XElement& root) {
+        for (const Kovra::translation::MissingTranslation& m :
+             Kovra::translation::missingTranslations(root, kLanguages))
+            report_.found.add(issueAt(m.text, "the text <" + m.text.name() + "> is given in " + listed(m.given) +
+                                                  " but not in " + listed(m.missing) +
+                                                  ": a visitor reading in " + m.missing.front() + " sees none",
+                                      Level::Warning));
     }
 
     static XElement firstElement(const XElement& e, std::string_view name) {
@@ -352,6 +397,8 @@ private:
     std::map<int, std::string> poiFolders_;
     std::map<std::string, std::shared_ptr<engine::AssetArchive>> archives_;
     std::set<std::string> checkedLists_;
+    Kovra::translation::ContentTexts texts_;
+    std::vector<XElement> sceneTexts_;
     CheckReport report_;
 };
 

@@ -115,6 +115,10 @@ const std::vector<Fault> kFaults = {
      "content:ui/poi_chime.wav"},
     {"missing archive entry", "scenes/Pano360.scene.xml", "pictoprefabs/icons/slideshow.png",
      "pictoprefabs/icons/slideshaw.png", "cannot load asset 'archive:pictoprefabs/icons/slideshaw.png'"},
+    {"text without one of its languages", "POI5/Pano.xml", "<nom tags=\"DE\">", "<nom tags=\"de\">",
+     "the text <nom> is given in FR, EN but not in DE", "<nom tags=\"FR\">", true},
+    {"scene text written as it stands", "scenes/SCENE_360_VR.scene.xml", "<Text text=\"\"",
+     "<Text text=\"Bienvenue\"", "the text 'Bienvenue' is written here as it stands", {}, true},
     {"POI folder without its plan.xml entry", "POI9/Pano.xml", "", "", "the folder POI9 has no POI 9 in plan.xml",
      "", true, true},
 };
@@ -185,7 +189,9 @@ TEST(ContentCheck, EachFaultOfABrokenCopyIsFoundAtItsFileAndLine) {
         if (!expected.count(run.lines[i])) others.push_back(run.lines[i]);
     EXPECT_TRUE(others.empty()) << joined(others);
     EXPECT_EQ(expected.size(), kFaults.size()) << joined(run.lines);
-    EXPECT_TRUE(run.lines.back().starts_with(std::to_string(kFaults.size() - 1) + " errors, 1 warning in "))
+    const auto warnings = std::count_if(kFaults.begin(), kFaults.end(), [](const Fault& f) { return f.warning; });
+    EXPECT_TRUE(run.lines.back().starts_with(std::to_string(kFaults.size() - static_cast<std::size_t>(warnings)) +
+                                             " errors, " + std::to_string(warnings) + " warnings in "))
         << run.lines.back();
 }
 
