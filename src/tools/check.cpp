@@ -110,6 +110,12 @@ public:
         checkPlan();
         for (const auto& [id, folder] : poiFolders_) checkPano(id, folder);
         report_.files = files_.size();
+        // What was opened and loaded for the check goes: a second check (of
+        // the folder changed) reads the files anew.
+        for (auto& [name, opened] : archives_)
+            if (opened) opened->unload(true);
+        archives_.clear();
+        engine::Assets::unloadEverything();
         return std::move(report_);
     }
 

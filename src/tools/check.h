@@ -31,6 +31,8 @@ struct CheckReport {
 
 // Checks the content folder `dir`. The component types must be registered
 // (vestige::registerAllTypes); the content folder setting is set to `dir`.
+// Everything loaded for the check is unloaded at the end (a tool's call, not
+// one for a running guide).
 CheckReport checkContent(const std::string& dir);
 
 // One finding as printed: "DIR/file:line: error: message" ("warning" below
