@@ -86,8 +86,10 @@ void BM_ReadSiteFilesOnly(benchmark::State& state) {
     for (const auto& e : fs::recursive_directory_iterator(site.dir())) {
         if (!e.is_regular_file()) continue;
         const std::string rel = fs::relative(e.path(), site.dir()).generic_string();
-        if (rel.ends_with(".xml") || rel.ends_with(".prefab")) xml.push_back(rel);
-        else if (readText(e.path()).starts_with("PK")) archives.push_back(rel);
+        if (rel.ends_with(".xml") || rel.ends_with(".prefab"))
+            xml.push_back(rel);
+        else if (readText(e.path()).starts_with("PK"))
+            archives.push_back(rel);
     }
     for (auto _ : state) {
         for (const std::string& rel : xml) benchmark::DoNotOptimize(Kovra::readContentFile(rel));

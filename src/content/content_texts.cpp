@@ -148,7 +148,8 @@ private:
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = tags.find(',', start);
-            const std::string item = tags.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string item =
+                tags.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (std::find(languages_.begin(), languages_.end(), item) == languages_.end()) return false;
             if (end == std::string::npos) return true;
             start = end + 1;
@@ -162,7 +163,8 @@ private:
 
 }  // namespace
 
-std::vector<MissingTranslation> missingTranslations(const XElement& root, const std::vector<std::string>& languages) {
+std::vector<MissingTranslation> missingTranslations(const XElement& root,
+                                                    const std::vector<std::string>& languages) {
     TranslationWalk walk(languages);
     walk.walk(root, root.name());
     return walk.missing();

@@ -103,8 +103,10 @@ public:
         // A scene's objects are built (never live) in a world of their own.
         engine::Engine world;
         for (const std::string& rel : files_) {
-            if (isTemplateFile(rel)) checkObjects(rel);
-            else if (rel.ends_with(".xml")) readDocument(rel);
+            if (isTemplateFile(rel))
+                checkObjects(rel);
+            else if (rel.ends_with(".xml"))
+                readDocument(rel);
         }
         checkSceneTexts();
         checkPlan();
@@ -128,11 +130,13 @@ private:
             report_.found.add(engine::ReadIssue{"", 0, "no content folder '" + dir_ + "'", Level::Error});
             return;
         }
-        for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(dir_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string rel = fs::relative(it->path(), dir_, ec).generic_string();
-            if (it->is_regular_file(ec)) files_.push_back(rel);
-            else if (it->is_directory(ec)) folders_.insert(rel);
+            if (it->is_regular_file(ec))
+                files_.push_back(rel);
+            else if (it->is_directory(ec))
+                folders_.insert(rel);
         }
         std::sort(files_.begin(), files_.end());
         known_.insert(files_.begin(), files_.end());
@@ -199,14 +203,15 @@ private:
         if (!rel.ends_with(".scene.xml")) return;
         const XElement button = firstElement(root, "Button");
         if (button && !firstElement(root, "EventSystem"))
-            report_.found.add(issueAt(button, 
-                "this scene has buttons but no EventSystem: taps on them are lost", Level::Error));
+            report_.found.add(issueAt(
+                button, "this scene has buttons but no EventSystem: taps on them are lost", Level::Error));
     }
 
     // Texts with words written in a scene or template as they stand show in
     // every language alike, unless code replaces them with a content text.
     void collectSceneTexts(const XElement& e) {
-        if (auto text = e.attribute("text"); text && Kovra::translation::hasWords(*text)) sceneTexts_.push_back(e);
+        if (auto text = e.attribute("text"); text && Kovra::translation::hasWords(*text))
+            sceneTexts_.push_back(e);
         for (const XElement& c : e.elements()) collectSceneTexts(c);
     }
 
@@ -214,9 +219,11 @@ private:
         for (const XElement& e : sceneTexts_) {
             const std::string text = e.attribute("text").value_or("");
             if (!texts_.find(text))
-                report_.found.add(issueAt(e, "the text '" + text +
-                                                 "' is written here as it stands: it shows the same in every "
-                                                 "language; give it from content in " + listed(kLanguages),
+                report_.found.add(issueAt(e,
+                                          "the text '" + text +
+                                              "' is written here as it stands: it shows the same in every "
+                                              "language; give it from content in " +
+                                              listed(kLanguages),
                                           Level::Warning));
         }
     }
@@ -226,9 +233,10 @@ private:
     void checkLanguages(const XElement& root) {
         for (const Kovra::translation::MissingTranslation& m :
              Kovra::translation::missingTranslations(root, kLanguages))
-            report_.found.add(issueAt(m.text, "the text <" + m.text.name() + "> is given in " + listed(m.given) +
-                                                  " but not in " + listed(m.missing) +
-                                                  ": a visitor reading in " + m.missing.front() + " sees none",
+            report_.found.add(issueAt(m.text,
+                                      "the text <" + m.text.name() + "> is given in " + listed(m.given) +
+                                          " but not in " + listed(m.missing) + ": a visitor reading in " +
+                                          m.missing.front() + " sees none",
                                       Level::Warning));
     }
 
@@ -244,8 +252,8 @@ private:
 
     void checkPlan() {
         if (!exists(kPlan)) {
-            report_.found.add(engine::ReadIssue{kPlan, 0, "the site has no plan.xml: the map shows no POI",
-                                                Level::Error});
+            report_.found.add(
+                engine::ReadIssue{kPlan, 0, "the site has no plan.xml: the map shows no POI", Level::Error});
         }
         std::set<int> listed;
         if (const XElement* plan = document(kPlan)) {
@@ -256,7 +264,7 @@ private:
                     const std::string v = poi.attribute(coordinate).value_or("");
                     if (!isNumber(v))
                         report_.found.add(issueAt(poi, "the POI's " + std::string(coordinate) + " '" + v +
-                                                    "' is not a number (degrees, \".\" decimals)"));
+                                                           "' is not a number (degrees, \".\" decimals)"));
                 }
                 if (!isWholeNumber(id)) {
                     report_.found.add(issueAt(poi, "the POI's id '" + id + "' is not a whole number"));
@@ -268,7 +276,8 @@ private:
                 if (poi.attribute("onMap").value_or("true") == "false") continue;
                 const std::string folder = "POI" + id;
                 if (!exists(folder + "/Pano.xml")) {
-                    report_.found.add(issueAt(poi, "POI " + id + " has no folder " + folder + " with its Pano.xml"));
+                    report_.found.add(
+                        issueAt(poi, "POI " + id + " has no folder " + folder + " with its Pano.xml"));
                     continue;
                 }
                 poiFolders_.emplace(n, folder);
@@ -278,10 +287,11 @@ private:
             if (!folder.starts_with("POI") || !isWholeNumber(std::string_view(folder).substr(3))) continue;
             const int n = std::stoi(folder.substr(3));
             if (!listed.count(n))
-                report_.found.add(engine::ReadIssue{
-                    folder + (exists(folder + "/Pano.xml") ? "/Pano.xml" : ""), 0,
-                    "the folder " + folder + " has no POI " + std::to_string(n) + " in plan.xml: no visitor reaches it",
-                    Level::Warning});
+                report_.found.add(
+                    engine::ReadIssue{folder + (exists(folder + "/Pano.xml") ? "/Pano.xml" : ""), 0,
+                                      "the folder " + folder + " has no POI " + std::to_string(n) +
+                                          " in plan.xml: no visitor reaches it",
+                                      Level::Warning});
         }
     }
 
@@ -301,19 +311,23 @@ private:
         for (const auto& [language, count] : labels) periods = std::max(periods, count);
 
         if (XElement north = child(*pano, "angleToNorth"); north && !isNumber(trimmed(north.value())))
-            report_.found.add(issueAt(north, "angleToNorth '" + north.value() + "' is not a number (degrees)"));
+            report_.found.add(
+                issueAt(north, "angleToNorth '" + north.value() + "' is not a number (degrees)"));
 
         if (XElement picto = child(*pano, "Picto")) {
             const std::string list = picto.attribute("path").value_or("");
-            if (list.empty()) report_.found.add(issueAt(picto, "the Picto element names no path"));
-            else if (exists(list)) checkPictos(list);
+            if (list.empty())
+                report_.found.add(issueAt(picto, "the Picto element names no path"));
+            else if (exists(list))
+                checkPictos(list);
         }
 
         const XElement bundle = child(*pano, "assetbundle");
         if (!bundle) {
-            report_.found.add(engine::ReadIssue{rel, 0, "POI " + std::to_string(id) +
-                                                            " names no face archive (<assetbundle>): its sky is black",
-                                                Level::Error});
+            report_.found.add(engine::ReadIssue{
+                rel, 0,
+                "POI " + std::to_string(id) + " names no face archive (<assetbundle>): its sky is black",
+                Level::Error});
             return;
         }
         const std::string n = trimmed(bundle.value());
@@ -331,9 +345,10 @@ private:
         std::shared_ptr<engine::AssetArchive> opened;
         if (exists(name) || exists(name + ".zip")) opened = engine::AssetArchive::openFromContent(name);
         if (!opened)
-            report_.found.add(issueAt(where, exists(name) || exists(name + ".zip")
-                                              ? "the archive '" + name + "' is damaged (not a readable zip file)"
-                                              : "the archive '" + name + "' is not in the content folder"));
+            report_.found.add(
+                issueAt(where, exists(name) || exists(name + ".zip")
+                                   ? "the archive '" + name + "' is damaged (not a readable zip file)"
+                                   : "the archive '" + name + "' is not in the content folder"));
         return archives_.emplace(name, opened).first->second.get();
     }
 
@@ -347,19 +362,20 @@ private:
             if (Kovra::Switch360::isFaceName(stem))
                 present.emplace(Kovra::Switch360::periodOf(stem), Kovra::Switch360::faceOf(stem));
             else
-                report_.found.add(issueAt(where, "the face '" + entry + "' of '" + name +
-                                                  "' is not named <POI>_<period>_<face 1 to 6>: it is left out",
-                                              Level::Warning));
+                report_.found.add(issueAt(where,
+                                          "the face '" + entry + "' of '" + name +
+                                              "' is not named <POI>_<period>_<face 1 to 6>: it is left out",
+                                          Level::Warning));
         }
         for (int p = 1; p <= periods; ++p) {
             std::string missing;
             for (int f = 1; f <= kFacesPerPeriod; ++f)
                 if (!present.count({p, f})) missing += (missing.empty() ? "" : ", ") + std::to_string(f);
             if (!missing.empty())
-                report_.found.add(issueAt(where, "the face archive '" + name + "' lacks face " + missing + " of period " +
-                                              std::to_string(p) + " (six faces per period, " +
-                                              std::to_string(periods) + (periods == 1 ? " period" : " periods") +
-                                              ")"));
+                report_.found.add(issueAt(where, "the face archive '" + name + "' lacks face " + missing +
+                                                     " of period " + std::to_string(p) +
+                                                     " (six faces per period, " + std::to_string(periods) +
+                                                     (periods == 1 ? " period" : " periods") + ")"));
         }
     }
 
@@ -386,13 +402,13 @@ private:
         if (engine::AssetArchive* templates = archive(kTemplates, e)) {
             const std::string name = "picto" + e.name();
             if (!templates->contains(name, typeid(engine::ObjectTemplate)))
-                report_.found.add(issueAt(e, std::string(kTemplates) + " has no template '" + name + "' for the picto <" +
-                                          e.name() + ">: it is not shown"));
+                report_.found.add(issueAt(e, std::string(kTemplates) + " has no template '" + name +
+                                                 "' for the picto <" + e.name() + ">: it is not shown"));
         }
         for (const char* a : kPictoNumbers)
             if (auto v = e.attribute(a); v && !isNumber(*v))
-                report_.found.add(
-                    issueAt(e, "the picto's " + std::string(a) + " '" + *v + "' is not a number (\".\" decimals)"));
+                report_.found.add(issueAt(
+                    e, "the picto's " + std::string(a) + " '" + *v + "' is not a number (\".\" decimals)"));
     }
 
     std::string dir_;
@@ -437,8 +453,8 @@ int runCheck(const std::string& dir, bool warningsAreErrors, std::ostream& out) 
     const std::size_t errors = report.errors();
     const std::size_t warnings = report.warnings();
     out << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-        << (warnings == 1 ? " warning" : " warnings") << " in " << withFindings.size() << " of " << report.files
-        << " files\n";
+        << (warnings == 1 ? " warning" : " warnings") << " in " << withFindings.size() << " of "
+        << report.files << " files\n";
     return errors > 0 || (warningsAreErrors && warnings > 0) ? 1 : 0;
 }
 

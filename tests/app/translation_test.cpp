@@ -126,7 +126,8 @@ using Screens = std::map<std::string, std::map<std::string, Shown>>;
 
 class Walk {
 public:
-    Walk(const std::string& langue, const Kovra::translation::ContentTexts& index) : langue_(langue), index_(index) {}
+    Walk(const std::string& langue, const Kovra::translation::ContentTexts& index)
+        : langue_(langue), index_(index) {}
 
     Screens run() {
         engine::xr::XR::reset();

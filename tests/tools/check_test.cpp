@@ -98,29 +98,36 @@ const std::vector<Fault> kFaults = {
      "the picto's theta '1O' is not a number"},
     {"file named by a path", "POI2/pictos.xml", "path=\"POI2/jeu.xml\"", "path=\"POI2/jeux.xml\"",
      "'POI2/jeux.xml' is named here but is not in the content folder"},
-    {"unknown component type", "scenes/SCENE_RECONNAISSANCE.scene.xml", "<CanvasGroup alpha", "<CanvasGrup alpha",
-     "unknown component type 'CanvasGrup'"},
-    {"unknown field", "scenes/SCENE_RECONNAISSANCE.scene.xml", "renderMode=\"overlay\"", "rendreMode=\"overlay\"",
-     "unknown field 'rendreMode' of Canvas"},
-    {"argument of the wrong kind", "scenes/SCENE_RECONNAISSANCE.scene.xml", "method=\"CustomSceneManager.loadScene\" arg=\"-1\"",
+    {"unknown component type", "scenes/SCENE_RECONNAISSANCE.scene.xml", "<CanvasGroup alpha",
+     "<CanvasGrup alpha", "unknown component type 'CanvasGrup'"},
+    {"unknown field", "scenes/SCENE_RECONNAISSANCE.scene.xml", "renderMode=\"overlay\"",
+     "rendreMode=\"overlay\"", "unknown field 'rendreMode' of Canvas"},
+    {"argument of the wrong kind", "scenes/SCENE_RECONNAISSANCE.scene.xml",
+     "method=\"CustomSceneManager.loadScene\" arg=\"-1\"",
      "method=\"CustomSceneManager.loadScene\" arg=\"back\"", "argument 'back' of"},
     {"unknown operation", "scenes/SCENE_PLAN.scene.xml", "method=\"SceneObject.SetActive\"",
      "method=\"SceneObject.SetActiv\"", "unknown operation 'SceneObject.SetActiv'"},
-    {"unknown id", "scenes/SCENE_EXPOSITION.scene.xml", "target=\"#flow\"", "target=\"#flaw\"", "unknown id '#flaw'"},
+    {"unknown id", "scenes/SCENE_EXPOSITION.scene.xml", "target=\"#flow\"", "target=\"#flaw\"",
+     "unknown id '#flaw'"},
     {"scene with buttons and no EventSystem", "scenes/SCENE_ACCUEIL.scene.xml", "<EventSystem/>", "",
      "this scene has buttons but no EventSystem", "<Button"},
-    {"missing picture", "scenes/Pano360.scene.xml", "", "", "cannot load asset 'content:jeux/mistakes_scene.png'",
-     "content:jeux/mistakes_scene.png"},
+    {"missing picture", "scenes/Pano360.scene.xml", "", "",
+     "cannot load asset 'content:jeux/mistakes_scene.png'", "content:jeux/mistakes_scene.png"},
     {"missing sound", "scenes/SCENE_PLAN.scene.xml", "", "", "cannot load asset 'content:ui/poi_chime.wav'",
      "content:ui/poi_chime.wav"},
     {"missing archive entry", "scenes/Pano360.scene.xml", "pictoprefabs/icons/slideshow.png",
      "pictoprefabs/icons/slideshaw.png", "cannot load asset 'archive:pictoprefabs/icons/slideshaw.png'"},
     {"text without one of its languages", "POI5/Pano.xml", "<nom tags=\"DE\">", "<nom tags=\"de\">",
      "the text <nom> is given in FR, EN but not in DE", "<nom tags=\"FR\">", true},
-    {"scene text written as it stands", "scenes/SCENE_360_VR.scene.xml", "<Text text=\"\"",
-     "<Text text=\"Bienvenue\"", "the text 'Bienvenue' is written here as it stands", {}, true},
-    {"POI folder without its plan.xml entry", "POI9/Pano.xml", "", "", "the folder POI9 has no POI 9 in plan.xml",
-     "", true, true},
+    {"scene text written as it stands",
+     "scenes/SCENE_360_VR.scene.xml",
+     "<Text text=\"\"",
+     "<Text text=\"Bienvenue\"",
+     "the text 'Bienvenue' is written here as it stands",
+     {},
+     true},
+    {"POI folder without its plan.xml entry", "POI9/Pano.xml", "", "",
+     "the folder POI9 has no POI 9 in plan.xml", "", true, true},
 };
 
 // The faults that are no edit of a text: files taken away or added.
@@ -145,7 +152,8 @@ void breakFiles(const std::string& dir) {
 int lineOf(const std::string& text, const std::string& what) {
     const std::size_t at = text.find(what);
     if (at == std::string::npos) return -1;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 TEST(ContentCheck, EachFaultOfABrokenCopyIsFoundAtItsFileAndLine) {
@@ -158,7 +166,8 @@ TEST(ContentCheck, EachFaultOfABrokenCopyIsFoundAtItsFileAndLine) {
         const std::string path = dir + "/" + f.file;
         std::string text = readFile(path);
         const std::size_t at = text.find(f.from);
-        ASSERT_NE(at, std::string::npos) << f.kind << ": the demo's " << f.file << " no longer holds " << f.from;
+        ASSERT_NE(at, std::string::npos)
+            << f.kind << ": the demo's " << f.file << " no longer holds " << f.from;
         text.replace(at, f.from.size(), f.to);
         writeFile(path, text);
     }
@@ -180,7 +189,8 @@ TEST(ContentCheck, EachFaultOfABrokenCopyIsFoundAtItsFileAndLine) {
                 found = true;
                 expected.insert(l);
             }
-        EXPECT_TRUE(found) << f.kind << ": no \"" << head << "..." << f.says << "\" in\n" << joined(run.lines);
+        EXPECT_TRUE(found) << f.kind << ": no \"" << head << "..." << f.says << "\" in\n"
+                           << joined(run.lines);
     }
     // Nothing else: each fault once, and the summary.
     ASSERT_FALSE(run.lines.empty());
@@ -189,9 +199,11 @@ TEST(ContentCheck, EachFaultOfABrokenCopyIsFoundAtItsFileAndLine) {
         if (!expected.count(run.lines[i])) others.push_back(run.lines[i]);
     EXPECT_TRUE(others.empty()) << joined(others);
     EXPECT_EQ(expected.size(), kFaults.size()) << joined(run.lines);
-    const auto warnings = std::count_if(kFaults.begin(), kFaults.end(), [](const Fault& f) { return f.warning; });
-    EXPECT_TRUE(run.lines.back().starts_with(std::to_string(kFaults.size() - static_cast<std::size_t>(warnings)) +
-                                             " errors, " + std::to_string(warnings) + " warnings in "))
+    const auto warnings =
+        std::count_if(kFaults.begin(), kFaults.end(), [](const Fault& f) { return f.warning; });
+    EXPECT_TRUE(
+        run.lines.back().starts_with(std::to_string(kFaults.size() - static_cast<std::size_t>(warnings)) +
+                                     " errors, " + std::to_string(warnings) + " warnings in "))
         << run.lines.back();
 }
 

@@ -439,7 +439,8 @@ bool SceneReader::check(const std::string& text, const std::string& source, Read
     } else if (kind == "object") {
         objects.push_back(root);
     } else {
-        read.add(ReadIssue{source, 0, "not a scene file nor a template (no <scene>, <prefab> or <object> element)",
+        read.add(ReadIssue{source, 0,
+                           "not a scene file nor a template (no <scene>, <prefab> or <object> element)",
                            log::Level::Error});
         return false;
     }
