@@ -5,6 +5,7 @@
 #include "content/translation_check.h"
 #include "core/content_files.h"
 #include "core/xml_element.h"
+#include "media/video_player_manager.h"
 #include "panorama/switch360.h"
 #include "platform/assets/asset_archive.h"
 #include "platform/assets/assets.h"
@@ -173,11 +174,32 @@ private:
         }
     }
 
-    // Every "path" attribute names a content file.
+    // Every "path" attribute names a content file; every <Video> a video
+    // with its subtitles in each language.
     void checkPaths(const XElement& e) {
         if (auto path = e.attribute("path"); path && !path->empty() && !exists(*path))
             report_.found.add(issueAt(e, "'" + *path + "' is named here but is not in the content folder"));
+        if (e.name() == "Video" && e.elements().empty()) checkVideo(e);
         for (const XElement& c : e.elements()) checkPaths(c);
+    }
+
+    void checkVideo(const XElement& e) {
+        const std::string name = trimmed(e.value());
+        if (name.empty()) return;
+        const std::string video = VideoPlayerManager::videoPath(name);
+        if (!exists(video)) {
+            report_.found.add(issueAt(e, "the video '" + video + "' is not in the content folder"));
+            return;
+        }
+        std::vector<std::string> missing;
+        for (const std::string& l : kLanguages)
+            if (!exists(VideoPlayerManager::subtitlePath(name, l))) missing.push_back(l);
+        if (!missing.empty())
+            report_.found.add(issueAt(e,
+                                      "the video '" + video + "' has no subtitles in " + listed(missing) +
+                                          " (" + VideoPlayerManager::subtitlePath(name, missing.front()) +
+                                          ")",
+                                      Level::Warning));
     }
 
     // ---------------------------------------------------------------- scenes

@@ -80,7 +80,7 @@ struct Fault {
 };
 
 const std::vector<Fault> kFaults = {
-    {"XML that does not parse", "POI1/siege.xml", "</siege>", "</seige>", "does not parse"},
+    {"XML that does not parse", "POI1/Maquette.xml", "</Objet>", "</Objte>", "does not parse"},
     {"POI of plan.xml without its folder", "plan.xml", "</plan>",
      "<poi id=\"8\" x=\"45.78\" y=\"3.08\"><nom tags=\"FR,EN,DE\">Le puits</nom></poi>\n</plan>",
      "POI 8 has no folder POI8", "<poi id=\"8\""},
@@ -126,6 +126,10 @@ const std::vector<Fault> kFaults = {
      "the text 'Bienvenue' is written here as it stands",
      {},
      true},
+    {"missing video", "POI1/siege.xml", "<Video>siege1</Video>", "<Video>siege3</Video>",
+     "the video 'video/siege3.mp4' is not in the content folder"},
+    {"missing subtitles", "POI1/siege.xml", "", "", "the video 'video/siege2.mp4' has no subtitles in DE",
+     "<Video>siege2</Video>", true},
     {"POI folder without its plan.xml entry", "POI9/Pano.xml", "", "",
      "the folder POI9 has no POI 9 in plan.xml", "", true, true},
 };
@@ -134,6 +138,7 @@ const std::vector<Fault> kFaults = {
 void breakFiles(const std::string& dir) {
     fs::remove(fs::path(dir) / "jeux/mistakes_scene.png");
     fs::remove(fs::path(dir) / "ui/poi_chime.wav");
+    fs::remove(fs::path(dir) / "video/siege2_DE.srt");
     fs::create_directories(fs::path(dir) / "POI9");
     fs::copy_file(fs::path(dir) / "POI1/Pano.xml", fs::path(dir) / "POI9/Pano.xml");
     // The keep's archive without face 4 of its second period.
