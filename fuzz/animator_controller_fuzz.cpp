@@ -4,6 +4,7 @@
 // docs/content-animators.md; dictionary: animator_controller.dict.
 #include "platform/engine/log.h"
 #include "platform/ui/animator_controller.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    auto controller = engine::AnimatorController::parse(text, "fuzz.animator.xml");
+    engine::ReadResult read("fuzz.animator.xml");
+    auto controller = engine::AnimatorController::parse(text, "fuzz.animator.xml", read);
+    fuzzing::checkReadResult(read, text, controller != nullptr);
     if (!controller) return 0;
     for (const auto& state : controller->states) {
         const float d = state.clip.duration;

@@ -4,6 +4,7 @@
 #include "content/circuit_list_parser.h"
 #include "content/xml_functions.h"
 #include "platform/engine/log.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const Kovra::XDocument doc = Kovra::XMLfunctions::parseDocument(text, "fuzz.xml");
+    const Kovra::ContentRead read = Kovra::parseContentText(text, "fuzz.xml");
+    fuzzing::checkReadResult(read.result, text, read.document != nullptr);
+    const Kovra::XDocument& doc = read.document;
     const Kovra::XElement root = Kovra::XElement::root(doc);
     if (!root) return 0;
     walk(root, {"FR", "ludique", "epoque1", "tablette", ""}, 0);
@@ -39,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto catalogue = std::make_shared<ListData>();
     catalogue->CircuitList = {Circuit(1, "Visite", 1, "", "", "", true, "FR")};
     CircuitListParser::myListData = engine::AssetRef<ListData>(catalogue);
-    CircuitListParser::ParseXML(doc);
+    engine::ReadResult circuits("fuzz.xml");
+    CircuitListParser::ParseXML(doc, circuits);
+    fuzzing::checkReadResult(circuits, text);
     return 0;
 }

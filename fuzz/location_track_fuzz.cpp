@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/location/track.h"
 #include "platform/location/track_replay.h"
+#include "read_result_check.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     engine::location::Track track = engine::location::readTrack(input, "fuzz.track");
+    fuzzing::checkReadResult(track.read, input, !track.fixes.empty());
+    if (track.read.issues.size() < static_cast<std::size_t>(track.skipped)) std::abort();
     double last = 0;
     for (const auto& f : track.fixes) {
         if (!std::isfinite(f.time) || f.time < last || !(f.latitude >= -90 && f.latitude <= 90) ||

@@ -20,6 +20,7 @@
 #include "platform/headless/harness.h"
 #include "content_harness.h"
 #include "fuzz_content_dir.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -90,7 +92,7 @@ std::shared_ptr<MapData> geography() {
     return data;
 }
 
-void buildMap(bool guided) {
+void buildMap(bool guided, std::string_view plan) {
     engine::testing::Harness::Options o;
     o.captureLog = false;
     o.dataDir = (content() / "data").string();
@@ -105,6 +107,9 @@ void buildMap(bool guided) {
             for (int i = 0; i < 10; ++i) store->AddTag("poi" + std::to_string(i) + "unlocked");
     }
     h->frames(2);
+    for (const Kovra::Map_Controller* map :
+         engine::SceneObject::findObjectsOfType<Kovra::Map_Controller>(true))
+        fuzzing::checkReadResult(map->lastRead, plan);
     Kovra::Geoloc_Manager::Spotted = true;
     for (const engine::Vec2 at : {engine::Vec2{45.7790f, 3.0790f},
                                   {45.7795f, 3.0797f},
@@ -130,9 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    write(content() / "plan.xml", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string plan(reinterpret_cast<const char*>(data), size);
+    write(content() / "plan.xml", plan);
     for (const bool guided : {true, false}) {
-        buildMap(guided);
+        buildMap(guided, plan);
         engine::Assets::unloadEverything();
     }
     return 0;

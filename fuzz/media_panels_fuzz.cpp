@@ -25,6 +25,7 @@
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
 #include "fuzz_content_dir.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -134,6 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::SceneReader::Result scene;
         engine::SceneReader::loadScene(kScene, "fuzz scene", scene);
         for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
+        // The menu's and its entries' issues name their files and lines of them.
+        for (const Kovra::PanelMedia* menu : engine::SceneObject::findObjectsOfType<Kovra::PanelMedia>(true))
+            fuzzing::checkReadResultByFile(menu->lastRead, {{"expo/menu.xml", input.substr(0, cut)}}, input);
+        for (const Kovra::PanelMediaItem* item :
+             engine::SceneObject::findObjectsOfType<Kovra::PanelMediaItem>(true))
+            fuzzing::checkReadResultByFile(item->lastRead, {{"expo/a.xml", media}, {"expo/b.xml", media}},
+                                           input);
 
         const Kovra::XElement root =
             Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(description, "fuzz description"));

@@ -18,6 +18,7 @@
 #include "media/text_panel.h"
 #include "panorama/picto_audio.h"
 #include "panorama/picto_manager.h"
+#include "panorama/pano.h"
 #include "panorama/picto_manager_old.h"
 #include "panorama/picto_links.h"
 #include "panorama/picto_poi.h"
@@ -28,6 +29,7 @@
 #include "platform/assets/register_assets_types.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/camera.h"
+#include "read_result_check.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/run_state.h"
@@ -192,6 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Data360Manager::POInum = 1;
         hub->LoadPictosFromXML(1);
         for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
+        // What the readers return names its file and a line of it.
+        for (Kovra::Pano* pano : engine::SceneObject::findObjectsOfType<Kovra::Pano>(true))
+            fuzzing::checkReadResult(pano->lastRead, input.substr(0, cut));
+        // The list may be any file the description names: each issue is held
+        // to the file it names.
+        for (Kovra::PictoManager* m : engine::SceneObject::findObjectsOfType<Kovra::PictoManager>(true))
+            fuzzing::checkReadResultByFile(
+                m->lastRead,
+                {{"POI1/pictos.xml", rest.substr(0, cut2)}, {"POI1/Pano.xml", input.substr(0, cut)}}, input);
         for (int round = 0; round < 2; ++round) {
             for (const auto& ref :
                  std::vector(Kovra::PictoManager::pictos.begin(), Kovra::PictoManager::pictos.end())) {

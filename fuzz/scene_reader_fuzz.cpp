@@ -10,6 +10,7 @@
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
 #include "platform/ui/register_ui_types.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     engine::Engine e;
     engine::SceneReader::Result result;
-    engine::SceneReader::loadScene(text, "fuzz", result);
-    engine::SceneReader::instantiateText(text, nullptr, "fuzz");
+    const bool scene = engine::SceneReader::loadScene(text, "fuzz", result);
+    fuzzing::checkReadResult(result.read, text, scene);
+    engine::ReadResult read("fuzz");
+    const bool made = engine::SceneReader::instantiateText(text, nullptr, "fuzz", read) != nullptr;
+    fuzzing::checkReadResult(read, text, made);
     e.frame(1.0f / 60);
     e.frame(1.0f / 60);
     engine::Assets::unloadEverything();

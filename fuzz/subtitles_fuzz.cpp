@@ -4,6 +4,7 @@
 // block it leaves out is named by its line, and the cues kept, written back
 // as SubRip, read again as the same cues with nothing left out.
 #include "platform/video/subtitles.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     std::vector<std::string> skipped;
     const auto subtitles = engine::Subtitles::parse(text, &why, &skipped);
+    engine::ReadResult read("fuzz.srt");
+    const auto again = engine::Subtitles::parse(text, "fuzz.srt", read);
+    fuzzing::checkReadResult(read, text, again.has_value());
+    // The two forms tell the same: one refusal, or one issue a block left out.
+    if (again.has_value() != subtitles.has_value() || read.issues.size() != (subtitles ? skipped.size() : 1))
+        std::abort();
     if (!subtitles) {
         if (why.empty()) std::abort();  // a refusal always says why
         return 0;
     }
     for (const std::string& s : skipped)
         if (s.rfind("line ", 0) != 0) std::abort();
-    std::vector<std::string> again;
-    const auto back = engine::Subtitles::parse(subtitles->toSubRip(), nullptr, &again);
-    if (!back || !again.empty() || back->cues().size() != subtitles->cues().size()) std::abort();
+    std::vector<std::string> leftOut;
+    const auto back = engine::Subtitles::parse(subtitles->toSubRip(), nullptr, &leftOut);
+    if (!back || !leftOut.empty() || back->cues().size() != subtitles->cues().size()) std::abort();
     double last = -1;
     for (const auto& cue : subtitles->cues()) {
         if (cue.startMs < last || cue.endMs < cue.startMs) std::abort();

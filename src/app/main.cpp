@@ -8,6 +8,7 @@
 //   vestige types [--markdown]              the component types, fields, operations and tour
 //                                           commands scenes and tours may use
 //   vestige new DIR                         a small working site to start from
+//   vestige check [--werror] DIR           a content folder checked without running it
 // --headset is the headset build: gaze instead of touch, one image per eye,
 // starting on the headset menu.
 // A tour or the demo keeps its statistics and log in a temporary folder, removed
@@ -16,6 +17,7 @@
 #include "app/backends.h"
 
 #include "platform/desktop/run.h"
+#include "tools/check.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/tour_commands.h"
@@ -114,7 +116,16 @@ int main(int argc, char** argv) {
     auto* newCmd = app.add_subcommand("new", "Write a small working site to start a content folder from");
     newCmd->add_option("dir", newDir, "Folder to write it in (new or empty)")->required();
 
+    std::string checkDir;
+    bool werror = false;
+    auto* check = app.add_subcommand(
+        "check", "Check a content folder without running it; findings print as file:line: error: ...");
+    check->add_option("dir", checkDir, "Content folder")->required();
+    check->add_flag("--werror", werror, "Warnings count as errors (non-zero exit)");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*check) return vestige::tools::runCheck(checkDir, werror, std::cout);
 
     if (*newCmd) return vestige::tools::newSite(newDir, std::cout, std::cerr);
 

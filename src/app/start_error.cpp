@@ -89,6 +89,7 @@ bool openFirstScene(engine::Engine& engine, const std::string& scene) {
         found = engine.loadSceneNow(scene);
     }
     if (found && !engine.roots().empty()) return true;
+    if (!engine.lastSceneRead().ok()) firstError = engine.lastSceneRead().firstText();
     if (firstError.empty()) firstError = "the scene has no objects";
     engine::log::error("The first scene " + scene + " cannot be read (" + firstError +
                        "); showing the error screen");

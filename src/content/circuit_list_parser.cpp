@@ -53,7 +53,7 @@ void langcodeFromId(std::int32_t id) {
     }
 }
 
-void readAttributes(const Kovra::XElement& circuit) {
+void readAttributes(const Kovra::XElement& circuit, engine::ReadResult& read) {
     for (pugi::xml_attribute a : circuit.node().attributes()) {
         const std::string name = a.name();
         const std::string value = a.value();
@@ -61,14 +61,14 @@ void readAttributes(const Kovra::XElement& circuit) {
             if (parseInt(value, CircuitListParser::Id))
                 langcodeFromId(CircuitListParser::Id);
             else
-                engine::log::warning("Circuit list: id '" + value +
-                                     "' is not a number; the previous id is kept");
+                read.add(circuit.issue("Circuit list: id '" + value +
+                                       "' is not a number; the previous id is kept"));
         } else if (name == "name") {
             CircuitListParser::Name = value;
         } else if (name == "version") {
             if (!parseInt(value, CircuitListParser::Version))
-                engine::log::warning("Circuit list: version '" + value +
-                                     "' is not a number; the previous version is kept");
+                read.add(circuit.issue("Circuit list: version '" + value +
+                                       "' is not a number; the previous version is kept"));
         } else if (name == "preview") {
             CircuitListParser::Preview = value;
         } else if (name == "file") {
@@ -104,6 +104,13 @@ bool CircuitListParser::ParseXML(const std::string& path) {
 }
 
 bool CircuitListParser::ParseXML(const Kovra::XDocument& document) {
+    engine::ReadResult read(document ? document->source : std::string());
+    const bool parsed = ParseXML(document, read);
+    read.logIssues();
+    return parsed;
+}
+
+bool CircuitListParser::ParseXML(const Kovra::XDocument& document, engine::ReadResult& read) {
     ListData* catalogue = myListData.get();
     if (!catalogue) {
         engine::log::info("Le fichier asset 'ListData' doit être créé !");
@@ -117,7 +124,7 @@ bool CircuitListParser::ParseXML(const Kovra::XDocument& document) {
     for (const Kovra::XElement& element : root.elements()) {
         if (element.name() != "circuit") continue;
         IsDownloaded = false;
-        readAttributes(element);
+        readAttributes(element, read);
 
         const Circuit* kept = nullptr;
         for (const Circuit& existing : catalogue->CircuitList)

@@ -39,4 +39,7 @@ public:
     static bool ParseXML(const std::string& path);
     // The same from a document already read.
     static bool ParseXML(const Kovra::XDocument& document);
+    // The same, with a value that is not a number an issue in `read` (at its
+    // element's line) instead of a log line.
+    static bool ParseXML(const Kovra::XDocument& document, engine::ReadResult& read);
 };

@@ -13,14 +13,14 @@ namespace {
 
 constexpr const char* kCircuitFile = "circuit.xml";
 
-bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out) {
+bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out, engine::ReadResult& read) {
     const auto text = e.attribute(name);
     if (const std::optional<int> value = text ? engine::parseInt(*text) : std::nullopt) {
         out = *value;
         return true;
     }
-    engine::log::warning(std::string("circuit.xml: <") + e.name() + "> needs a whole number in '" + name +
-                         "', got '" + text.value_or("") + "'; element skipped");
+    read.add(e.issue("<" + e.name() + "> needs a whole number in '" + name + "', got '" + text.value_or("") +
+                     "'; element skipped"));
     return false;
 }
 
@@ -29,7 +29,15 @@ bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out)
 void CircuitParser::onFirstFrame() { parseAndInstall(); }
 
 void CircuitParser::parseAndInstall() {
-    circuitDoc = Kovra::XMLfunctions::getXDocumentAtPath(kCircuitFile);
+    Kovra::ContentRead file = Kovra::readContentFile(kCircuitFile);
+    circuitDoc = std::move(file.document);
+    lastRead = std::move(file.result);
+    install();
+    lastRead.logIssues();
+}
+
+void CircuitParser::install() {
+    engine::ReadResult& read = lastRead;
     const Kovra::XElement root = Kovra::XElement::root(circuitDoc);
     if (!root) return;  // the reader has said why; nothing is installed
 
@@ -38,7 +46,7 @@ void CircuitParser::parseAndInstall() {
         for (const Kovra::XElement& poi : map.elements()) {
             if (poi.name() != "poi") continue;
             std::int32_t id = 0;
-            if (!attributeInt(poi, "id", id)) continue;
+            if (!attributeInt(poi, "id", id, read)) continue;
             poiIndex = id - 1;
             // Videos follow the audio entries of the same POI; a POI without
             // audio starts its videos at the first position.
@@ -49,7 +57,7 @@ void CircuitParser::parseAndInstall() {
                 if (type == "audio") {
                     for (const Kovra::XElement& medium : media.elements()) {
                         std::int32_t mediumId = 0;
-                        if (!attributeInt(medium, "id", mediumId)) continue;
+                        if (!attributeInt(medium, "id", mediumId, read)) continue;
                         poiMediaIndex = mediumId - 1;
                         engine::log::debug("poimediaindex " + std::to_string(poiMediaIndex));
                         engine::log::debug("poi index " + std::to_string(poiIndex));
@@ -61,7 +69,7 @@ void CircuitParser::parseAndInstall() {
                 } else if (type == "video") {
                     for (const Kovra::XElement& medium : media.elements()) {
                         std::int32_t mediumId = 0;
-                        if (!attributeInt(medium, "id", mediumId)) continue;
+                        if (!attributeInt(medium, "id", mediumId, read)) continue;
                         videoIndex = mediumId + poiMediaIndex;
                         install(poiIndex, videoIndex, medium);
                     }

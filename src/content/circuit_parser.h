@@ -18,10 +18,15 @@ public:
     std::int32_t poiIndex = 0;
     std::int32_t poiMediaIndex = 0;
     std::int32_t videoIndex = 0;
+    // What the last read of "circuit.xml" found wrong, each with its line
+    // (logged as it was read).
+    engine::ReadResult lastRead;
 
     void onFirstFrame() override;
     void parseAndInstall();
 
 private:
+    // Installs the media of `circuitDoc`, its issues added to `lastRead`.
+    void install();
     void install(std::int32_t poi, std::int32_t picto, const Kovra::XElement& medium);
 };

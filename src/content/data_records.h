@@ -25,6 +25,7 @@
 #include "platform/assets/text_asset.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/math.h"
+#include "platform/engine/read_result.h"
 
 #include <cstdint>
 #include <map>
@@ -69,7 +70,11 @@ public:
 
     explicit ListData(std::string name = "ListData") : engine::Asset(std::move(name)) {}
 
-    // Reads the XML form; null and one log line when it is malformed.
+    // Reads the XML form; null and one issue when it is malformed, an issue
+    // with its line for each bad value (left at its default). The form
+    // without `read` logs the issues.
+    static std::shared_ptr<ListData> parse(std::string_view xml, const std::string& source,
+                                           engine::ReadResult& read);
     static std::shared_ptr<ListData> parse(std::string_view xml, const std::string& source);
     // The built-in catalogue "DataBases/ListData"; null (logged) when missing.
     // Inline so that only its callers need the asset library.
@@ -109,6 +114,9 @@ public:
     engine::Vec2 pointCornerLatlonMax() const { return CornerPointLatlonMax; }
     void setPointCornerLatlonMax(engine::Vec2 v) { CornerPointLatlonMax = v; }
 
+    // As ListData::parse.
+    static std::shared_ptr<MapData> parse(std::string_view xml, const std::string& source,
+                                          engine::ReadResult& read);
     static std::shared_ptr<MapData> parse(std::string_view xml, const std::string& source);
     // The site's geography: "MapData.xml" of the content folder when it holds
     // one, else the built-in one; one info line names the file used. Null when

@@ -29,14 +29,19 @@ void collectActive(engine::SceneObject& object, std::vector<engine::Ref<engine::
     }
 }
 
-int countNameless(const XElement& element, int depth) {
+// Counts the TextUI elements without a name below `element`; `first` gets the
+// line of the first one.
+int countNameless(const XElement& element, int depth, int& first) {
     if (depth >= engine::kMaxNestingDepth) return 0;
     int n = 0;
     for (const XElement& e : element.elements()) {
-        if (e.name() == "TextUI")
-            n += e.hasAttribute("name") ? 0 : 1;
-        else
-            n += countNameless(e, depth + 1);
+        if (e.name() == "TextUI") {
+            if (e.hasAttribute("name")) continue;
+            ++n;
+            if (first == 0) first = e.line();
+        } else {
+            n += countNameless(e, depth + 1, first);
+        }
     }
     return n;
 }
@@ -50,11 +55,15 @@ void XMLUI::onCreate() {
 }
 
 void XMLUI::onFirstFrame() {
-    xml = XElement::root(XMLfunctions::getXDocumentAtPath(xmlPath));
+    ContentRead file = readContentFile(xmlPath);
+    xml = XElement::root(file.document);
+    lastRead = std::move(file.result);
     // Said once when the file is read rather than on every language change.
-    if (const int nameless = xml ? countNameless(xml, 1) : 0)
-        engine::log::warning(std::to_string(nameless) + " TextUI element(s) without name in " + xmlPath +
-                             " skipped");
+    int first = 0;
+    if (const int nameless = xml ? countNameless(xml, 1, first) : 0)
+        lastRead.warning(
+            first, std::to_string(nameless) + " TextUI element(s) without name in " + xmlPath + " skipped");
+    lastRead.logIssues();
     Register();
     on();
 }

@@ -28,6 +28,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> childs;
     // Root element of the file, once read.
     XElement xml;
+    // What reading the file found wrong, each issue at its line (logged as it
+    // was read).
+    engine::ReadResult lastRead;
 
     void onCreate() override;
     void onFirstFrame() override;

@@ -16,12 +16,7 @@
 namespace Kovra {
 namespace {
 
-int lineAt(std::string_view text, std::ptrdiff_t offset) {
-    if (offset < 0) return 0;
-    const auto end = std::min<std::size_t>(static_cast<std::size_t>(offset), text.size());
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
+int lineAt(std::string_view text, std::ptrdiff_t offset) { return engine::lineAtOffset(text, offset); }
 
 // Reads a whole file. The error text, when there is one, is what the content
 // author needs to fix the folder: the path and the system's reason.
@@ -42,14 +37,6 @@ bool readWholeFile(const std::string& location, std::string& text, std::string& 
         return false;
     }
     return true;
-}
-
-// A failed read is logged and also kept in the hub's state text, where the
-// errors of a whole visit accumulate for whoever maintains the content.
-void reportReadError(const std::string& error) {
-    if (Data360Manager* hub = Data360Manager::instance.get())
-        hub->state += error + "\n";  // one error per line
-    engine::log::info(error);
 }
 
 // Removes a subtree leaf first, so that no removal has deep nesting below it
@@ -150,7 +137,10 @@ int firstInvalidUtf8Line(std::string_view text) {
     return 0;
 }
 
-std::optional<std::string> resolveContentPath(std::string_view path) {
+namespace {
+
+// The content-folder path of `path`, or nothing with the refusal in `read`.
+std::optional<std::string> resolve(std::string_view path, engine::ReadResult& read) {
     std::string rel(path);
     std::replace(rel.begin(), rel.end(), '\\', '/');
     // A content path names a file inside the content folder and nothing else:
@@ -167,27 +157,33 @@ std::optional<std::string> resolveContentPath(std::string_view path) {
         start = end + 1;
     }
     if (rel.empty() || absolute || climbs) {
-        engine::log::warning("Refused content path '" + std::string(path) +
-                             "': content paths are relative to the content folder and may not leave it");
+        read.add(
+            engine::ReadIssue{rel, 0,
+                              "Refused content path '" + std::string(path) +
+                                  "': content paths are relative to the content folder and may not leave it",
+                              engine::log::Level::Warning});
         return std::nullopt;
     }
     const std::string folder = engine::Settings::contentDir();
     if (folder.empty()) {
-        engine::log::warning(
+        read.add(engine::ReadIssue{
+            rel, 0,
             "Cannot read content file '" + rel +
-            "': no content folder is set (--content DIR or content_dir in the settings file)");
+                "': no content folder is set (--content DIR or content_dir in the settings file)",
+            engine::log::Level::Warning});
         return std::nullopt;
     }
     return folder + "/" + rel;
 }
 
-namespace {
-
-// `source` names the file in log lines, `name` in the places of its elements.
-XDocument parseNamed(std::string_view text, const std::string& source, std::string name) {
+// `source` names the file in the messages, `name` in the places of its
+// elements and of the issues.
+ContentRead parseNamed(std::string_view text, const std::string& source, std::string name) {
+    ContentRead out{nullptr, engine::ReadResult(name)};
+    engine::ReadResult& read = out.result;
     if (text.empty()) {
-        engine::log::info("Content file '" + source + "' is empty");
-        return nullptr;
+        read.info(0, "Content file '" + source + "' is empty");
+        return out;
     }
     auto doc = std::make_shared<ContentDocument>();
     doc->source = std::move(name);
@@ -195,44 +191,82 @@ XDocument parseNamed(std::string_view text, const std::string& source, std::stri
     const pugi::xml_parse_result result =
         doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
     if (!result) {
-        engine::log::info("Content file '" + source + "' does not parse, line " +
-                          std::to_string(lineAt(text, result.offset)) + ": " + result.description());
-        return nullptr;
+        const int line = engine::parseErrorLine(text, result);
+        read.info(line, "Content file '" + source + "' does not parse, line " + std::to_string(line) + ": " +
+                            result.description());
+        return out;
     }
     if (!doc->document_element()) {
-        engine::log::info("Content file '" + source + "' has no root element");
-        return nullptr;
+        read.info(0, "Content file '" + source + "' has no root element");
+        return out;
     }
     if (meantAsUtf8(text, *doc))
         if (const int line = firstInvalidUtf8Line(text))
-            engine::log::warning("Content file '" + source + "' is not valid UTF-8 from line " +
-                                 std::to_string(line) +
-                                 " (Latin-1 or another encoding?): such characters show as replacement "
-                                 "characters; save the file as UTF-8 or declare its encoding");
-    if (const std::ptrdiff_t cut = cutDeepElements(*doc); cut >= 0)
-        engine::log::warning("Content file '" + source + "', line " + std::to_string(lineAt(text, cut)) +
-                             ": elements nested deeper than " + std::to_string(engine::kMaxNestingDepth) +
-                             " levels are refused");
-    return doc;
+            read.warning(line, "Content file '" + source + "' is not valid UTF-8 from line " +
+                                   std::to_string(line) +
+                                   " (Latin-1 or another encoding?): such characters show as replacement "
+                                   "characters; save the file as UTF-8 or declare its encoding");
+    if (const std::ptrdiff_t cut = cutDeepElements(*doc); cut >= 0) {
+        const int line = lineAt(text, cut);
+        read.warning(line, "Content file '" + source + "', line " + std::to_string(line) +
+                               ": elements nested deeper than " + std::to_string(engine::kMaxNestingDepth) +
+                               " levels are refused");
+    }
+    out.document = std::move(doc);
+    return out;
 }
 
 }  // namespace
 
-XDocument parseContentDocument(std::string_view text, const std::string& source) {
+std::optional<std::string> resolveContentPath(std::string_view path) {
+    engine::ReadResult refused;
+    auto location = resolve(path, refused);
+    refused.logIssues();
+    return location;
+}
+
+ContentRead parseContentText(std::string_view text, const std::string& source) {
     return parseNamed(text, source, source);
 }
 
-XDocument readContentDocument(const std::string& path) {
-    const auto location = resolveContentPath(path);
-    if (!location) return nullptr;
-    std::string text, error;
-    if (!readWholeFile(*location, text, error)) {
-        reportReadError(error);
-        return nullptr;
-    }
+namespace {
+
+// `readError`, when given, receives the text of a file that cannot be read.
+ContentRead readNamed(const std::string& path, std::string* readError) {
     std::string name = path;
     std::replace(name.begin(), name.end(), '\\', '/');
+    ContentRead out{nullptr, engine::ReadResult(name)};
+    const auto location = resolve(path, out.result);
+    if (!location) return out;
+    std::string text, error;
+    if (!readWholeFile(*location, text, error)) {
+        out.result.info(0, error);
+        if (readError) *readError = error;
+        return out;
+    }
     return parseNamed(text, *location, std::move(name));
+}
+
+}  // namespace
+
+ContentRead readContentFile(const std::string& path) { return readNamed(path, nullptr); }
+
+XDocument parseContentDocument(std::string_view text, const std::string& source) {
+    ContentRead read = parseContentText(text, source);
+    read.result.logIssues();
+    return std::move(read.document);
+}
+
+XDocument readContentDocument(const std::string& path) {
+    std::string readError;
+    ContentRead read = readNamed(path, &readError);
+    // A failed read is also kept in the hub's state text, where the errors of
+    // a whole visit accumulate for whoever maintains the content.
+    if (!readError.empty())
+        if (Data360Manager* hub = Data360Manager::instance.get())
+            hub->state += readError + "\n";  // one a line
+    read.result.logIssues();
+    return std::move(read.document);
 }
 
 }  // namespace Kovra

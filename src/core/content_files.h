@@ -12,6 +12,7 @@
 // first bad line.
 
 #include "core/xml_element.h"
+#include "platform/engine/read_result.h"
 
 #include <optional>
 #include <string>
@@ -19,13 +20,24 @@
 
 namespace Kovra {
 
-// Reads and parses `path`, relative to the content folder. Nothing when the
-// path leaves the content folder, the file cannot be read, is empty or does not
-// parse; read errors are also added to the hub's `state`.
-XDocument readContentDocument(const std::string& path);
+// A document as the reader returns it: the document (null when refused) and
+// every issue it found, each with the file (as content paths name it) and
+// line.
+struct ContentRead {
+    XDocument document;
+    engine::ReadResult result;
+};
 
-// Parses a document from text; `source` names it in the log lines. Nothing for
-// an empty or malformed text, or one without a root element.
+// Reads and parses `path`, relative to the content folder. No document when
+// the path leaves the content folder, the file cannot be read, is empty or
+// does not parse. Logs nothing.
+ContentRead readContentFile(const std::string& path);
+// Parses a document from text; `source` names it in the issues. No document
+// for an empty or malformed text, or one without a root element.
+ContentRead parseContentText(std::string_view text, const std::string& source);
+
+// The same, logging the issues; read errors are also added to the hub's `state`.
+XDocument readContentDocument(const std::string& path);
 XDocument parseContentDocument(std::string_view text, const std::string& source);
 // The content-folder path for a content-relative path, or nothing (with a log
 // line) when the path is absolute or climbs out with "..". Both "/" and "\"

@@ -16,19 +16,6 @@ void appendConditions(pugi::xml_node n, std::vector<std::string>& out) {
 
 }  // namespace
 
-void ContentDocument::indexLines(std::string_view text) {
-    lineStarts.assign(1, 0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') lineStarts.push_back(i + 1);
-}
-
-int ContentDocument::lineOf(const pugi::xml_node& node) const {
-    const std::ptrdiff_t offset = node.offset_debug();
-    if (offset < 0 || lineStarts.empty()) return 0;
-    const auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::size_t>(offset));
-    return static_cast<int>(it - lineStarts.begin());
-}
-
 XElement XElement::root(const XDocument& doc) {
     if (!doc) return {};
     pugi::xml_node r = doc->document_element();

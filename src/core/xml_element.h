@@ -7,6 +7,7 @@
 
 #include "platform/engine/limits.h"
 #include "platform/engine/origin.h"
+#include "platform/engine/read_result.h"
 
 #include <pugixml.hpp>
 
@@ -25,13 +26,13 @@ public:
     // The file, as content paths name it ("POI1/Pano.xml"), or the name the
     // text was parsed under.
     std::string source;
-    // Offsets at which the lines of the parsed text start.
-    std::vector<std::size_t> lineStarts;
+    // Where the lines of the parsed text start.
+    engine::TextLines lines;
 
     // Remembers where the lines of `text` start.
-    void indexLines(std::string_view text);
+    void indexLines(std::string_view text) { lines = engine::TextLines(text); }
     // The 1-based line a node stands on (0 when unknown: a node added later).
-    int lineOf(const pugi::xml_node& node) const;
+    int lineOf(const pugi::xml_node& node) const { return lines.lineOf(node); }
 };
 
 // A parsed content file. Shared so that elements taken from it keep it alive.
@@ -63,6 +64,15 @@ public:
     // which a reader chose it), outermost first. What a label that shows the
     // text keeps (engine::Text::setText).
     engine::Origin origin() const;
+    // The file and line alone, for the issues of a reader of the element.
+    std::string file() const { return doc_ ? doc_->source : std::string(); }
+    int line() const { return doc_ ? doc_->lineOf(node_) : 0; }
+
+    // An issue of a reader of this element, at its file and line.
+    engine::ReadIssue issue(std::string message,
+                            engine::log::Level level = engine::log::Level::Warning) const {
+        return engine::ReadIssue{file(), line(), std::move(message), level};
+    }
 
     friend bool operator==(const XElement& a, const XElement& b) { return a.node_ == b.node_; }
 

@@ -183,9 +183,15 @@ void Map_Controller::onFirstFrame() {
 }
 
 void Map_Controller::buildFromPlan() {
-    const XDocument doc = XMLfunctions::getXDocumentAtPath(kPlanFile);
-    const XElement root = XElement::root(doc);
+    ContentRead plan = readContentFile(kPlanFile);
+    lastRead = std::move(plan.result);
+    buildFrom(XElement::root(plan.document));
+    lastRead.logIssues();
+}
+
+void Map_Controller::buildFrom(const XElement& root) {
     if (!root) return;  // the reader named the file and what is wrong with it
+    engine::ReadResult& read = lastRead;
     const std::vector<std::string> tags = activeTags();
 
     MoletteManager::takePeriods(XMLfunctions::GetChildsElements(root, "epoque", tags));
@@ -207,8 +213,8 @@ void Map_Controller::buildFromPlan() {
         const auto idText = poi.attribute("id");
         const auto id = idText ? intNumber(*idText) : std::nullopt;
         if (!id) {
-            engine::log::warning(std::string("map: ") + kPlanFile + ": a poi without a whole-number id ('" +
-                                 idText.value_or("") + "') has no button");
+            read.add(
+                poi.issue("a poi without a whole-number id ('" + idText.value_or("") + "') has no button"));
             continue;
         }
         const std::string n = std::to_string(*id);
@@ -218,21 +224,21 @@ void Map_Controller::buildFromPlan() {
         const auto lat = xText ? floatNumber(*xText) : std::nullopt;
         const auto lon = yText ? floatNumber(*yText) : std::nullopt;
         if (!xText || !yText) {
-            engine::log::warning(std::string("map: ") + kPlanFile + ": poi " + n + " has no coordinate " +
-                                 (!xText ? "x" : "y") + ": it has no button on the map");
+            read.add(poi.issue("poi " + n + " has no coordinate " + (!xText ? "x" : "y") +
+                               ": it has no button on the map"));
             continue;
         }
         if (!lat || !lon) {
-            engine::log::warning(std::string("map: ") + kPlanFile + ": poi " + n + " has a coordinate " +
-                                 (!lat ? "x '" + *xText : "y '" + *yText) +
-                                 "' that is not a number: it has no button on the map");
+            read.add(poi.issue("poi " + n + " has a coordinate " + (!lat ? "x '" + *xText : "y '" + *yText) +
+                               "' that is not a number: it has no button on the map"));
             continue;
         }
         if (!framed) {
             if (!warnedFrame)
-                engine::log::warning(
-                    "map: DataBases/MapData gives no map corners (CornerPointLatlonMin/Max): the POIs of " +
-                    std::string(kPlanFile) + " have no buttons");
+                read.add(engine::ReadIssue{"DataBases/MapData", 0,
+                                           "no map corners (CornerPointLatlonMin/Max): the POIs of " +
+                                               std::string(kPlanFile) + " have no buttons",
+                                           engine::log::Level::Warning});
             warnedFrame = true;
             continue;
         }

@@ -15,6 +15,7 @@
 // the marker the longitude to x and the latitude upward; the content (the
 // corner coordinates and the button container's turn) makes them agree.
 
+#include "core/xml_element.h"
 #include "map/map_manager.h"
 #include "platform/assets/object_template.h"
 #include "platform/engine/asset.h"
@@ -72,11 +73,17 @@ public:
 
     static void bind();
 
+    // What the last build from "plan.xml" found wrong, each issue at its line
+    // (logged as it was built).
+    engine::ReadResult lastRead;
+
 protected:
     bool isController() const override { return true; }
 
 private:
     void buildFromPlan();
+    // The buttons, period names and pictos of the plan; its issues go to `lastRead`.
+    void buildFrom(const XElement& root);
     void panAndZoom();
 
     engine::Ref<engine::Image> image;

@@ -23,7 +23,13 @@ void PanelMedia::onDestroy() {
 }
 
 void PanelMedia::init() {
-    const XElement root = XElement::root(XMLfunctions::getXDocumentAtPath(xmlPath));
+    ContentRead menu = readContentFile(xmlPath);
+    lastRead = std::move(menu.result);
+    build(XElement::root(menu.document));
+    lastRead.logIssues();
+}
+
+void PanelMedia::build(const XElement& root) {
     if (!root) return;  // the reader named the file
     const std::vector<std::string> tags = activeTags();
     if (const XElement intro = XMLfunctions::GetFirstChildElement(root, "Introduction", tags)) {
@@ -32,13 +38,12 @@ void PanelMedia::init() {
         if (const XElement t = XMLfunctions::GetFirstChildElement(intro, "Text", tags))
             if (engine::RichText* label = introText.get()) label->text = contentMarkup(t.value());
     } else {
-        engine::log::error("media: " + xmlPath +
-                           ": the menu has no <Introduction>; its entries are still shown");
+        lastRead.error(0, "the menu has no <Introduction>; its entries are still shown");
     }
     for (const XElement& item : XMLfunctions::GetChildsElements(root, "MenuMediaItem", tags)) {
         const std::optional<std::string> path = item.attribute("path");
         if (!path) {
-            engine::log::error("media: " + xmlPath + ": a <MenuMediaItem> has no \"path\"; it is left out");
+            lastRead.error(item.line(), "a <MenuMediaItem> has no \"path\"; it is left out");
             continue;
         }
         engine::log::info("xml is " + *path);
@@ -70,7 +75,13 @@ void PanelMedia::bind() {
 
 void PanelMediaItem::init() {
     engine::log::info("media xml is " + xmlPath);
-    const XElement root = XElement::root(XMLfunctions::getXDocumentAtPath(xmlPath));
+    ContentRead media = readContentFile(xmlPath);
+    lastRead = std::move(media.result);
+    build(XElement::root(media.document));
+    lastRead.logIssues();
+}
+
+void PanelMediaItem::build(const XElement& root) {
     if (!root) return;  // the reader named the file
     m_xmlContent = root;
     const std::vector<std::string> tags = activeTags();
@@ -84,7 +95,7 @@ void PanelMediaItem::init() {
 
     const XElement picture = XMLfunctions::GetFirstChildElement(root, "image", tags);
     if (!picture) {
-        engine::log::error("media: " + xmlPath + ": the media has no <image>; its entry shows no picture");
+        lastRead.error(0, "the media has no <image>; its entry shows no picture");
         return;
     }
     const std::string name = asciiLower(trimmedText(picture.value()));

@@ -47,8 +47,15 @@ public:
 
     // Builds the introduction and the entries.
     void init();
+    // What the last init found wrong in the menu document, each issue at its
+    // line (logged as it was read).
+    engine::ReadResult lastRead;
 
     static void bind();
+
+private:
+    // The introduction and entries of the menu; its issues go to `lastRead`.
+    void build(const XElement& root);
 };
 
 class PanelMediaItem : public XMLObject {
@@ -64,8 +71,13 @@ public:
     void onFirstFrame() override { init(); }
     // Fills the entry from its document.
     void init();
+    // What the last init found wrong in the media document (logged as it was read).
+    engine::ReadResult lastRead;
 
     static void bind();
+
+private:
+    void build(const XElement& root);
 };
 
 }  // namespace Kovra

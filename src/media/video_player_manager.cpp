@@ -46,6 +46,10 @@ std::string VideoPlayerManager::subtitlePath(const std::string& videoName, const
     return "video/" + videoName + "_" + language + ".srt";
 }
 
+std::string VideoPlayerManager::videoPath(const std::string& videoName) {
+    return "video/" + videoName + ".mp4";
+}
+
 void VideoPlayerManager::open(const std::string& videoPath, const std::string& subtitles, bool forSiege) {
     siegeVideo_ = forSiege;
     engine::VideoPlayer* player = videoPlayer.get();
@@ -62,11 +66,11 @@ void VideoPlayerManager::open(const std::string& videoPath, const std::string& s
 }
 
 void VideoPlayerManager::playVideo(const std::string& videoName) {
-    open("video/" + videoName + ".mp4", subtitlePath(videoName, currentLanguage()));
+    open(videoPath(videoName), subtitlePath(videoName, currentLanguage()));
 }
 
 void VideoPlayerManager::playSiegeVideo(const std::string& videoName) {
-    open("video/" + videoName + ".mp4", subtitlePath(videoName, currentLanguage()), true);
+    open(videoPath(videoName), subtitlePath(videoName, currentLanguage()), true);
 }
 
 void VideoPlayerManager::playVideoLangue(const std::string& videoName) {

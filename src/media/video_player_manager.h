@@ -66,6 +66,8 @@ public:
 
     // "video/" + name + "_" + language + ".srt".
     static std::string subtitlePath(const std::string& videoName, const std::string& language);
+    // The video a content name stands for: "video/" + name + ".mp4".
+    static std::string videoPath(const std::string& videoName);
 
     void onCreate() override;
     void onFixedStep() override;

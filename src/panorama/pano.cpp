@@ -43,6 +43,12 @@ void Pano::onCreate() { source_ = "POI" + std::to_string(Data360Manager::POInum)
 void Pano::onFirstFrame() { Refresh(); }
 
 void Pano::Refresh() {
+    // What this read of the description finds wrong, each at its line; logged
+    // once the panorama is built from it.
+    engine::ReadResult read(source_);
+    auto at = [&](const XElement& e, std::string message, engine::log::Level level) {
+        read.add(engine::ReadIssue{source_, e.line(), std::move(message), level});
+    };
     const std::vector<std::string> tags = activeTags();
     const XElement& root = m_xmlContent;
     Data360Manager* hub = Data360Manager::instance.get();
@@ -57,8 +63,7 @@ void Pano::Refresh() {
         if (north)
             angleToNorth = north;
         else
-            engine::log::warning("panorama: " + placeOf(source_, a) +
-                                 ": \"angleToNorth\" is not a number: '" + a.value() + "'");
+            at(a, "\"angleToNorth\" is not a number: '" + a.value() + "'", engine::log::Level::Warning);
     }
     handToDialAndView(epoques, north);
 
@@ -69,8 +74,10 @@ void Pano::Refresh() {
     engine::Text* topBar = hub ? hub->topBarText.get() : nullptr;
     if (nom && topBar)
         topBar->setText(contentMarkup(nom.value()), nom.origin());
+    else if (!nom)
+        read.info(0, "le nom du poi n'est pas présent dans le fichier Pano");
     else
-        engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");
+        engine::log::info("le nom du poi n'est pas présent dans le fichier Pano");  // nowhere to show it
 
     // 4. The picto manager, on the refresher's list so a new period rebuilds it.
     if (!manager) {
@@ -87,18 +94,20 @@ void Pano::Refresh() {
     if (picto) {
         if (XMLObject* m = manager.get()) m->setXmlContent(deepCopy(picto));
     } else {
-        engine::log::info("Le fichier pano ne contient pas de balise Picto");
+        read.info(0, "Le fichier pano ne contient pas de balise Picto");
     }
     if (assetbundle) {
         if (const std::optional<int> n = engine::parseInt(assetbundle.value()))
             loadSkybox(*n);
         else
-            engine::log::error("panorama: " + placeOf(source_, assetbundle) +
-                               ": \"assetbundle\" is not a whole number: '" + assetbundle.value() +
-                               "'; no faces are shown");
+            at(assetbundle,
+               "\"assetbundle\" is not a whole number: '" + assetbundle.value() + "'; no faces are shown",
+               engine::log::Level::Error);
     } else {
-        engine::log::info("le fichier pano ne contient pas de balise assetbundle indiquant le numero du POI");
+        read.info(0, "le fichier pano ne contient pas de balise assetbundle indiquant le numero du POI");
     }
+    read.logIssues();
+    lastRead = std::move(read);
 }
 
 void Pano::loadSkybox(std::int32_t n) {

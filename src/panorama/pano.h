@@ -57,6 +57,9 @@ public:
 
     // The description's content path, for log lines ("POI1/Pano.xml").
     const std::string& source() const { return source_; }
+    // What the last Refresh found wrong in the description, each issue at its
+    // line (logged as it was read).
+    engine::ReadResult lastRead;
     static void bind();
 
 private:

@@ -33,15 +33,19 @@ std::string xmlText(const pugi::xml_node& node) {
     return out.str();
 }
 
-// A number attribute, or nothing with one line naming the place when it is not one.
-// The place is worked out only for that line: finding an element's line reads its
-// file again, which a rebuild of many pictos must not pay for each of them.
-std::optional<float> number(const XElement& e, const char* name, const PictoManager::Where& where) {
+// A number attribute, or nothing with an issue when it is not one.
+std::optional<float> number(const XElement& e, const char* name, const PictoManager::Report& report) {
     const std::string text = e.attribute(name).value_or("");
     if (auto v = engine::parseFloat(text)) return v;
-    engine::log::error("panorama: " + where() + ": \"" + name + "\" of the picto <" + e.name() +
-                       "> is not a number: '" + text + "'");
+    report(std::string("\"") + name + "\" of the picto <" + e.name() + "> is not a number: '" + text + "'");
     return std::nullopt;
+}
+
+// An issue of a picto element read outside a rebuild: logged at once.
+void logIssue(const XElement& media, std::string message) {
+    engine::ReadIssue issue = media.issue(std::move(message), engine::log::Level::Error);
+    if (issue.file.empty()) issue.file = media.name();
+    engine::log::error(engine::formatIssue(issue));
 }
 
 }  // namespace
@@ -75,6 +79,25 @@ void PictoManager::clean() {
 }
 
 void PictoManager::Refresh() {
+    // The list's issues, each at its line, logged once the pictos are built.
+    engine::ReadResult read;
+    reading_ = &read;
+    build();
+    reading_ = nullptr;
+    read.logIssues();
+    lastRead = std::move(read);
+}
+
+void PictoManager::report(const XElement& media, std::string message) {
+    engine::ReadIssue issue = media.issue(std::move(message), engine::log::Level::Error);
+    if (issue.file.empty()) issue.file = listPath_;
+    if (reading_)
+        reading_->add(std::move(issue));
+    else
+        engine::log::error(engine::formatIssue(issue));
+}
+
+void PictoManager::build() {
     clean();
     pictos.clear();
     engine::AssetArchive* archive = templates(true);
@@ -93,25 +116,25 @@ void PictoManager::Refresh() {
     if (!m_xmlContent) return;
     const std::optional<std::string> path = m_xmlContent.attribute("path");
     if (!path) {
-        engine::log::info("l'attribut path du Picto est introuvable");
+        reading_->add(
+            m_xmlContent.issue("l'attribut path du Picto est introuvable", engine::log::Level::Info));
         return;
     }
     listPath_ = *path;
+    reading_->file = listPath_;
     const XElement root = XElement::root(XMLfunctions::getXDocumentAtPath(*path));
     if (!root) return;  // the reader named the file
     for (const XElement& element : XMLfunctions::GetChildsElements(root, activeTags()))
         InstanciatePicto(element);
 }
 
-std::string PictoManager::where(const XElement& media) const { return placeOf(listPath_, media); }
-
 engine::SceneObject* PictoManager::createPicto(const XElement& media, Picto** picto) {
     engine::AssetArchive* archive = templates(false);
     if (!archive) return nullptr;  // the archive library named the file
     const std::string name = "picto" + media.name();
     if (!archive->contains(name, typeid(engine::ObjectTemplate))) {
-        engine::log::error("panorama: " + where(media) + ": " + kTemplates + " has no template '" + name +
-                           "' for the picto <" + media.name() + ">; it is left out");
+        report(media, std::string(kTemplates) + " has no template '" + name + "' for the picto <" +
+                          media.name() + ">; it is left out");
         return nullptr;
     }
     engine::AssetRef<engine::ObjectTemplate> t = archive->loadAsset<engine::ObjectTemplate>(name);
@@ -129,8 +152,8 @@ engine::SceneObject* PictoManager::createPicto(const XElement& media, Picto** pi
     if (const std::optional<std::string> path = media.attribute("path")) {
         const XDocument doc = XMLfunctions::getXDocumentAtPath(*path);
         if (!doc) {
-            engine::log::error("panorama: " + where(media) + ": the description of the picto <" +
-                               media.name() + "> cannot be read from " + *path + "; it is left out");
+            report(media, "the description of the picto <" + media.name() + "> cannot be read from " + *path +
+                              "; it is left out");
             engine::destroyNow(object);
             return nullptr;
         }
@@ -149,7 +172,7 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media) {
     if (!object) return nullptr;
     engine::Transform& t = object->transform();
     if (media.hasAttribute("sizeMultiplier"))
-        if (auto k = number(media, "sizeMultiplier", [&] { return where(media); }))
+        if (auto k = number(media, "sizeMultiplier", [&](std::string m) { report(media, std::move(m)); }))
             t.setLocalScale(t.localScale() * *k);
     if (engine::SceneObject* second = parent.get(); second && media.hasAttribute("useParent")) {
         // Fades of the picto layer do not reach a picto that lives elsewhere.
@@ -162,8 +185,7 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media) {
         if (auto v = engine::parseInt(*id))
             picto->id = *v;
         else
-            engine::log::error("panorama: " + where(media) + ": \"id\" of the picto <" + media.name() +
-                               "> is not a whole number: '" + *id + "'");
+            report(media, "\"id\" of the picto <" + media.name() + "> is not a whole number: '" + *id + "'");
     }
     PlacePicto(t, media);
     return object;
@@ -181,7 +203,7 @@ engine::SceneObject* PictoManager::InstanciatePicto(const XElement& media,
     return object;
 }
 
-bool PictoManager::place(engine::Transform& t, const XElement& media, const Where& where, bool rectangle) {
+bool PictoManager::place(engine::Transform& t, const XElement& media, const Report& where, bool rectangle) {
     if (media.hasAttribute("theta") && media.hasAttribute("phi")) {
         const auto phi = number(media, "phi", where), theta = number(media, "theta", where);
         if (!phi || !theta) return false;
@@ -190,8 +212,8 @@ bool PictoManager::place(engine::Transform& t, const XElement& media, const Wher
             if (auto v = engine::parseInt(*text))
                 r = float(*v);
             else
-                engine::log::error("panorama: " + where() + ": \"r\" of the picto <" + media.name() +
-                                   "> is not a whole number: '" + *text + "'; it stands at 2000");
+                where("\"r\" of the picto <" + media.name() + "> is not a whole number: '" + *text +
+                      "'; it stands at 2000");
         }
         t.setLocalEulerAngles({*phi, *theta, 0});
         const float p = *phi * engine::kDeg2Rad, th = *theta * engine::kDeg2Rad;
@@ -220,12 +242,12 @@ bool PictoManager::place(engine::Transform& t, const XElement& media, const Wher
 
 void PictoManager::PlacePicto(engine::Transform& t, const XElement& media) {
     place(
-        t, media, [&] { return where(media); }, true);
+        t, media, [&](std::string m) { report(media, std::move(m)); }, true);
 }
 
 void PictoManager::PlacePictoStatic(engine::Transform& t, const XElement& media) {
     place(
-        t, media, [&] { return media.name(); }, false);
+        t, media, [&](std::string m) { logIssue(media, std::move(m)); }, false);
 }
 
 void PictoManager::bind() {

@@ -65,21 +65,29 @@ public:
 
     // The list file the last rebuild read ("POI1/pictos.xml"), for log lines.
     const std::string& listPath() const { return listPath_; }
+    // What the last rebuild found wrong in the list, each issue at its file
+    // and line (logged as it was built).
+    engine::ReadResult lastRead;
 
     static void bind();
 
-    // The "file:line" of a picto element for a log line, worked out only when one is written.
-    using Where = std::function<std::string()>;
+    // Takes what is wrong with a picto element's placement.
+    using Report = std::function<void(std::string message)>;
 
 private:
     // Opens "pictoprefabs" when not open yet; registers it for unloading when asked.
     static engine::AssetArchive* templates(bool registerForUnload);
     // Builds the instance of "picto" + name under the layer, with its description.
     engine::SceneObject* createPicto(const XElement& media, Picto** picto);
-    static bool place(engine::Transform& t, const XElement& media, const Where& where, bool rectangle);
-    std::string where(const XElement& media) const;
+    static bool place(engine::Transform& t, const XElement& media, const Report& where, bool rectangle);
+    // The rebuild itself; its issues go to `reading_`.
+    void build();
+    // An issue of a picto element at its file and line: part of the rebuild's
+    // result during a rebuild, else logged at once.
+    void report(const XElement& media, std::string message);
 
     std::string listPath_;
+    engine::ReadResult* reading_ = nullptr;
 };
 
 }  // namespace Kovra

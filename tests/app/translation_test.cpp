@@ -14,6 +14,7 @@
 #include "app/app.h"
 
 #include "content/content_text.h"
+#include "content/content_texts.h"
 #include "content/translation_check.h"
 #include "core/content_files.h"
 #include "core/custom_scene_manager.h"
@@ -66,66 +67,6 @@ const std::vector<std::string> kLanguages{"FR", "EN", "DE"};
 
 // ---------------------------------------------------------------- texts
 
-// A text as compared with content: no markup, blanks folded, lower case
-// (menus show names in capitals).
-std::string folded(std::string_view text) {
-    const std::string plain = Kovra::translation::withoutMarkup(text);
-    std::string out;
-    bool blank = true;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        auto c = static_cast<unsigned char>(plain[i]);
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            if (!blank) out += ' ';
-            blank = true;
-            continue;
-        }
-        blank = false;
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-        out += static_cast<char>(c);
-        if (c == 0xC3 && i + 1 < plain.size()) {  // À..Þ to à..þ
-            auto n = static_cast<unsigned char>(plain[++i]);
-            if (n >= 0x80 && n <= 0x9E && n != 0x97) n = static_cast<unsigned char>(n + 0x20);
-            out += static_cast<char>(n);
-        } else if (c == 0xC5 && i + 1 < plain.size()) {  // Œ to œ
-            auto n = static_cast<unsigned char>(plain[++i]);
-            out += static_cast<char>(n == 0x92 ? 0x93 : n);
-        }
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-// Every text of the content files (not the scenes and templates) by its folded
-// value, with where it stands: what a text that code wrote without its origin
-// is looked up in.
-class ContentIndex {
-public:
-    explicit ContentIndex(const std::string& dir) {
-        for (const auto& e : fs::recursive_directory_iterator(dir)) {
-            if (!e.is_regular_file() || e.path().extension() != ".xml") continue;
-            const std::string rel = fs::relative(e.path(), dir).generic_string();
-            if (rel.starts_with("scenes/") || rel.ends_with(".animator.xml")) continue;
-            const Kovra::XElement root = Kovra::XElement::root(Kovra::readContentDocument(rel));
-            if (root) add(root);
-        }
-    }
-    const std::vector<engine::Origin>* find(const std::string& text) const {
-        auto it = texts_.find(folded(text));
-        return it == texts_.end() ? nullptr : &it->second;
-    }
-
-private:
-    void add(const Kovra::XElement& e) {
-        const std::vector<Kovra::XElement> children = e.elements();
-        if (children.empty()) {
-            const std::string value = folded(Kovra::contentMarkup(e.value()));
-            if (!value.empty()) texts_[value].push_back(e.origin());
-        }
-        for (const Kovra::XElement& c : children) add(c);
-    }
-    std::map<std::string, std::vector<engine::Origin>> texts_;
-};
-
 std::string conditionsOf(const engine::Origin& o) {
     if (o.conditions.empty()) return "no condition";
     std::string s;
@@ -150,7 +91,7 @@ std::string placeOf(const engine::Origin& o) {
 }
 
 Shown judge(const std::string& text, const engine::Origin* origin, const std::string& langue,
-            const ContentIndex& index) {
+            const Kovra::translation::ContentTexts& index) {
     Shown s{text, "", ""};
     if (origin && origin->known()) {
         s.place = placeOf(*origin);
@@ -185,7 +126,8 @@ using Screens = std::map<std::string, std::map<std::string, Shown>>;
 
 class Walk {
 public:
-    Walk(const std::string& langue, const ContentIndex& index) : langue_(langue), index_(index) {}
+    Walk(const std::string& langue, const Kovra::translation::ContentTexts& index)
+        : langue_(langue), index_(index) {}
 
     Screens run() {
         engine::xr::XR::reset();
@@ -404,7 +346,7 @@ private:
     }
 
     std::string langue_;
-    const ContentIndex& index_;
+    const Kovra::translation::ContentTexts& index_;
     std::unique_ptr<Harness> h_;
     Screens screens_;
     Kovra::XElement lastGame_;
@@ -413,7 +355,7 @@ private:
 TEST(Translation, EveryTextOfTheDemoVisitIsInTheVisitorsLanguage) {
     vestige::registerAllTypes();
     engine::Settings::set("content_dir", vestige::testing::demoContentDir());
-    const ContentIndex index(vestige::testing::demoContentDir());
+    const Kovra::translation::ContentTexts index(vestige::testing::demoContentDir());
 
     std::map<std::string, Screens> walks;
     for (const std::string& langue : kLanguages) {

@@ -109,6 +109,20 @@ TEST_F(CircuitList, NumbersBetweenWhiteSpaceAreRead) {
     EXPECT_EQ(linesContaining("version '1 0' is not a number"), 1);
 }
 
+TEST_F(CircuitList, ANumberThatIsNotOneIsAnIssueAtItsLine) {
+    write("circuits.xml", "<l>\n<circuit id=\"2\"/>\n\n<circuit id=\"deux\" version=\"v6\"/></l>");
+    engine::ReadResult read;
+    ASSERT_TRUE(CircuitListParser::ParseXML(Kovra::XMLfunctions::getXDocumentAtPath("circuits.xml"), read));
+    using L = engine::log::Level;
+    EXPECT_EQ(read.issues,
+              (std::vector<engine::ReadIssue>{
+                  {"circuits.xml", 4, "Circuit list: id 'deux' is not a number; the previous id is kept",
+                   L::Warning},
+                  {"circuits.xml", 4,
+                   "Circuit list: version 'v6' is not a number; the previous version is kept", L::Warning}}));
+    EXPECT_EQ(linesContaining("is not a number"), 0) << "returned, not logged";
+}
+
 TEST_F(CircuitList, FirstFrameWithoutTheBuiltInCatalogueSaysSo) {
     engine::Resources::setRoot((dir_ / "no-resources").string());
     CircuitListParser::myListData.reset();
@@ -237,6 +251,22 @@ TEST_F(CircuitInstall, PositionsOutsideTheCatalogueAndBadNumbersChangeNothing) {
     EXPECT_EQ(names(0), (std::vector<std::string>{"old0", "old1", "old2", "old3", "old4", "old5"}));
     EXPECT_EQ(names(1), (std::vector<std::string>{"old0", "old1", "old2", "old3", "old4", "old5"}));
     EXPECT_EQ(linesContaining("needs a whole number"), 2);
+}
+
+TEST_F(CircuitInstall, ABadNumberIsAnIssueOfTheFileAtItsLine) {
+    write("circuit.xml",
+          "<c><map>\n<poi id=\"deux\"/>\n<poi id=\"1\"><media type=\"audio\">\n<a id=\"un\"/>"
+          "</media></poi></map></c>");
+    auto* installer = engine::SceneObject::create("Installer")->addComponent<CircuitParser>();
+    frames(2);
+    using L = engine::log::Level;
+    EXPECT_EQ(
+        installer->lastRead.issues,
+        (std::vector<engine::ReadIssue>{
+            {"circuit.xml", 2, "<poi> needs a whole number in 'id', got 'deux'; element skipped", L::Warning},
+            {"circuit.xml", 4, "<a> needs a whole number in 'id', got 'un'; element skipped", L::Warning}}));
+    for (const engine::ReadIssue& issue : installer->lastRead.issues)
+        EXPECT_EQ(linesContaining(engine::formatIssue(issue)), 1);
 }
 
 TEST_F(CircuitInstall, WithoutACatalogueOrAFileNothingIsInstalled) {

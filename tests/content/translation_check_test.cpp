@@ -2,7 +2,9 @@
 // text counts as chosen for a language; and the language choice that every
 // flag of the home screen makes.
 #include "content/language_choice.h"
+#include "content/content_texts.h"
 #include "content/translation_check.h"
+#include "core/content_files.h"
 
 #include "content_fixture.h"
 
@@ -62,6 +64,53 @@ TEST(TranslationRule, ATextIsChosenForALanguageSomeConditionLists) {
 }
 
 class LanguageChoiceTest : public ContentScene {};
+
+// The language forms of one text: siblings of one name (or one "name"),
+// the same place in each language's groupe, the variants of one condition.
+TEST(TranslationRule, ATextGivenInSomeLanguagesLacksTheOthers) {
+    struct Case {
+        const char* xml;
+        const char* missing;  // "" when every text has its languages
+        int line;
+    };
+    for (const Case& c : {
+             Case{"<Pano>\n<nom tags='FR'>La cour</nom>\n<nom tags='EN'>Yard</nom>\n<nom "
+                  "tags='DE'>Hof</nom>\n</Pano>",
+                  "", 0},
+             Case{"<Pano>\n<nom tags='FR'>La cour</nom>\n<nom tags='EN'>Yard</nom>\n</Pano>", "DE", 2},
+             Case{"<t>\n<groupe tags='FR'><q>Qui a bâti</q></groupe>\n<groupe tags='EN'><q>Who "
+                  "built</q></groupe>\n"
+                  "<groupe tags='DE'><q>Wer baute</q></groupe></t>",
+                  "", 0},
+             Case{"<t>\n<groupe tags='FR'><q>Qui a bâti</q><r>Oui</r></groupe>\n<groupe tags='EN'><q>Who "
+                  "built</q></groupe>\n"
+                  "<groupe tags='DE'><q>Wer baute</q></groupe></t>",
+                  "EN, DE", 2},
+             Case{"<textes>\n<TextUI name='Mode' tags='FR'>Visite</TextUI>\n<groupe tags='guide'>"
+                  "<TextUI name='Mode' tags='FR'>Guidée</TextUI></groupe>\n<TextUI name='Mode' "
+                  "tags='EN'>Visit</TextUI>\n"
+                  "<TextUI name='Mode' tags='DE'>Rundgang</TextUI>\n<groupe tags='guide'>"
+                  "<TextUI name='Mode' tags='DE'>Geführt</TextUI></groupe>\n</textes>",
+                  "EN", 3},
+             // No word in any form ("11th c." and "11. Jh." have none, "XIe s." has one).
+             Case{"<m>\n<e tags='FR'>XIe s.</e>\n<e tags='EN'>11th c.</e>\n<e tags='DE'>11. Jh.</e>\n</m>",
+                  "", 0},
+             Case{"<m>\n<e tags='FR'>XIe s.</e>\n<e tags='EN'>11th c.</e>\n</m>", "DE", 2},
+             Case{"<m>\n<e tags='FR,EN,DE'>Vauban</e>\n<e>sans langue</e>\n</m>", "", 0},
+         }) {
+        const Kovra::ContentRead read = Kovra::parseContentText(c.xml, "t.xml");
+        const auto found =
+            Kovra::translation::missingTranslations(Kovra::XElement::root(read.document), {"FR", "EN", "DE"});
+        std::string missing;
+        int line = 0;
+        for (const auto& m : found) {
+            for (const std::string& l : m.missing) missing += (missing.empty() ? "" : ", ") + l;
+            if (line == 0) line = m.text.line();
+        }
+        EXPECT_EQ(missing, c.missing) << c.xml;
+        EXPECT_EQ(line, c.line) << c.xml;
+    }
+}
 
 TEST_F(LanguageChoiceTest, SetsTheSharedLanguageAndTheTagTogether) {
     engine::SceneObject* o = engine::SceneObject::create("Canvas");

@@ -1,6 +1,7 @@
 // Selection of content elements by tags, and reading of content files.
 #include "content/xml_functions.h"
 
+#include "platform/engine/limits.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 
@@ -294,6 +295,61 @@ TEST_F(ContentFiles, MissingEmptyAndMalformedFilesGiveNothingWithOneClearLine) {
     engine::log::clearCapture();
     XMLfunctions::getXDocumentAtPath("bad.xml");
     EXPECT_TRUE(engine::log::capturedContains((dir_ / "content" / "bad.xml").string()));
+}
+
+// The reader returns its issues with the content path and the line; it logs
+// nothing itself, and the logging form writes exactly the issues' texts.
+TEST_F(ContentFiles, TheReaderReturnsEachIssueWithFileAndLine) {
+    write("content/empty.xml", "");
+    write("content/POI1/bad.xml", "<r>\n  <a>\n  <b></a>\n</r>\n");
+    write("content/latin.xml", "<r>\n\n<a>ch\xE2teau</a></r>");
+    std::string deep = "<r>\n";
+    for (int i = 0; i < engine::kMaxNestingDepth + 2; ++i) deep += "<g>";
+    write("content/deep.xml", deep);  // not closed: read as far as it goes
+    write("content/nothing.xml", "<!-- no element -->");
+    struct Case {
+        const char* path;
+        bool read;
+        const char* file;
+        int line;
+        const char* message;  // the start of it
+        engine::log::Level level;
+    };
+    using L = engine::log::Level;
+    const Case cases[] = {
+        {"missing.xml", false, "missing.xml", 0, "Cannot read content file '", L::Info},
+        {"empty.xml", false, "empty.xml", 0, "Content file '", L::Info},
+        {"POI1\\bad.xml", false, "POI1/bad.xml", 3, "Content file '", L::Info},
+        {"nothing.xml", false, "nothing.xml", 1, "Content file '", L::Info},
+        {"latin.xml", true, "latin.xml", 3, "Content file '", L::Warning},
+        {"../secret.xml", false, "../secret.xml", 0, "Refused content path '../secret.xml'", L::Warning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::log::clearCapture();
+        const Kovra::ContentRead got = Kovra::readContentFile(c.path);
+        EXPECT_EQ(got.document != nullptr, c.read);
+        ASSERT_EQ(got.result.issues.size(), 1u) << got.result.text();
+        const engine::ReadIssue& issue = got.result.issues[0];
+        EXPECT_EQ(issue.file, c.file);
+        EXPECT_EQ(issue.line, c.line);
+        EXPECT_EQ(issue.message.rfind(c.message, 0), 0u) << issue.message;
+        EXPECT_EQ(issue.level, c.level);
+        EXPECT_TRUE(engine::log::captured().empty());
+
+        XMLfunctions::getXDocumentAtPath(c.path);
+        ASSERT_EQ(engine::log::captured().size(), 1u);
+        EXPECT_EQ(engine::log::captured()[0].text, engine::formatIssue(issue));
+    }
+    const Kovra::ContentRead cut = Kovra::readContentFile("deep.xml");
+    EXPECT_FALSE(cut.document) << "an element left open does not parse";
+    const Kovra::ContentRead text = Kovra::parseContentText("<a>\n<b>\n</a>", "picto x");
+    ASSERT_EQ(text.result.issues.size(), 1u);
+    EXPECT_EQ(engine::formatIssue(text.result.issues[0])
+                  .rfind("picto x:3: Content file 'picto x' does not parse", 0),
+              0u)
+        << text.result.issues[0];
+    EXPECT_TRUE(Kovra::readContentFile("POI1/../empty.xml").result.issues.size() == 1u);
 }
 
 TEST_F(ContentFiles, PathsLeavingTheContentFolderAreRefused) {

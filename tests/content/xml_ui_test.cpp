@@ -128,6 +128,24 @@ TEST_F(XMLUITest, InactiveObjectsAndNamelessElementsAreLeftAlone) {
     EXPECT_EQ(linesContaining("without name"), 1);
 }
 
+TEST_F(XMLUITest, TheTextFilesIssuesAreReturnedWithTheirLines) {
+    write("ui/accueil.xml", kTexts);
+    write("ui/cut.xml", "<textes>\n<TextUI name=\"Title\">A</textes>");
+    Kovra::XMLUI* good = build("ui/accueil.xml");
+    frames(2);
+    using L = engine::log::Level;
+    EXPECT_EQ(good->lastRead.issues,
+              (std::vector<engine::ReadIssue>{{"ui/accueil.xml", 14,
+                                               "1 TextUI element(s) without name in ui/accueil.xml skipped",
+                                               L::Warning}}));
+    Kovra::XMLUI* cut = build("ui/cut.xml");
+    frames(2);
+    ASSERT_EQ(cut->lastRead.issues.size(), 1u);
+    EXPECT_EQ(cut->lastRead.issues[0].file, "ui/cut.xml");
+    EXPECT_EQ(cut->lastRead.issues[0].line, 2);
+    EXPECT_EQ(linesContaining(engine::formatIssue(cut->lastRead.issues[0])), 1);
+}
+
 TEST_F(XMLUITest, ObjectsSharingANameAllReceiveTheText) {
     write("ui/accueil.xml", kTexts);
     canvas = SceneObject::createUI("Canvas");

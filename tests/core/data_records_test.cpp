@@ -79,11 +79,59 @@ TEST(DataRecords, BadInputIsLoggedAndSkipped) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->CircuitList.at(0).id, 0);
     EXPECT_EQ(list->CircuitList.at(0).version, 2);
-    EXPECT_TRUE(h.logged("bad id: bad value 'x' for Circuit.id"));
+    EXPECT_TRUE(h.logged("bad id:1: bad value 'x' for Circuit.id"));
     auto map =
         MapData::parse("<MapData><Parcours><Point>1 2</Point><Point>oops</Point></Parcours></MapData>", "m");
     ASSERT_TRUE(map);
     EXPECT_EQ(map->myParcours.at(0).PointsList.size(), 1u);
+}
+
+TEST(DataRecords, TheReadersReturnEachIssueWithItsLine) {
+    using L = engine::log::Level;
+    struct Case {
+        const char* what;
+        bool map;  // MapData, else ListData
+        const char* xml;
+        bool read;
+        engine::ReadIssue issue;
+    };
+    const Case cases[] = {
+        {"cut", false, "<ListData>\n<Circuit", false, {"DataBases/ListData", 2, "", L::Warning}},
+        {"root",
+         true,
+         "<Other/>",
+         false,
+         {"DataBases/MapData", 0, "root element is not <MapData>", L::Warning}},
+        {"id",
+         false,
+         "<ListData>\n\n<Circuit id=\"x\"/></ListData>",
+         true,
+         {"DataBases/ListData", 3, "bad value 'x' for Circuit.id", L::Warning}},
+        {"pair",
+         true,
+         "<MapData>\n<PointRefLatlonMin>1</PointRefLatlonMin></MapData>",
+         true,
+         {"DataBases/MapData", 2, "bad pair '1' for PointRefLatlonMin", L::Warning}},
+        {"point",
+         true,
+         "<MapData><Parcours>\n<Point>1 2</Point>\n<Point>oops</Point></Parcours></MapData>",
+         true,
+         {"DataBases/MapData", 3, "bad point 'oops' in Parcours", L::Warning}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ReadResult read;
+        const bool got = c.map ? MapData::parse(c.xml, c.issue.file, read) != nullptr
+                               : ListData::parse(c.xml, c.issue.file, read) != nullptr;
+        EXPECT_EQ(got, c.read);
+        ASSERT_EQ(read.issues.size(), 1u) << read.text();
+        if (std::string(c.issue.message).empty()) {
+            EXPECT_EQ(read.issues[0].line, c.issue.line);
+            EXPECT_FALSE(read.issues[0].message.empty());
+        } else {
+            EXPECT_EQ(read.issues[0], c.issue);
+        }
+    }
 }
 
 TEST(DataRecords, PoiConstructorsCountPeriods) {

@@ -92,9 +92,20 @@ TEST_F(MapScene, BadPoisAreNamedAndTheOthersPlaced) {
     ASSERT_TRUE(loadMap("guide"));
     h().frames(2);
     EXPECT_EQ(buttonNames(), (std::vector<std::string>{"POI1", "POI5"}));
-    EXPECT_EQ(h().countLogged("map: plan.xml: poi 2 has no coordinate y"), 1);
-    EXPECT_EQ(h().countLogged("map: plan.xml: poi 3 has a coordinate x '45,7806' that is not a number"), 1);
-    EXPECT_EQ(h().countLogged("map: plan.xml: a poi without a whole-number id ('deux')"), 1);
+    EXPECT_EQ(h().countLogged("plan.xml:3: poi 2 has no coordinate y"), 1);
+    EXPECT_EQ(h().countLogged("plan.xml:4: poi 3 has a coordinate x '45,7806' that is not a number"), 1);
+    EXPECT_EQ(h().countLogged("plan.xml:5: a poi without a whole-number id ('deux')"), 1);
+    // The same issues come back from the map's reader, for whoever gathers them.
+    const auto maps = engine::SceneObject::findObjectsOfType<Map_Controller>();
+    ASSERT_EQ(maps.size(), 1u);
+    using L = engine::log::Level;
+    EXPECT_EQ(maps[0]->lastRead.issues,
+              (std::vector<engine::ReadIssue>{
+                  {"plan.xml", 3, "poi 2 has no coordinate y: it has no button on the map", L::Warning},
+                  {"plan.xml", 4,
+                   "poi 3 has a coordinate x '45,7806' that is not a number: it has no button on the map",
+                   L::Warning},
+                  {"plan.xml", 5, "a poi without a whole-number id ('deux') has no button", L::Warning}}));
 }
 
 // Each pin carries its POI's name in the visit's language: the first "nom"

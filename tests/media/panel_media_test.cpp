@@ -184,6 +184,25 @@ TEST_F(MediaMenu, BadContentIsOneLineAndTheRestOfTheMenuStillShows) {
     }
 }
 
+TEST_F(MediaMenu, TheDocumentsIssuesAreReturnedWithTheirLines) {
+    write("expo/menu.xml", "<menu>\n<MenuMediaItem/>\n<MenuMediaItem path=\"expo/c.xml\"/></menu>");
+    write("expo/c.xml", "<media><Titre>sans image</Titre></media>");
+    loadMenu("expo/menu.xml");
+    h().frames(3);
+    auto* menu = engine::testing::findPath("Canvas/Menu")->getComponent<PanelMedia>();
+    using L = engine::log::Level;
+    EXPECT_EQ(
+        menu->lastRead.issues,
+        (std::vector<engine::ReadIssue>{
+            {"expo/menu.xml", 0, "the menu has no <Introduction>; its entries are still shown", L::Error},
+            {"expo/menu.xml", 2, "a <MenuMediaItem> has no \"path\"; it is left out", L::Error}}));
+    const auto items = entries();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->lastRead.issues,
+              (std::vector<engine::ReadIssue>{
+                  {"expo/c.xml", 0, "the media has no <image>; its entry shows no picture", L::Error}}));
+}
+
 class PanelTags : public mediatest::MediaScene {
 protected:
     void SetUp() override {

@@ -189,6 +189,33 @@ INSTANTIATE_TEST_SUITE_P(
                 false, nullptr, "POI2/Pano.xml:2: \"angleToNorth\" is not a number: 'nord'", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The panorama returns what it found wrong in its description, each issue at
+// its line, and logs exactly those texts.
+TEST_F(PanoTest, TheDescriptionsIssuesAreReturnedWithTheirLines) {
+    write("POI2/Pano.xml",
+          "<Pano>\n<angleToNorth>nord</angleToNorth>\n\n<assetbundle>2b</assetbundle>\n</Pano>");
+    Pano* pano = enter(2);
+    ASSERT_TRUE(pano);
+    using L = engine::log::Level;
+    const std::string f = "POI2/Pano.xml";
+    EXPECT_EQ(pano->lastRead.issues,
+              (std::vector<engine::ReadIssue>{
+                  {f, 2, "\"angleToNorth\" is not a number: 'nord'", L::Warning},
+                  {f, 0, "le nom du poi n'est pas présent dans le fichier Pano", L::Info},
+                  {f, 0, "Le fichier pano ne contient pas de balise Picto", L::Info},
+                  {f, 4, "\"assetbundle\" is not a whole number: '2b'; no faces are shown", L::Error},
+              }));
+    for (const engine::ReadIssue& issue : pano->lastRead.issues)
+        EXPECT_TRUE(h().logged(engine::formatIssue(issue)));
+
+    write("POI1/Pano.xml",
+          "<Pano><nom>A</nom><Picto path=\"POI1/pictos.xml\"/><assetbundle>1</assetbundle></Pano>");
+    writeFaceArchive("poi_1", 1, 1);
+    pano = enter(1);
+    ASSERT_TRUE(pano);
+    EXPECT_TRUE(pano->lastRead.ok()) << pano->lastRead.text();
+}
+
 TEST_F(PanoTest, CorruptFaceLeavesItsSlotAndTheOthersFilled) {
     std::vector<engine::assets::ArchiveEntry> entries;
     for (int f = 1; f <= 6; ++f) {

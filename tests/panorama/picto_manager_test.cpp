@@ -252,6 +252,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "the description of the picto <A> cannot be read from POI1/none.xml", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PictoManagerTest, TheListsIssuesAreReturnedWithTheirLines) {
+    PictoManager* manager = start(
+        "<list>\n<A theta=\"est\" phi=\"0\"/>\n<Zebra/>\n<B id=\"x\" theta=\"0\" phi=\"0\" r=\"1.5\"/>\n"
+        "<A path=\"POI1/none.xml\"/></list>");
+    ASSERT_TRUE(manager);
+    using L = engine::log::Level;
+    const std::string f = "POI1/pictos.xml";
+    EXPECT_EQ(manager->lastRead.file, f);
+    EXPECT_EQ(manager->lastRead.issues,
+              (std::vector<engine::ReadIssue>{
+                  {f, 2, "\"theta\" of the picto <A> is not a number: 'est'", L::Error},
+                  {f, 3, "pictoprefabs has no template 'pictoZebra' for the picto <Zebra>; it is left out",
+                   L::Error},
+                  {f, 4, "\"id\" of the picto <B> is not a whole number: 'x'", L::Error},
+                  {f, 4, "\"r\" of the picto <B> is not a whole number: '1.5'; it stands at 2000", L::Error},
+                  {f, 5, "the description of the picto <A> cannot be read from POI1/none.xml; it is left out",
+                   L::Error},
+              }))
+        << manager->lastRead.text();
+    for (const engine::ReadIssue& issue : manager->lastRead.issues)
+        EXPECT_EQ(h().countLogged(engine::formatIssue(issue)), 1) << issue;
+}
+
 TEST_F(PictoManagerTest, SpacedMediaNumberAndSizeAreRead) {
     start(R"(<list><A id=" 7 " sizeMultiplier=" 2"/><B id="1 0"/></list>)");
     ASSERT_EQ(PictoManager::pictos.size(), 2u);

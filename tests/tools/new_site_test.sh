@@ -1,6 +1,6 @@
 #!/bin/sh
-# `vestige new` writes a site that plays its whole QA tour headless with no
-# warning and no error; a folder that holds something is refused with one
+# `vestige new` writes a site that passes `vestige check --werror` and plays its
+# whole QA tour headless with no warning and no error; a folder that holds something is refused with one
 # line and a non-zero exit. Everything goes in a temporary folder, removed
 # at the end whatever happens.
 #   new_site_test.sh VESTIGE
@@ -16,8 +16,8 @@ for f in scenes/SCENE_ACCUEIL.scene.xml scenes/SCENE_PLAN.scene.xml scenes/Pano3
   [ -s "$work/site/$f" ] || fail "vestige new wrote no $f"
 done
 
-# Here `vestige check "$work/site"` must pass with no warning once the
-# checker exists.
+# The new site passes the content checker with no warning.
+"$vestige" check --werror "$work/site" > "$work/check.out" 2>&1 || { cat "$work/check.out"; fail "vestige check found faults in the new site"; }
 
 "$vestige" tour --content "$work/site" --data-dir "$work/data" "$work/site/tours/visit.tour" \
   > "$work/tour.out" 2>&1 || { cat "$work/tour.out"; fail "the new site's tour failed"; }

@@ -420,6 +420,7 @@ void Engine::requestLoad(std::string name, bool background, std::shared_ptr<Scen
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    lastSceneRead_ = ReadResult();
     if (!Scenes::find(name)) {
         log::error("scenes: Scene '" + name + "' couldn't be loaded: no scene of that name");
         return false;
@@ -453,6 +454,8 @@ void Engine::performLoad() {
     sceneName_ = source->name;
     SceneReader::Result result;
     SceneReader::loadScene(source->text, source->path.empty() ? source->name : source->path, result);
+    result.read.logIssues();
+    lastSceneRead_ = std::move(result.read);
     flushDestroy();
     inFrame_ = wasInFrame;
     if (load.op) {

@@ -10,6 +10,7 @@
 #include "platform/engine/component_lists.h"
 #include "platform/engine/event.h"
 #include "platform/engine/input.h"
+#include "platform/engine/read_result.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/time.h"
@@ -110,6 +111,9 @@ public:
     // Loads a scene at once, outside the frame loop (start-up, tests). False
     // when there is no scene of that name.
     bool loadSceneNow(const std::string& name);
+    // What the scene reader found wrong in the last scene loaded (logged as it
+    // loaded; empty when it read cleanly).
+    const ReadResult& lastSceneRead() const { return lastSceneRead_; }
     void requestLoad(std::string name, bool background, std::shared_ptr<SceneLoadOperation> op);
 
 private:
@@ -175,6 +179,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::unique_ptr<Scheduler> scheduler_;
     std::string sceneName_;
+    ReadResult lastSceneRead_;
     struct PendingLoad {
         std::string name;
         bool background;

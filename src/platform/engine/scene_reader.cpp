@@ -49,17 +49,8 @@ bool floats(std::string_view s, float (&out)[N], std::size_t minCount = N) {
 
 // ---------------------------------------------------------------- ReadContext
 
-int ReadContext::lineOf(const pugi::xml_node& node) const {
-    const auto offset = static_cast<std::size_t>(node.offset_debug());
-    if (text.empty() || node.offset_debug() < 0) return 0;
-    const std::size_t end = std::min(offset, text.size());
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
 void ReadContext::error(const pugi::xml_node& node, const std::string& message) {
-    ++errors;
-    log::error("scenes: " + source + ":" + std::to_string(lineOf(node)) + ": " + message);
+    result.add(ReadIssue{source, lineOf(node), message, log::Level::Error});
 }
 
 SceneObject* ReadContext::object(const pugi::xml_node& node, std::string_view ref) {
@@ -249,6 +240,7 @@ struct SceneReaderAccess {
     static SceneObject* newChild(std::string name, SceneObject* parent) {
         return Engine::current().newObject(std::move(name), parent, false);
     }
+    static void discard(SceneObject* root) { Engine::current().release(root); }
     static void goLive(SceneObject* root, SceneObject* parent) {
         Engine& e = Engine::current();
         auto owned = e.release(root);
@@ -455,14 +447,13 @@ SceneObject* buildObject(const pugi::xml_node& node, SceneObject* parent, ReadCo
     return obj;
 }
 
-std::unique_ptr<pugi::xml_document> parse(const std::string& text, const std::string& source) {
+std::unique_ptr<pugi::xml_document> parse(const std::string& text, const std::string& source,
+                                          ReadResult& read) {
     auto doc = std::make_unique<pugi::xml_document>();
     auto res = doc->load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!res) {
-        int line = 1;
-        for (std::ptrdiff_t i = 0; i < res.offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i)
-            if (text[static_cast<std::size_t>(i)] == '\n') ++line;
-        log::error("scenes: " + source + ":" + std::to_string(line) + ": XML error: " + res.description());
+        read.add(ReadIssue{source, parseErrorLine(text, res), std::string("XML error: ") + res.description(),
+                           log::Level::Error});
         return nullptr;
     }
     return doc;
@@ -482,18 +473,55 @@ SceneObject* goLive(SceneObject* root, SceneObject* parent) {
 
 void SceneReaderAccess::setType(Component* c, const TypeInfo* t) { c->type_ = t; }
 
+bool SceneReader::check(const std::string& text, const std::string& source, ReadResult& read) {
+    if (read.file.empty()) read.file = source;
+    auto doc = parse(text, source, read);
+    if (!doc) return false;
+    pugi::xml_node root = doc->document_element();
+    const std::string_view kind = root.name();
+    std::vector<pugi::xml_node> objects;
+    if (kind == "scene") {
+        for (auto child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (std::string_view(child.name()) == "object") objects.push_back(child);
+        }
+    } else if (kind == "prefab" && root.child("object")) {
+        objects.push_back(root.child("object"));
+    } else if (kind == "object") {
+        objects.push_back(root);
+    } else {
+        read.add(ReadIssue{source, 0,
+                           "not a scene file nor a template (no <scene>, <prefab> or <object> element)",
+                           log::Level::Error});
+        return false;
+    }
+    ReadContext ctx(source, text);
+    if (kind == "scene") {
+        for (auto child : root.children())
+            if (child.type() == pugi::node_element && std::string_view(child.name()) != "object")
+                ctx.error(child, "unexpected element <" + std::string(child.name()) + "> in scene");
+    }
+    std::vector<SceneObject*> built;
+    for (const pugi::xml_node& node : objects)
+        if (SceneObject* o = buildObject(node, nullptr, ctx, 1)) built.push_back(o);
+    finish(ctx);
+    // Never live: released at once, no creation or destruction step runs.
+    for (SceneObject* o : built) SceneReaderAccess::discard(o);
+    read.append(ctx.result);
+    return true;
+}
+
 bool SceneReader::loadScene(const std::string& text, const std::string& source, Result& out) {
-    auto doc = parse(text, source);
+    if (out.read.file.empty()) out.read.file = source;
+    auto doc = parse(text, source, out.read);
     if (!doc) return false;
     auto root = doc->child("scene");
     if (!root) {
-        log::error("scenes: " + source + ": not a scene file (no <scene> element)");
+        out.read.add(ReadIssue{source, 0, "not a scene file (no <scene> element)", log::Level::Error});
         return false;
     }
     out.name = root.attribute("name").as_string();
-    ReadContext ctx;
-    ctx.source = source;
-    ctx.text = text;
+    ReadContext ctx(source, text);
     std::vector<SceneObject*> built;
     for (auto child : root.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -506,34 +534,51 @@ bool SceneReader::loadScene(const std::string& text, const std::string& source, 
     finish(ctx);
     for (SceneObject* o : built) goLive(o, nullptr);
     out.roots = built;
-    out.errors = ctx.errors;
+    out.read.append(ctx.result);
     return true;
 }
 
 SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObject* parent,
-                                      const std::string& source, const std::string& documentText) {
+                                      const std::string& source, const std::string& documentText,
+                                      ReadResult& read) {
     pugi::xml_node node = objectNode;
     if (node.type() == pugi::node_document) node = node.first_child();
     if (node && std::string_view(node.name()) == "prefab") node = node.child("object");
     if (!node || std::string_view(node.name()) != "object") {
-        log::error("scenes: " + source + ": a template must hold one <object> element");
+        read.add(ReadIssue{source, 0, "a template must hold one <object> element", log::Level::Error});
         return nullptr;
     }
-    ReadContext ctx;
-    ctx.source = source;
-    ctx.text = documentText;
+    ReadContext ctx(source, documentText);
     const int base = parent ? parent->depth() : 0;
     SceneObject* root = buildObject(node, nullptr, ctx, base + 1);
+    if (root) finish(ctx);
+    // The issues are the reader's whatever the objects do once they are live.
+    read.append(ctx.result);
     if (!root) return nullptr;
-    finish(ctx);
     return goLive(root, parent);
 }
 
 SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* parent,
-                                          const std::string& source) {
-    auto doc = parse(text, source);
+                                          const std::string& source, ReadResult& read) {
+    auto doc = parse(text, source, read);
     if (!doc) return nullptr;
-    return instantiate(*doc, parent, source, text);
+    return instantiate(*doc, parent, source, text, read);
+}
+
+SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObject* parent,
+                                      const std::string& source, const std::string& documentText) {
+    ReadResult read(source);
+    SceneObject* root = instantiate(objectNode, parent, source, documentText, read);
+    read.logIssues();
+    return root;
+}
+
+SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* parent,
+                                          const std::string& source) {
+    ReadResult read(source);
+    SceneObject* root = instantiateText(text, parent, source, read);
+    read.logIssues();
+    return root;
 }
 
 }  // namespace engine

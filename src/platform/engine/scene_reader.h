@@ -16,6 +16,7 @@
 // with the other XML readers of the engine (animator controllers).
 
 #include "platform/engine/math.h"
+#include "platform/engine/read_result.h"
 
 #include <functional>
 #include <map>
@@ -34,17 +35,22 @@ class SceneObject;
 struct TypeInfo;
 
 // What the reader knows while it fills one file: where it is, the objects by id,
-// and the references to resolve once every object exists.
+// the references to resolve once every object exists, and what it found wrong.
 class ReadContext {
 public:
+    ReadContext() = default;
+    // `source` names the file in the issues; `text` is the document, for lines.
+    ReadContext(const std::string& source, std::string_view text)
+        : source(source), lines(text), result(source) {}
+
     std::string source;  // file name for messages
-    std::string text;    // the document text, for line numbers
+    TextLines lines;     // of the document text
     std::map<std::string, SceneObject*> ids;
     std::vector<std::function<void()>> fixups;
-    int errors = 0;
+    ReadResult result;
 
-    int lineOf(const pugi::xml_node& node) const;
-    // Logs "source:line: message".
+    int lineOf(const pugi::xml_node& node) const { return lines.lineOf(node); }
+    // An error "source:line: message" in `result`.
     void error(const pugi::xml_node& node, const std::string& message);
     // "#id" → object; null (with an error) when unknown.
     SceneObject* object(const pugi::xml_node& node, std::string_view ref);
@@ -81,12 +87,15 @@ std::string format(Quat v);
 std::string format(Rect v);
 }  // namespace fields
 
+// The reader returns what it found wrong (`ReadResult`, every issue with the
+// file and line) and logs nothing itself: the engine logs a scene's issues as
+// it loads it; the forms without a result log theirs.
 class SceneReader {
 public:
     struct Result {
         std::string name;  // the scene's canonical name
         std::vector<SceneObject*> roots;
-        int errors = 0;
+        ReadResult read;  // every refusal with its file and line
     };
 
     // Builds every object of a scene document as roots of the running world.
@@ -95,11 +104,26 @@ public:
 
     // Instantiates an object tree (an <object> element, or a document whose root
     // is <object> or <prefab> holding one) under `parent` (null: a scene root).
-    // The new objects run their creation steps before this returns.
+    // The new objects run their creation steps before this returns. Its issues
+    // are added to `read`.
+    static SceneObject* instantiate(const pugi::xml_node& objectNode, SceneObject* parent,
+                                    const std::string& source, const std::string& documentText,
+                                    ReadResult& read);
+    static SceneObject* instantiateText(const std::string& text, SceneObject* parent,
+                                        const std::string& source, ReadResult& read);
+    // The same, logging the issues.
     static SceneObject* instantiate(const pugi::xml_node& objectNode, SceneObject* parent,
                                     const std::string& source, const std::string& documentText = {});
     static SceneObject* instantiateText(const std::string& text, SceneObject* parent,
                                         const std::string& source);
+
+    // Reads a scene document or a template (root <scene>, <object> or
+    // <prefab>) as loadScene and instantiate do, without bringing anything
+    // to life: every object is built and its references resolved, then
+    // thrown away. Nothing runs, nothing is loaded. The content check uses
+    // it; the issues are the same as a load would find. False when the text
+    // is neither a scene nor a template.
+    static bool check(const std::string& text, const std::string& source, ReadResult& read);
 };
 
 }  // namespace engine

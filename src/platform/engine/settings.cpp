@@ -32,14 +32,22 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Settings::loadFile(const std::string& path) {
+    ReadResult read(path);
+    const bool readable = loadFile(path, read);
+    read.logIssues();
+    return readable;
+}
+
+bool Settings::loadFile(const std::string& path, ReadResult& read) {
+    if (read.file.empty()) read.file = path;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        log::error("Settings file " + path + " is a folder, not a file of key = value lines");
+        read.add(ReadIssue{path, 0, "a folder, not a settings file of key = value lines", log::Level::Error});
         return false;
     }
     std::ifstream in(path);
     if (!in) {
-        log::error("Cannot read settings file " + path);
+        read.add(ReadIssue{path, 0, "cannot read the settings file", log::Level::Error});
         return false;
     }
     std::map<std::string, int> seen;  // key → line it was first given on
@@ -49,17 +57,19 @@ bool Settings::loadFile(const std::string& path) {
         ++number;
         const std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
-        const std::string where = "Settings file " + path + ":" + std::to_string(number) + ": ";
         const auto eq = t.find('=');
         if (eq == std::string::npos) {
-            log::warning(where + "expected key = value");
+            read.add(ReadIssue{path, number, "expected key = value", log::Level::Warning});
             continue;
         }
         const std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
-        if (const std::string problem = check(key, value); !problem.empty()) log::error(where + problem);
+        if (std::string problem = check(key, value); !problem.empty())
+            read.add(ReadIssue{path, number, std::move(problem), log::Level::Error});
         if (auto [it, fresh] = seen.emplace(key, number); !fresh)
-            log::warning(where + key + " was already set on line " + std::to_string(it->second) +
-                         "; this later value wins");
+            read.add(ReadIssue{
+                path, number,
+                key + " was already set on line " + std::to_string(it->second) + "; this later value wins",
+                log::Level::Warning});
         store().file[key] = value;
     }
     return true;

@@ -5,6 +5,8 @@
 // wins over the file, and values set from the command line win over both.
 // Secrets read here must never be logged: use Settings::isSecret before showing.
 
+#include "platform/engine/read_result.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -13,10 +15,12 @@ namespace engine {
 
 class Settings {
 public:
-    // Reads a settings file; false (and one log line) when it cannot be read
-    // or is a folder. Every line with an unknown key or a value its key does
-    // not take is reported at once, with the file and line (an error line; the
-    // value is still kept, and whoever reads it refuses it again).
+    // Reads a settings file; false (and one issue) when it cannot be read or
+    // is a folder. Every line with an unknown key or a value its key does not
+    // take is an issue with the file and line (an error; the value is still
+    // kept, and whoever reads it refuses it again). The issues go to `read`;
+    // the form without it logs them at once.
+    static bool loadFile(const std::string& path, ReadResult& read);
     static bool loadFile(const std::string& path);
     // What is wrong with giving `key` this value: an unknown key, a server
     // address with a scheme or a path, an ftp_tls that is neither on nor off, a

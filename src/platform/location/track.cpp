@@ -54,7 +54,7 @@ bool validFix(double lat, double lon) { return lat >= -90 && lat <= 90 && lon >=
 
 void skip(Track& t, int line, const std::string& why) {
     ++t.skipped;
-    log::warning("location: " + t.file + ":" + std::to_string(line) + ": " + why + "; fix skipped");
+    t.read.warning(line, why + "; fix skipped");
 }
 
 // Adds a fix with an absolute or relative time (NaN: one second after the
@@ -73,24 +73,18 @@ void add(Track& t, int line, double when, double lat, double lon, double& origin
     t.fixes.push_back({rel, lat, lon});
 }
 
-int lineAt(std::string_view text, std::ptrdiff_t offset) {
-    if (offset < 0) return 1;
-    const auto end =
-        text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-    return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
-}
-
 void readGpx(std::string_view text, Track& t) {
     pugi::xml_document doc;
     const auto parsed =
         doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
-        log::warning("location: " + t.file + ":" + std::to_string(lineAt(text, parsed.offset)) +
-                     ": not a readable GPX file (" + parsed.description() +
-                     "); the fixes before it are kept");
+        t.read.warning(parseErrorLine(text, parsed), std::string("not a readable GPX file (") +
+                                                         parsed.description() +
+                                                         "); the fixes before it are kept");
     }
     // The line of each point, from the offsets pugixml keeps.
-    auto lineOf = [&](const pugi::xml_node& n) { return lineAt(text, n.offset_debug()); };
+    const TextLines lines(text);
+    auto lineOf = [&](const pugi::xml_node& n) { return lines.lineOf(n); };
     double origin = 0;
     for (const char* kind : {"trkpt", "rtept", "wpt"}) {
         const auto points = doc.select_nodes((std::string("//*[local-name()='") + kind + "']").c_str());
@@ -211,22 +205,24 @@ bool parseIsoTime(std::string_view s, double& seconds) {
 Track readTrack(std::string_view text, const std::string& file) {
     Track t;
     t.file = file;
+    t.read.file = file;
     std::string_view body = text;
     if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
     if (trim(body).starts_with("<"))
         readGpx(text, t);
     else
         readCsv(text, t);
-    if (t.fixes.empty()) log::warning("location: " + file + ": no fix to replay");
+    if (t.fixes.empty()) t.read.warning(0, "no fix to replay");
     return t;
 }
 
 Track readTrackFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log::error("location: cannot read the track " + path);
         Track t;
         t.file = path;
+        t.read.file = path;
+        t.read.error(0, "cannot read the track");
         return t;
     }
     std::ostringstream ss;

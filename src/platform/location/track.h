@@ -12,7 +12,11 @@
 // Times count from the first fix; a fix without a time comes one second
 // after the one before it. A broken fix (no number where one belongs, a
 // latitude or longitude out of range, a time before the previous fix) is
-// skipped with one log line naming the file and the line; the rest is kept.
+// skipped with one issue naming the file and the line; the rest is kept.
+// The readers return their issues with the track (`Track::read`) and log
+// nothing; the replay logs them when it takes the track.
+
+#include "platform/engine/read_result.h"
 
 #include <string>
 #include <string_view>
@@ -29,12 +33,13 @@ struct TrackFix {
 struct Track {
     std::string file;
     std::vector<TrackFix> fixes;
-    int skipped = 0;  // broken fixes left out (each logged once)
+    int skipped = 0;  // broken fixes left out (each an issue)
+    ReadResult read;  // what the reader found wrong, with file and line
 };
 
-// Reads a track from its text; `file` names it in the log lines.
+// Reads a track from its text; `file` names it in the issues.
 Track readTrack(std::string_view text, const std::string& file);
-// Reads a track file; an unreadable file gives an empty track and one log line.
+// Reads a track file; an unreadable file gives an empty track and one issue.
 Track readTrackFile(const std::string& path);
 
 // Parses an ISO 8601 date and time to seconds since 1970 (UTC); false when

@@ -2,7 +2,7 @@
 
 namespace engine::location {
 
-TrackReplay::TrackReplay(Track track) : track_(std::move(track)) {}
+TrackReplay::TrackReplay(Track track) : track_(std::move(track)) { track_.read.logIssues(); }
 
 std::unique_ptr<TrackReplay> TrackReplay::fromFile(const std::string& path) {
     return std::make_unique<TrackReplay>(readTrackFile(path));

@@ -15,6 +15,7 @@ namespace engine::location {
 
 class TrackReplay : public LocationSource {
 public:
+    // Takes the track and logs what its reader found wrong in it.
     explicit TrackReplay(Track track);
     // Reads the file (GPX or CSV); a track without fixes keeps the service
     // initialising, which the app's time-out then reports.

@@ -134,20 +134,34 @@ const AnimatorParameter* AnimatorController::findParameter(const std::string& na
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml,
                                                               const std::string& source) {
+    ReadResult read(source);
+    auto controller = parse(xml, source, read);
+    read.logIssues();
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml,
+                                                              const std::string& source, ReadResult& read) {
     pugi::xml_document doc;
     const auto ok = doc.load_buffer(xml.data(), xml.size());
     if (!ok) {
-        log::error("ui: animator controller " + source + ": not well-formed XML (" + ok.description() + ")");
+        read.add(ReadIssue{source, parseErrorLine(xml, ok),
+                           std::string("not well-formed XML (") + ok.description() + ")", log::Level::Error});
         return nullptr;
     }
     pugi::xml_node root = doc.child("animator");
     if (!root) {
-        log::error("ui: animator controller " + source + ": the root element is not <animator>");
+        read.add(ReadIssue{source, 0, "the root element is not <animator>", log::Level::Error});
         return nullptr;
     }
-    ReadContext ctx;
-    ctx.source = source;
-    ctx.text = xml;
+    ReadContext ctx(source, xml);
+    auto controller = build(root, source, ctx);
+    read.append(ctx.result);
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::build(const pugi::xml_node& root,
+                                                              const std::string& source, ReadContext& ctx) {
     auto controller = std::make_shared<AnimatorController>();
     controller->source = source;
 
@@ -255,7 +269,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
         controller->states.push_back(std::move(state));
     }
     if (controller->states.empty()) {
-        log::error("ui: animator controller " + source + ": no states");
+        ctx.error(root, "no states");
         return nullptr;
     }
     if (auto a = root.attribute("default")) {
@@ -338,13 +352,15 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& 
     if (auto it = c.find(full); it != c.end()) return it->second;
     std::ifstream in(full, std::ios::binary);
     if (!in) {
-        log::error("ui: animator controller not found: " + full);
+        log::error(formatIssue(ReadIssue{full, 0, "animator controller not found", log::Level::Error}));
         c[full] = nullptr;
         return nullptr;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto controller = parse(text.str(), path);
+    ReadResult read(path);
+    auto controller = parse(text.str(), path, read);
+    read.logIssues();
     c[full] = controller;
     return controller;
 }

@@ -4,11 +4,15 @@
 // docs/content-animators.md). A controller is shared by every animator that
 // names the same file; the per-animator state lives in Animator.
 
+#include "platform/engine/read_result.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ReadContext;
 
 enum class AnimatedProperty {
     Active,
@@ -86,15 +90,23 @@ public:
     int findState(const std::string& name) const;
     const AnimatorParameter* findParameter(const std::string& name) const;
 
-    // Parses a controller document. Null, with one log line naming `source`,
-    // when the text is not a controller; bad parts (an unknown property, a
-    // transition to a missing state) are logged and left out.
+    // Parses a controller document. Null, with an issue naming `source`, when
+    // the text is not a controller; bad parts (an unknown property, a
+    // transition to a missing state) are issues with their line and are left
+    // out. The issues go to `read`; the form without it logs them.
+    static std::shared_ptr<AnimatorController> parse(const std::string& xml, const std::string& source,
+                                                     ReadResult& read);
     static std::shared_ptr<AnimatorController> parse(const std::string& xml, const std::string& source);
     // Loads "<content folder>/<path>" (cached by path). Null, with one log
     // line, when the file is missing, unreadable or not a controller; paths
-    // that leave the content folder are refused.
+    // that leave the content folder are refused. The issues are logged once,
+    // when the file is first read.
     static std::shared_ptr<AnimatorController> load(const std::string& path);
     static void clearCache();
+
+private:
+    static std::shared_ptr<AnimatorController> build(const pugi::xml_node& root, const std::string& source,
+                                                     ReadContext& ctx);
 };
 
 }  // namespace engine

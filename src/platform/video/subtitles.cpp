@@ -75,22 +75,21 @@ std::string shown(std::string_view line) {
     return out;
 }
 
-bool fail(std::string* why, std::size_t line, const std::string& text) {
-    if (why) *why = "line " + std::to_string(line) + ": " + text;
-    return false;
-}
-
 }  // namespace
 
-std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* why,
-                                          std::vector<std::string>* skipped) {
+std::string Subtitles::Problem::withLine() const {
+    return line ? "line " + std::to_string(line) + ": " + text : text;
+}
+
+std::optional<Subtitles> Subtitles::read(std::string_view text, Problem& refusal,
+                                         std::vector<Problem>& skipped) {
     if (text.size() > kMaxBytes) {
-        if (why) *why = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+        refusal = {0, "larger than " + std::to_string(kMaxBytes >> 20) + " MiB"};
         return std::nullopt;
     }
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (text.find('\0') != std::string_view::npos) {
-        if (why) *why = "it holds binary data";
+        refusal = {0, "it holds binary data"};
         return std::nullopt;
     }
     // The file as lines, without their ends.
@@ -110,12 +109,8 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
     // A block that is not a cue (cut short, a slip in its time line) is left
     // out with its line, and the cues around it are kept: one bad cue must
     // not take the whole film's subtitles away.
-    std::string firstProblem;
-    auto leaveOut = [&](std::size_t line, const std::string& problem) {
-        std::string where;
-        fail(&where, line, problem);
-        if (firstProblem.empty()) firstProblem = where;
-        if (skipped) skipped->push_back(where);
+    auto leaveOut = [&](std::size_t line, std::string problem) {
+        skipped.push_back({line, std::move(problem)});
         while (i < lines.size() && !blank(i)) ++i;  // the rest of the block
     };
     while (i < lines.size()) {
@@ -161,12 +156,37 @@ std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* wh
     }
     if (out.cues_.empty()) {
         // Nothing of it is SubRip: the first thing that is not says why.
-        if (why) *why = firstProblem.empty() ? "no subtitles in it" : firstProblem;
-        if (skipped) skipped->clear();
+        refusal = skipped.empty() ? Problem{0, "no subtitles in it"} : skipped.front();
+        skipped.clear();
         return std::nullopt;
     }
     std::stable_sort(out.cues_.begin(), out.cues_.end(),
                      [](const Cue& a, const Cue& b) { return a.startMs < b.startMs; });
+    return out;
+}
+
+std::optional<Subtitles> Subtitles::parse(std::string_view text, std::string* why,
+                                          std::vector<std::string>* skipped) {
+    Problem refusal;
+    std::vector<Problem> left;
+    auto out = read(text, refusal, left);
+    if (!out && why) *why = refusal.withLine();
+    if (skipped)
+        for (const Problem& p : left) skipped->push_back(p.withLine());
+    return out;
+}
+
+std::optional<Subtitles> Subtitles::parse(std::string_view text, const std::string& file,
+                                          ReadResult& result) {
+    Problem refusal;
+    std::vector<Problem> left;
+    auto out = read(text, refusal, left);
+    if (!out)
+        result.add(ReadIssue{file, static_cast<int>(refusal.line), "not a SubRip file: " + refusal.text,
+                             log::Level::Warning});
+    for (const Problem& p : left)
+        result.add(ReadIssue{file, static_cast<int>(p.line), p.text + "; that subtitle is left out",
+                             log::Level::Warning});
     return out;
 }
 

@@ -13,6 +13,8 @@
 // (markup such as <i> included); CR LF or LF line ends. A block that is not a
 // cue is left out with its line; the file is refused only when no cue is left.
 
+#include "platform/engine/read_result.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,6 +40,10 @@ public:
     // ("line 9: ..."), and the good cues are kept.
     static std::optional<Subtitles> parse(std::string_view text, std::string* why = nullptr,
                                           std::vector<std::string>* skipped = nullptr);
+    // The same, with what it found wrong as issues of `file` with their lines
+    // (warnings): "not a SubRip file: ..." when it refuses the file, "...;
+    // that subtitle is left out" for each block it leaves out.
+    static std::optional<Subtitles> parse(std::string_view text, const std::string& file, ReadResult& result);
 
     // The cues as a SubRip text of their own, numbered from 1 in time order:
     // what a video library is given when some blocks of the file were left out.
@@ -49,6 +55,17 @@ public:
     std::string textAt(double ms) const;
 
 private:
+    // A problem of the file at a line (0: of the whole file).
+    struct Problem {
+        std::size_t line = 0;
+        std::string text;
+        std::string withLine() const;  // "line 3: ..."
+    };
+    // The subtitles, or nothing with `refusal` saying why; the blocks left
+    // out in `skipped`.
+    static std::optional<Subtitles> read(std::string_view text, Problem& refusal,
+                                         std::vector<Problem>& skipped);
+
     std::vector<Cue> cues_;
     double longestMs_ = 0;
 };

@@ -128,31 +128,34 @@ bool VideoPlayer::setSubtitles(const std::string& contentPath) {
         return false;
     }
     const std::string file = inContent(*rel);
-    auto refuse = [&](const std::string& why) {
+    // The file's issues, named by its content path: the player's refusals and
+    // the reader's own.
+    ReadResult read(contentPath);
+    auto refuse = [&](int line, const std::string& why) {
         b.setSubtitles("", nullptr);
-        log::warning("video: no subtitles from " + contentPath + " (" + why +
-                     "); the video plays without them");
+        read.warning(line, "no subtitles (" + why + "); the video plays without them");
+        read.logIssues();
         return false;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return refuse("no such file");
+    if (!std::filesystem::is_regular_file(file, ec)) return refuse(0, "no such file");
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return refuse("it cannot be read");
-    if (size > Subtitles::kMaxBytes) return refuse("not a SubRip file: larger than 4 MiB");
+    if (ec) return refuse(0, "it cannot be read");
+    if (size > Subtitles::kMaxBytes) return refuse(0, "not a SubRip file: larger than 4 MiB");
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return refuse("it cannot be read");
-    std::string why;
-    std::vector<std::string> skipped;
-    auto parsed = Subtitles::parse(text, &why, &skipped);
-    if (!parsed) return refuse("not a SubRip file: " + why);
-    for (const std::string& s : skipped)
-        log::warning("video: " + contentPath + ": " + s + "; that subtitle is left out");
+    if (!in && !in.eof()) return refuse(0, "it cannot be read");
+    ReadResult parsedRead(contentPath);
+    auto parsed = Subtitles::parse(text, contentPath, parsedRead);
+    if (!parsed) return refuse(parsedRead.issues.front().line, parsedRead.issues.front().message);
+    read.append(parsedRead);
     // With a block left out the library is given the good cues alone, so it
     // shows neither the bad block nor its pieces in the cue before it.
+    std::string why;
     const bool given =
-        skipped.empty() ? b.setSubtitles(file, &why) : b.setSubtitleText(parsed->toSubRip(), file, &why);
-    if (!given) return refuse(why);
+        read.ok() ? b.setSubtitles(file, &why) : b.setSubtitleText(parsed->toSubRip(), file, &why);
+    if (!given) return refuse(0, why);
+    read.logIssues();
     subtitles_ = std::move(parsed);
     subtitlePath_ = contentPath;
     return true;

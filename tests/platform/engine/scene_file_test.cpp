@@ -169,6 +169,71 @@ TEST_F(SceneFiles, MalformedXmlNamesFileAndLineAndLoadsNothing) {
     EXPECT_EQ(h.find("A"), nullptr);
 }
 
+// The reader returns its refusals with file and line; the engine logs that very
+// text and keeps the result of the last scene it loaded.
+TEST_F(SceneFiles, TheReaderReturnsEachRefusalWithFileAndLine) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"malformed", "<scene name=\"S\">\n<object name=\"A\">\n</scene>", 3, "XML error: "},
+        {"not a scene", "<html/>", 0, "not a scene file (no <scene> element)"},
+        {"unknown type",
+         "<scene name=\"S\">\n  <object name=\"A\">\n\n    <NoSuchType/>\n  </object>\n</scene>", 4,
+         "unknown component type 'NoSuchType' on object 'A'"},
+        {"bad value",
+         "<scene name=\"S\">\n<object name=\"A\">\n<Recorder number=\"three\"/></object></scene>", 3,
+         "bad value 'three' for field number"},
+        {"unknown id", "<scene name=\"S\"><object name=\"A\">\n<Recorder other=\"#ghost\"/></object></scene>",
+         2, "unknown id '#ghost'"},
+        {"stray element", "<scene name=\"S\">\n\n<thing/></scene>", 3, "unexpected element <thing> in scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.clearLog();
+        engine::SceneReader::Result result;
+        engine::SceneReader::loadScene(c.text, "scenes/S.scene.xml", result);
+        ASSERT_FALSE(result.read.ok());
+        const engine::ReadIssue& issue = result.read.issues.front();
+        EXPECT_EQ(issue.file, "scenes/S.scene.xml");
+        EXPECT_EQ(issue.line, c.line);
+        EXPECT_EQ(issue.message.rfind(c.message, 0), 0u) << issue.message;
+        EXPECT_EQ(issue.level, engine::log::Level::Error);
+        EXPECT_FALSE(h.logged(c.message)) << "the reader itself logs nothing";
+        for (auto* root : result.roots) engine::destroyNow(root);
+
+        // Loaded by name, the scene's source is its name.
+        engine::Scenes::addSource("S", c.text);
+        h.loadScene("S");
+        ASSERT_FALSE(h.engine().lastSceneRead().ok());
+        engine::ReadIssue named = issue;
+        named.file = "S";
+        EXPECT_EQ(h.engine().lastSceneRead().issues.front(), named);
+        EXPECT_TRUE(h.logged(engine::formatIssue(named)));
+    }
+    ASSERT_TRUE(
+        h.loadSceneText(R"(<scene name="Good"><object name="A"><Recorder label="A"/></object></scene>)"));
+    EXPECT_TRUE(h.engine().lastSceneRead().ok());
+}
+
+TEST_F(SceneFiles, ATemplateInstantiatedWithAResultReturnsItsIssues) {
+    engine::ReadResult read("ui/entry.prefab");
+    SceneObject* made = engine::SceneReader::instantiateText(
+        "<object name=\"E\">\n  <Recorder colour=\"red\"/>\n</object>", nullptr, "ui/entry.prefab", read);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(read.issues,
+              (std::vector<engine::ReadIssue>{
+                  {"ui/entry.prefab", 2, "unknown field 'colour' of Recorder", engine::log::Level::Error}}));
+    engine::ReadResult none("ui/none.prefab");
+    EXPECT_EQ(engine::SceneReader::instantiateText("<scene/>", nullptr, "ui/none.prefab", none), nullptr);
+    ASSERT_EQ(none.issues.size(), 1u);
+    EXPECT_EQ(engine::formatIssue(none.issues[0]),
+              "ui/none.prefab: a template must hold one <object> element");
+}
+
 TEST_F(SceneFiles, SceneFilesAreFoundInTheContentFolderWithoutRegardToCase) {
     auto dir = std::filesystem::path(h.dataDir()) / "content" / "scenes";
     std::filesystem::create_directories(dir);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -59,7 +60,7 @@ TEST_P(SettingsLine, IsToldAtOnceWithFileAndLine) {
         return;
     }
     ASSERT_EQ(errors, 1);
-    EXPECT_NE(text.find("Settings file " + path + ":3: "), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(path + ":3: ", 0), 0u) << text;
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
 }
 
@@ -100,7 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFile, AFolderIsNoSettingsFile) {
     EXPECT_FALSE(Settings::loadFile(dir.path()));
-    EXPECT_TRUE(log::capturedContains("Settings file " + dir.path() + " is a folder"));
+    EXPECT_TRUE(log::capturedContains(dir.path() + ": a folder, not a settings file"));
+}
+
+// The reader returns its issues (file, line, message, level) and logs nothing
+// itself; the form without a result logs exactly their texts.
+TEST_F(SettingsFile, TheReaderReturnsEachIssueWithItsLine) {
+    const std::string path = write("# site\nftp_user = a\nftp_tls\n\nftp_tls = maybe\nftp_user = b\n");
+    ReadResult read;
+    ASSERT_TRUE(Settings::loadFile(path, read));
+    EXPECT_TRUE(log::captured().empty());
+    EXPECT_EQ(read.issues,
+              (std::vector<ReadIssue>{
+                  {path, 3, "expected key = value", log::Level::Warning},
+                  {path, 5, "ftp_tls \"maybe\": expected on or off", log::Level::Error},
+                  {path, 6, "ftp_user was already set on line 2; this later value wins", log::Level::Warning},
+              }));
+    ReadResult missing;
+    EXPECT_FALSE(Settings::loadFile(dir.file("none.conf"), missing));
+    EXPECT_EQ(missing.issues, (std::vector<ReadIssue>{{dir.file("none.conf"), 0,
+                                                       "cannot read the settings file", log::Level::Error}}));
+
+    ASSERT_TRUE(Settings::loadFile(path));
+    std::vector<std::string> logged;
+    for (const auto& l : log::captured()) logged.push_back(l.text);
+    EXPECT_EQ(logged, (std::vector<std::string>{formatIssue(read.issues[0]), formatIssue(read.issues[1]),
+                                                formatIssue(read.issues[2])}));
 }
 
 TEST_F(SettingsFile, ABadValueIsStillKeptForItsReaderToRefuse) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -12,10 +13,13 @@ namespace {
 
 using engine::location::readTrack;
 
-bool loggedWith(const std::string& a, const std::string& b) {
-    return vestige::testing::countLogged([&](const engine::log::Line& l) {
-               return l.text.find(a) != std::string::npos && l.text.find(b) != std::string::npos;
-           }) > 0;
+// True when one of the reader's issues is at `place` ("file:line") and says `what`.
+bool issueWith(const engine::ReadResult& read, const std::string& place, const std::string& what) {
+    for (const auto& issue : read.issues) {
+        const std::string text = engine::formatIssue(issue);
+        if (text.rfind(place + ": ", 0) == 0 && text.find(what) != std::string::npos) return true;
+    }
+    return false;
 }
 
 struct Case {
@@ -79,8 +83,9 @@ TEST(TrackReader, ReadsGpxAndCsvAndSkipsBrokenFixes) {
          1,
          "walk.gpx:1"},
     };
+    engine::log::startCapture();
+    engine::log::clearCapture();
     for (const Case& c : cases) {
-        engine::log::startCapture();
         const std::string file = std::string(c.text)[0] == '<' ? "walk.gpx" : "walk.csv";
         const auto t = readTrack(c.text, file);
         ASSERT_EQ(t.fixes.size(), c.fixes.size()) << c.name;
@@ -90,11 +95,33 @@ TEST(TrackReader, ReadsGpxAndCsvAndSkipsBrokenFixes) {
             EXPECT_NEAR(t.fixes[i].longitude, c.fixes[i][2], 1e-9) << c.name << " fix " << i;
         }
         EXPECT_EQ(t.skipped, c.skipped) << c.name;
+        EXPECT_EQ(
+            std::count_if(t.read.issues.begin(), t.read.issues.end(),
+                          [](const engine::ReadIssue& i) { return i.message.ends_with("; fix skipped"); }),
+            c.skipped)
+            << c.name << "\n"
+            << t.read.text();
         if (c.badLine) {
-            EXPECT_TRUE(loggedWith(c.badLine, "skipped")) << c.name;
+            EXPECT_TRUE(issueWith(t.read, c.badLine, "skipped")) << c.name << "\n" << t.read.text();
         }
-        engine::log::stopCapture();
     }
+    EXPECT_TRUE(engine::log::captured().empty()) << "the reader returns its issues and logs nothing";
+    engine::log::stopCapture();
+}
+
+TEST(TrackReader, WholeFileIssuesNameTheFile) {
+    using L = engine::log::Level;
+    const engine::location::Track empty = readTrack("# nothing\n", "walk.csv");
+    EXPECT_EQ(empty.read.issues,
+              (std::vector<engine::ReadIssue>{{"walk.csv", 0, "no fix to replay", L::Warning}}));
+    const engine::location::Track cut = readTrack("<gpx>\n<trk>\n<trkseg x='1>", "walk.gpx");
+    ASSERT_EQ(cut.read.issues.size(), 2u) << cut.read.text();
+    EXPECT_EQ(cut.read.issues[0].line, 3);
+    EXPECT_EQ(cut.read.issues[0].message.rfind("not a readable GPX file (", 0), 0u) << cut.read.issues[0];
+    const engine::location::Track missing = engine::location::readTrackFile("/nonexistent/walk.gpx");
+    EXPECT_EQ(
+        missing.read.issues,
+        (std::vector<engine::ReadIssue>{{"/nonexistent/walk.gpx", 0, "cannot read the track", L::Error}}));
 }
 
 TEST(TrackReader, IsoTimesWithOffsetsAndFractions) {

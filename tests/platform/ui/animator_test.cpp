@@ -215,4 +215,34 @@ TEST_F(AnimatorTest, BadPartsOfAControllerAreReportedAndSkipped) {
     EXPECT_TRUE(h.logged("bad.animator.xml:8: transition without a trigger"));
 }
 
+TEST(AnimatorControllerRead, EachIssueComesBackWithItsFileAndLine) {
+    struct Case {
+        const char* xml;
+        bool read;  // a controller comes out
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<animator>\n<state name=\"A\">", false, 2, "not well-formed XML ("},
+        {"<scene/>", false, 0, "the root element is not <animator>"},
+        {"\n<animator/>", false, 2, "no states"},
+        {"<animator>\n  <parameter name=\"p\" type=\"colour\"/>\n  <state name=\"A\"/>\n</animator>", true, 2,
+         "unknown parameter type 'colour' for p"},
+        {"<animator>\n<state name=\"A\"/>\n<state name=\"A\"/></animator>", true, 3,
+         "state 'A' defined twice"},
+        {"<animator default=\"B\">\n<state name=\"A\"/></animator>", true, 1,
+         "default state 'B' is not defined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        engine::ReadResult read("ui/x.animator.xml");
+        const auto controller = AnimatorController::parse(c.xml, "ui/x.animator.xml", read);
+        EXPECT_EQ(controller != nullptr, c.read);
+        ASSERT_EQ(read.issues.size(), 1u) << read.text();
+        EXPECT_EQ(read.issues[0].file, "ui/x.animator.xml");
+        EXPECT_EQ(read.issues[0].line, c.line);
+        EXPECT_EQ(read.issues[0].message.rfind(c.message, 0), 0u) << read.issues[0].message;
+    }
+}
+
 }  // namespace

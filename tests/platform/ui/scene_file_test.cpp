@@ -67,7 +67,7 @@ TEST_F(UiSceneFile, EveryUiComponentLoadsFromASceneFile) {
     ASSERT_TRUE(source);
     engine::SceneReader::Result result;
     ASSERT_TRUE(engine::SceneReader::loadScene(source->text, source->path, result));
-    EXPECT_EQ(result.errors, 0);
+    EXPECT_TRUE(result.read.ok()) << result.read.text();
     for (const auto& line : h.log()) EXPECT_NE(line.level, engine::log::Level::Error) << line.text;
     h.frames(1);
 

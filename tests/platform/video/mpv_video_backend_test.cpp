@@ -138,10 +138,9 @@ TEST_F(MpvPlayback, AFileWithABadCueShowsItsGoodCuesAndNothingOfTheBadOne) {
     ASSERT_TRUE(player->open("video/clip.mp4"));
     h.clearLog();
     ASSERT_TRUE(player->setSubtitleLanguage("PT"));
-    EXPECT_EQ(
-        h.countLogged("video: video/clip_PT.srt: line 6: \"00:00:01;000 --> 00:00:01,200\" is not a SubRip "
-                      "time line (00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
-        1);
+    EXPECT_EQ(h.countLogged("video/clip_PT.srt:6: \"00:00:01;000 --> 00:00:01,200\" is not a SubRip "
+                            "time line (00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+              1);
     h.frames(45);  // 0.75 s
     EXPECT_EQ(mpv().shownSubtitle(), "Olá") << "the bad block's lines are not added to the cue before it";
     h.frames(30);  // 1.25 s
@@ -189,9 +188,9 @@ TEST_F(MpvPlayback, BadFilesAreOneLineEachAndThePlayerStaysUsable) {
 
     ASSERT_TRUE(player->open("video/clip.mp4"));
     EXPECT_FALSE(player->setSubtitleLanguage("ES"));
-    EXPECT_EQ(h.countLogged("video: no subtitles from video/clip_ES.srt (no such file)"), 1);
+    EXPECT_EQ(h.countLogged("video/clip_ES.srt: no subtitles (no such file)"), 1);
     EXPECT_FALSE(player->setSubtitleLanguage("IT"));
-    EXPECT_EQ(h.countLogged("video: no subtitles from video/clip_IT.srt (not a SubRip file: line 1: "
+    EXPECT_EQ(h.countLogged("video/clip_IT.srt:1: no subtitles (not a SubRip file: "
                             "\"[Script Info]\" is not a SubRip time line"),
               1);
     EXPECT_EQ(mpv().subtitleFile(), "");

@@ -74,6 +74,39 @@ TEST(Subtitles, RefusesWhatIsNotSubRipNamingTheLine) {
     }
 }
 
+// The same refusals and left-out blocks as issues of the file, with the line
+// in the issue's place.
+TEST(Subtitles, ReturnsItsIssuesWithFileAndLine) {
+    struct Case {
+        std::string text;
+        bool read;
+        std::vector<engine::ReadIssue> issues;
+    };
+    using L = engine::log::Level;
+    const std::string f = "video/intro_FR.srt";
+    const Case cases[] = {
+        {"", false, {{f, 0, "not a SubRip file: no subtitles in it", L::Warning}}},
+        {"WEBVTT\n\n00:00.500 --> 00:01.500\nHello\n",
+         false,
+         {{f, 1, "not a SubRip file: \"WEBVTT\" is not a SubRip time line (00:00:01,000 --> 00:00:02,000)",
+           L::Warning}}},
+        {"1\n00:00:01,000 --> 00:00:02,000\nA\0B\n"s,
+         false,
+         {{f, 0, "not a SubRip file: it holds binary data", L::Warning}}},
+        {"1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:04,000 --> 00:00:03,000\nB\n\n3\n",
+         true,
+         {{f, 6, "the cue ends before it starts; that subtitle is left out", L::Warning},
+          {f, 9, "a cue number without its time line; that subtitle is left out", L::Warning}}},
+        {"1\n00:00:01,000 --> 00:00:02,000\nA\n", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        engine::ReadResult read(f);
+        EXPECT_EQ(Subtitles::parse(c.text, f, read).has_value(), c.read);
+        EXPECT_EQ(read.issues, c.issues);
+    }
+}
+
 TEST(Subtitles, ABadBlockAmongGoodCuesIsLeftOutWithItsLine) {
     struct Case {
         const char* name;

@@ -186,7 +186,7 @@ TEST_F(VideoPlayerTest, MissingSubtitlesAreLoggedAndTheVideoPlaysOn) {
     ASSERT_TRUE(p->open("video/intro.mp4"));
     h.clearLog();
     EXPECT_FALSE(p->setSubtitles("video/intro_EN.srt"));
-    EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.srt (no such file)"), 1);
+    EXPECT_EQ(h.countLogged("video/intro_EN.srt: no subtitles (no such file)"), 1);
     h.frames(1);
     EXPECT_TRUE(p->isPlaying());
 }
@@ -259,7 +259,7 @@ TEST_F(VideoPlayerTest, AFileThatIsNotSubRipIsOneLineAndTheVideoPlaysWithout) {
     ASSERT_TRUE(p->setSubtitles("video/intro_DE.srt"));
     h.clearLog();
     EXPECT_FALSE(p->setSubtitles("video/intro_EN.vtt"));
-    EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.vtt (not a SubRip file: line 1: "
+    EXPECT_EQ(h.countLogged("video/intro_EN.vtt:1: no subtitles (not a SubRip file: "
                             "\"WEBVTT\" is not a SubRip time line"),
               1);
     EXPECT_EQ(h.log().size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(VideoPlayerTest, AFileThatIsNotSubRipIsOneLineAndTheVideoPlaysWithout) {
     EXPECT_TRUE(p->isPlaying());
     EXPECT_EQ(p->subtitleText(), "");
     EXPECT_FALSE(p->setSubtitleLanguage("EN"));  // no video/intro_EN.srt
-    EXPECT_EQ(h.countLogged("video: no subtitles from video/intro_EN.srt (no such file)"), 1);
+    EXPECT_EQ(h.countLogged("video/intro_EN.srt: no subtitles (no such file)"), 1);
 }
 
 TEST_F(VideoPlayerTest, ACutCueIsOneLineAndTheOtherSubtitlesShow) {
@@ -281,10 +281,9 @@ TEST_F(VideoPlayerTest, ACutCueIsOneLineAndTheOtherSubtitlesShow) {
     ASSERT_TRUE(p->open("video/intro.mp4"));
     h.clearLog();
     EXPECT_TRUE(p->setSubtitleLanguage("FR"));
-    EXPECT_EQ(
-        h.countLogged("video: video/intro_FR.srt: line 6: \"00:00:01,6 --> 00\" is not a SubRip time line "
-                      "(00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
-        1);
+    EXPECT_EQ(h.countLogged("video/intro_FR.srt:6: \"00:00:01,6 --> 00\" is not a SubRip time line "
+                            "(00:00:01,000 --> 00:00:02,000); that subtitle is left out"),
+              1);
     EXPECT_EQ(h.log().size(), 1u) << "one line for the bad cue, none for the file";
     EXPECT_EQ(p->subtitlePath(), "video/intro_FR.srt");
     // The library is given the two good cues, not the file with the bad one.
