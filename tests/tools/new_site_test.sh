@@ -1,8 +1,8 @@
 #!/bin/sh
 # `vestige new` writes a site that passes `vestige check --werror` and plays its
-# whole QA tour headless with no warning and no error; a folder that holds something is refused with one
-# line and a non-zero exit. Everything goes in a temporary folder, removed
-# at the end whatever happens.
+# whole QA tour headless with no warning and no error; a folder that holds
+# something is refused with one line and a non-zero exit. Everything goes in a
+# temporary folder, removed at the end whatever happens.
 #   new_site_test.sh VESTIGE
 vestige=$1
 work=$(mktemp -d) || exit 1
