@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 namespace engine {
@@ -47,9 +48,18 @@ void ReadResult::logIssues() const {
 }
 
 TextLines::TextLines(std::string_view text) {
+    // Every document read is indexed, most never asked for a line: the count and
+    // the search for line ends go through the library's vectorised loops.
+    starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts_.push_back(i + 1);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end;) {
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!nl) break;
+        starts_.push_back(static_cast<std::size_t>(nl - begin) + 1);
+        p = nl + 1;
+    }
 }
 
 int TextLines::lineAt(std::ptrdiff_t offset) const {

@@ -40,22 +40,31 @@ class ReadContext {
 public:
     ReadContext() = default;
     // `source` names the file in the issues; `text` is the document, for lines.
+    // The text outlives the context (it is the reader's own argument).
     ReadContext(const std::string& source, std::string_view text)
-        : source(source), lines(text), result(source) {}
+        : source(source), result(source), text_(text) {}
 
     std::string source;  // file name for messages
-    TextLines lines;     // of the document text
     std::map<std::string, SceneObject*> ids;
     std::vector<std::function<void()>> fixups;
     ReadResult result;
 
-    int lineOf(const pugi::xml_node& node) const { return lines.lineOf(node); }
+    // The line of a node of the document; the text's lines are indexed at the
+    // first issue, since most reads (every template a picto is made from) have none.
+    int lineOf(const pugi::xml_node& node) const {
+        if (lines_.empty() && !text_.empty()) lines_ = TextLines(text_);
+        return lines_.lineOf(node);
+    }
     // An error "source:line: message" in `result`.
     void error(const pugi::xml_node& node, const std::string& message);
     // "#id" → object; null (with an error) when unknown.
     SceneObject* object(const pugi::xml_node& node, std::string_view ref);
     // "#id/Type" → component of that registered type (or of `wanted` when no type is given).
     Component* component(const pugi::xml_node& node, std::string_view ref, const TypeInfo* wanted);
+
+private:
+    std::string_view text_;
+    mutable TextLines lines_;
 };
 
 // The text forms of field values: numbers with "." decimals, vectors and colours
