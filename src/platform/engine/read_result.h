@@ -60,6 +60,9 @@ public:
     void error(int line, std::string message) { add(log::Level::Error, line, std::move(message)); }
     void warning(int line, std::string message) { add(log::Level::Warning, line, std::move(message)); }
     void info(int line, std::string message) { add(log::Level::Info, line, std::move(message)); }
+    // Adds the issue and logs it at once, for a reader whose issues must
+    // stand among its other log lines (a component that reads as it builds).
+    void report(ReadIssue issue);
     // Gathers another reader's issues after these (a document read inside
     // another one, the files of one folder).
     void append(const ReadResult& other);
