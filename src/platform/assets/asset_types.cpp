@@ -57,6 +57,12 @@ TypeInfo row(std::type_index type, std::string label, std::vector<std::string> e
     return info;
 }
 
+// How issues name what a decoder reads: "asset archive X/entry", or the file.
+std::string sourceName(const LoadContext& c) {
+    const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
+    return inArchive ? c.origin + "/" + c.path : c.path;
+}
+
 std::vector<TypeInfo> makeTypes() {
     std::vector<TypeInfo> t;
     t.push_back(row(typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
@@ -85,9 +91,7 @@ std::vector<TypeInfo> makeTypes() {
         typeid(ObjectTemplate), "object template", {".prefab"}, true,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
             // Error lines of the scene reader name "asset archive X/entry" or the file.
-            const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
-            return ObjectTemplate::parse(c.name, bytesToString(b),
-                                         inArchive ? c.origin + "/" + c.path : c.path, e);
+            return ObjectTemplate::parse(c.name, bytesToString(b), sourceName(c), e);
         }));
     t.push_back(row(
         // Not on worker threads: an OBJ's materials load their pictures as related
@@ -107,12 +111,18 @@ std::vector<TypeInfo> makeTypes() {
                     if (!c.loadRelated) return nullptr;
                     return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
                 };
-                std::vector<std::string> warnings;
+                ReadResult read(sourceName(c));
                 mesh = Mesh::parseObj(c.name,
-                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e,
-                                      &siblings, &warnings);
-                for (const auto& w : warnings)
-                    log::warning("assets: Mesh " + c.path + " in " + c.origin + ": " + w);
+                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                      read, &siblings);
+                // What was left out is logged with its file and line; a refusal is the load's error.
+                for (const ReadIssue& issue : read.issues) {
+                    if (issue.level != log::Level::Error)
+                        log::write(issue.level, formatIssue(issue));
+                    else if (e && e->empty())
+                        *e = (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : "") +
+                             issue.message;
+                }
             } else {
                 mesh = Mesh::parseGltf(c.name, b, c.readRelative, e);
             }
