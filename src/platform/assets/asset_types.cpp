@@ -63,6 +63,17 @@ std::string sourceName(const LoadContext& c) {
     return inArchive ? c.origin + "/" + c.path : c.path;
 }
 
+// What a reader left out is logged with its file and line; its refusal is the
+// load's error, which the loader reports with the asset's name.
+void logIssues(const ReadResult& read, std::string* error) {
+    for (const ReadIssue& issue : read.issues) {
+        if (issue.level != log::Level::Error)
+            log::write(issue.level, formatIssue(issue));
+        else if (error && error->empty())
+            *error = (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : "") + issue.message;
+    }
+}
+
 std::vector<TypeInfo> makeTypes() {
     std::vector<TypeInfo> t;
     t.push_back(row(typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
@@ -75,16 +86,14 @@ std::vector<TypeInfo> makeTypes() {
     t.push_back(row(
         typeid(Material), "material", {".mat"}, false,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-            std::vector<std::string> warnings;
             auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
                 if (!c.loadRelated) return nullptr;
                 return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
             };
-            auto m =
-                Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
-                                lookup, e, &warnings);
-            for (const auto& w : warnings)
-                log::warning("assets: Material " + c.path + " in " + c.origin + ": " + w);
+            ReadResult read(sourceName(c));
+            auto m = Material::parse(
+                c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), lookup, read);
+            logIssues(read, e);
             return m;
         }));
     t.push_back(row(
@@ -115,14 +124,7 @@ std::vector<TypeInfo> makeTypes() {
                 mesh = Mesh::parseObj(c.name,
                                       std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
                                       read, &siblings);
-                // What was left out is logged with its file and line; a refusal is the load's error.
-                for (const ReadIssue& issue : read.issues) {
-                    if (issue.level != log::Level::Error)
-                        log::write(issue.level, formatIssue(issue));
-                    else if (e && e->empty())
-                        *e = (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : "") +
-                             issue.message;
-                }
+                logIssues(read, e);
             } else {
                 mesh = Mesh::parseGltf(c.name, b, c.readRelative, e);
             }
