@@ -52,10 +52,7 @@ bool finite(const std::vector<float>& v) {
 }  // namespace
 
 SpriteSettings readSpriteSettings(std::string_view text, const std::string& where, int width, int height) {
-    ReadResult read(where);
-    SpriteSettings s = readSpriteSettings(text, width, height, read);
-    read.logIssues();
-    return s;
+    return logged(where, [&](ReadResult& read) { return readSpriteSettings(text, width, height, read); });
 }
 
 SpriteSettings readSpriteSettings(std::string_view text, int width, int height, ReadResult& read) {

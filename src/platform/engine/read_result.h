@@ -77,6 +77,17 @@ public:
     void logIssues() const;
 };
 
+// Runs `reader` (a callable taking a ReadResult&) on a result of `file`,
+// logs what it found and returns what it read: the form of a reader for
+// callers that only want the log.
+template <class Reader>
+auto logged(std::string file, Reader&& reader) {
+    ReadResult read(std::move(file));
+    auto out = reader(read);
+    read.logIssues();
+    return out;
+}
+
 // Where the lines of a text start, to name the line of a byte offset (the
 // XML library gives offsets: of a parse error, of a node).
 class TextLines {
