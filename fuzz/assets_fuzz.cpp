@@ -63,9 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 5:
             Mesh::parseGltf("fuzz", body, [](std::string_view) { return std::nullopt; });
             break;
-        case 6:
-            ObjectTemplate::parse("fuzz", std::string(text), "fuzz");
+        case 6: {
+            ReadResult read;
+            const bool made = ObjectTemplate::parse("fuzz", std::string(text), "fuzz", read) != nullptr;
+            fuzzing::checkReadResult(read, text, made);
             break;
+        }
     }
     return 0;
 }

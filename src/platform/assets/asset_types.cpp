@@ -100,7 +100,10 @@ std::vector<TypeInfo> makeTypes() {
         typeid(ObjectTemplate), "object template", {".prefab"}, true,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
             // Error lines of the scene reader name "asset archive X/entry" or the file.
-            return ObjectTemplate::parse(c.name, bytesToString(b), sourceName(c), e);
+            ReadResult read;
+            auto made = ObjectTemplate::parse(c.name, bytesToString(b), sourceName(c), read);
+            logIssues(read, e);
+            return made;
         }));
     t.push_back(row(
         // Not on worker threads: an OBJ's materials load their pictures as related
