@@ -6,6 +6,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/image_codec.h"
 #include "platform/engine/log.h"
+#include "read_result_check.h"
 
 #include <unistd.h>
 
@@ -46,19 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
             AudioClip::decode("fuzz", body);
             break;
-        case 3:
-            Material::parse(
-                "fuzz", text, [](std::string_view) { return nullptr; }, nullptr);
+        case 3: {
+            ReadResult read("fuzz.mat");
+            const bool kept = Material::parse(
+                                  "fuzz", text, [](std::string_view) { return nullptr; }, read) != nullptr;
+            fuzzing::checkReadResult(read, text, kept);
             break;
-        case 4:
-            Mesh::parseObj("fuzz", text);
+        }
+        case 4: {
+            ReadResult read("fuzz.obj");
+            const bool kept = Mesh::parseObj("fuzz", text, read) != nullptr;
+            fuzzing::checkReadResult(read, text, kept);
             break;
+        }
         case 5:
             Mesh::parseGltf("fuzz", body, [](std::string_view) { return std::nullopt; });
             break;
-        case 6:
-            ObjectTemplate::parse("fuzz", std::string(text), "fuzz");
+        case 6: {
+            ReadResult read;
+            const bool made = ObjectTemplate::parse("fuzz", std::string(text), "fuzz", read) != nullptr;
+            fuzzing::checkReadResult(read, text, made);
             break;
+        }
     }
     return 0;
 }

@@ -13,10 +13,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/run_state.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/scenes.h"
 #include "platform/engine/settings.h"
 #include "fuzz_content_dir.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Labels on the first frame; the gaze on the first button fires it
         // after 3 s (180 frames) and asks for the headset panorama.
         for (int i = 0; i < 185; ++i) engine.frame(1.0f / 60);
+        const std::string_view description(reinterpret_cast<const char*>(data), size);
+        for (const VRMenuButtonText* b : engine::SceneObject::findObjectsOfType<VRMenuButtonText>(true))
+            fuzzing::checkReadResult(b->lastRead, description);
     }
     engine::Scenes::clearSources();
     engine::RunState::reset();

@@ -15,6 +15,7 @@
 #include "platform/engine/settings.h"
 #include "platform/video/video_player.h"
 #include "fuzz_content_dir.h"
+#include "read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    writeFile(content() / "POI1/siege.xml", std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view document(reinterpret_cast<const char*>(data), size);
+    writeFile(content() / "POI1/siege.xml", document);
     engine::Settings::set("content_dir", content().string());
     {
         engine::Engine engine;
@@ -73,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int item = 0; item < 20 && store->tagDictionary().ContainsKey("siege"); ++item) {
             const std::int32_t step = siege->currentSiegeStep;
             siege->playVideo();
+            fuzzing::checkReadResult(siege->lastRead, document);
             for (int f = 0; f < 6; ++f) engine.frame(1.0f / 60);
             // An item without a video that plays would wait for the visitor.
             if (siege->currentSiegeStep == step && store->tagDictionary().ContainsKey("siege"))

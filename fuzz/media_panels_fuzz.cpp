@@ -147,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(description, "fuzz description"));
         for (int round = 0; round < 2; ++round) {
             Kovra::ImagePanel::initDiapo(root, round == 0);
+            if (const Kovra::ImagePanel* panel = Kovra::ImagePanel::instance.get())
+                fuzzing::checkReadResult(panel->lastRead, description);
             if (Kovra::ImagePanel* panel = Kovra::ImagePanel::instance.get())
                 if (engine::Image* img = panel->image.get())
                     for (const auto& label : img->object().children())

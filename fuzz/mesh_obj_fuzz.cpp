@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/mesh_renderer.h"
+#include "read_result_check.h"
 
 #include <unistd.h>
 
@@ -62,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> warnings;
     std::string error;
     check(Mesh::parseObj("fuzz", obj, &error, &siblings, &warnings));
+    // The issues stand on lines of the OBJ or of its library, and a refusal says why.
+    ReadResult read("fuzz.obj");
+    const bool kept = Mesh::parseObj("fuzz", obj, read, &siblings) != nullptr;
+    fuzzing::checkReadResultByFile(read, {{"fuzz.obj", obj}}, mtl);
+    if (!kept && read.count(log::Level::Error) == 0) __builtin_trap();
 
     static const std::string path = "/tmp/vestige-fuzz-obj-" + std::to_string(::getpid()) + ".zip";
     static const std::vector<std::uint8_t> png = picture();

@@ -27,6 +27,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "../fuzz_content_dir.h"
+#include "../read_result_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& n : numbers) {
             store->AddTag("diapoNum", n);
             slides->Refresh();
+            fuzzing::checkReadResult(slides->lastRead, document);
             hub->ShowDiapoCanvas();
             carousel->next();
             engine.frame(0.4f);

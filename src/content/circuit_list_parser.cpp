@@ -104,10 +104,8 @@ bool CircuitListParser::ParseXML(const std::string& path) {
 }
 
 bool CircuitListParser::ParseXML(const Kovra::XDocument& document) {
-    engine::ReadResult read(document ? document->source : std::string());
-    const bool parsed = ParseXML(document, read);
-    read.logIssues();
-    return parsed;
+    return engine::logged(document ? document->source : std::string(),
+                          [&](engine::ReadResult& read) { return ParseXML(document, read); });
 }
 
 bool CircuitListParser::ParseXML(const Kovra::XDocument& document, engine::ReadResult& read) {

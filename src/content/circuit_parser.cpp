@@ -19,8 +19,14 @@ bool attributeInt(const Kovra::XElement& e, const char* name, std::int32_t& out,
         out = *value;
         return true;
     }
-    read.add(e.issue("<" + e.name() + "> needs a whole number in '" + name + "', got '" + text.value_or("") +
-                     "'; element skipped"));
+    // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict, bug
+    // 105329) when the concatenation of two temporary strings is inlined here.
+    std::string message = "<";
+    message += e.name();
+    message += "> needs a whole number in '";
+    message += name;
+    message += "', got '" + text.value_or("") + "'; element skipped";
+    read.add(e.issue(std::move(message)));
     return false;
 }
 

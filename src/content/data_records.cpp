@@ -56,10 +56,7 @@ bool parseDocument(pugi::xml_document& doc, std::string_view xml, const char* ro
 }  // namespace
 
 std::shared_ptr<ListData> ListData::parse(std::string_view xml, const std::string& source) {
-    engine::ReadResult read(source);
-    auto data = parse(xml, source, read);
-    read.logIssues();
-    return data;
+    return engine::logged(source, [&](engine::ReadResult& read) { return parse(xml, source, read); });
 }
 
 std::shared_ptr<ListData> ListData::parse(std::string_view xml, const std::string& source,
@@ -87,10 +84,7 @@ std::shared_ptr<ListData> ListData::parse(std::string_view xml, const std::strin
 }
 
 std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string& source) {
-    engine::ReadResult read(source);
-    auto data = parse(xml, source, read);
-    read.logIssues();
-    return data;
+    return engine::logged(source, [&](engine::ReadResult& read) { return parse(xml, source, read); });
 }
 
 std::shared_ptr<MapData> MapData::parse(std::string_view xml, const std::string& source,

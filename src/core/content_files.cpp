@@ -219,10 +219,7 @@ ContentRead parseNamed(std::string_view text, const std::string& source, std::st
 }  // namespace
 
 std::optional<std::string> resolveContentPath(std::string_view path) {
-    engine::ReadResult refused;
-    auto location = resolve(path, refused);
-    refused.logIssues();
-    return location;
+    return engine::logged(std::string(path), [&](engine::ReadResult& read) { return resolve(path, read); });
 }
 
 ContentRead parseContentText(std::string_view text, const std::string& source) {

@@ -36,7 +36,10 @@ std::string VRMenuButtonText::panoramaPath(std::int32_t poiID) {
 void VRMenuButtonText::setText() {
     const std::string path = panoramaPath(poiID);
     // The reader says, in one line naming the file, why a file gives nothing.
-    const Kovra::XDocument doc = Kovra::XMLfunctions::getXDocumentAtPath(path);
+    Kovra::ContentRead read = Kovra::readContentFile(path);
+    lastRead = std::move(read.result);
+    lastRead.logIssues();
+    const Kovra::XDocument doc = std::move(read.document);
     if (doc) engine::log::debug(documentText(doc));
 
     auto* label = object().getComponentInChildren<engine::Text>(true);
@@ -51,9 +54,10 @@ void VRMenuButtonText::setText() {
     const Kovra::XElement name =
         Kovra::XMLfunctions::GetFirstChildElement(Kovra::XElement::root(doc), "nom", Kovra::activeTags());
     if (!name) {
-        engine::log::info("headset: " + path +
-                          " names no POI (\"nom\") for the current tags; the menu shows \"" +
-                          placeholder(poiID) + "\"");
+        lastRead.report(engine::ReadIssue{
+            path, 0,
+            "names no POI (\"nom\") for the current tags; the menu shows \"" + placeholder(poiID) + "\"",
+            engine::log::Level::Info});
         label->text = placeholder(poiID);
         return;
     }

@@ -33,6 +33,9 @@ public:
     std::int32_t poiID = 0;
 
     void setText();
+    // What the last setText found wrong in the POI's description (logged as
+    // it was read).
+    engine::ReadResult lastRead;
 
     // The label of a POI whose name is unknown.
     static std::string placeholder(std::int32_t poiID);

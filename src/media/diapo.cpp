@@ -70,11 +70,15 @@ void Diapo::Refresh() {
     int n = parsed.value_or(1);
 
     engine::log::debug("xml content of diapo is " + m_xmlContent.value());
+    // What is wrong with the slideshow's content, each issue at its element's
+    // file and line, logged as it is met.
+    lastRead = engine::ReadResult(m_xmlContent.file());
     const std::vector<XElement> slides = XMLfunctions::GetChildsElements(m_xmlContent, "Diapo", activeTags());
     diapoCount = static_cast<std::int32_t>(slides.size());
     engine::log::debug("diapos count is " + std::to_string(diapoCount));
     if (slides.empty()) {
-        engine::log::warning("media: the slideshow " + object().name + " has no slide (\"Diapo\") to show");
+        lastRead.report(
+            m_xmlContent.issue("the slideshow " + object().name + " has no slide (\"Diapo\") to show"));
         return;
     }
     if (n < 1 || n > diapoCount) {
@@ -98,8 +102,9 @@ void Diapo::Refresh() {
     const std::vector<std::string> tags = activeTags();
     const XElement image = XMLfunctions::GetFirstChildElement(slide, "image", tags);
     if (!image) {
-        engine::log::error("media: slide " + std::to_string(n) + " of the slideshow " + object().name +
-                           " names no picture (\"image\")");
+        lastRead.report(slide.issue("slide " + std::to_string(n) + " of the slideshow " + object().name +
+                                        " names no picture (\"image\")",
+                                    engine::log::Level::Error));
     } else {
         const std::string name = asciiLower(image.value());
         if (engine::AssetArchive* before = curentDiapoAsset.get()) before->unload(true);
@@ -120,8 +125,9 @@ void Diapo::Refresh() {
                              [&](const auto& a) { return a.shared() == archive; }))
                 toUnload.emplace_back(archive);
         } else if (name.empty()) {
-            engine::log::error("media: slide " + std::to_string(n) + " of the slideshow " + object().name +
-                               " names an empty picture");
+            lastRead.report(image.issue("slide " + std::to_string(n) + " of the slideshow " + object().name +
+                                            " names an empty picture",
+                                        engine::log::Level::Error));
         }
     }
 

@@ -49,6 +49,10 @@ public:
     engine::Ref<engine::RichText> legende;
     engine::Ref<engine::RichText> description;
 
+    // What the last Refresh found wrong in the slideshow's content, each
+    // issue at its element's file and line (logged as it was met).
+    engine::ReadResult lastRead;
+
     void onCreate() override;
     // Shows slide "diapoNum" of the content.
     void Refresh() override;

@@ -87,12 +87,14 @@ void ImagePanel::initDiapo(const XElement& diapo, bool withAnimation) {
     if (!panelImage()) return;  // said why
     CleanImagePictos();
     if (!diapo) return;
+    instance->lastRead = engine::ReadResult(diapo.file());
     const std::vector<std::string> tags = activeTags();
     if (const XElement bundle = XMLfunctions::GetFirstChildElement(diapo, "assetbundle", tags)) {
         setPanelImage(trimmedText(bundle.value()));
     } else {
-        engine::log::error(
-            "media: an image description names no \"assetbundle\": there is no picture to show");
+        instance->lastRead.report(
+            diapo.issue("an image description names no \"assetbundle\": there is no picture to show",
+                        engine::log::Level::Error));
         setPanelImage("");
     }
     if (!instance->image->sprite) {
@@ -150,8 +152,9 @@ bool ImagePanel::PlaceText(const XElement& e) {
     const std::optional<float> y = engine::parseFloat(e.attribute("y").value_or(""));
     if (!x || !y) {
         const char* which = !x && !y ? "\"x\" and \"y\"" : !x ? "\"x\"" : "\"y\"";
-        engine::log::error("media: the image label \"" + trimmedText(text) + "\" has no number in " + which +
-                           " (0 to 1 across the picture); it is left out");
+        instance->lastRead.report(e.issue("the image label \"" + trimmedText(text) + "\" has no number in " +
+                                              which + " (0 to 1 across the picture); it is left out",
+                                          engine::log::Level::Error));
         return true;  // the panel goes on with the next label
     }
     engine::AssetArchive* templates = labelTemplates();

@@ -45,6 +45,9 @@ public:
     engine::AssetRef<engine::AssetArchive> imageAsset;
     // The picture; the labels are its children.
     engine::Ref<engine::Image> image;
+    // What the last layout found wrong in its image description, each issue
+    // at its element's file and line (logged as it was met).
+    engine::ReadResult lastRead;
 
     void onCreate() override;
     void onDestroy() override;

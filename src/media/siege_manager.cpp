@@ -52,9 +52,11 @@ bool SiegeManager::readItems() {
         return false;
     }
     // The reader names a missing, unreadable or malformed file in one line.
-    const Kovra::XDocument doc = Kovra::XMLfunctions::getXDocumentAtPath(xmlPath);
-    if (!doc) return false;
-    siegeItems = Kovra::XMLfunctions::GetChildsElements(Kovra::XElement::root(doc), activeTags());
+    Kovra::ContentRead read = Kovra::readContentFile(xmlPath);
+    lastRead = std::move(read.result);
+    lastRead.logIssues();
+    if (!read.document) return false;
+    siegeItems = Kovra::XMLfunctions::GetChildsElements(Kovra::XElement::root(read.document), activeTags());
     return true;
 }
 
@@ -98,8 +100,9 @@ void SiegeManager::playVideo() {
     const Kovra::XElement video = Kovra::XMLfunctions::GetFirstChildElement(item, "Video", activeTags());
     const std::string name = video ? video.value() : std::string();
     if (name.empty()) {
-        engine::log::error("media: " + xmlPath + ": the siege item " + std::to_string(currentSiegeStep) +
-                           " (" + item.name() + ") has no Video");
+        lastRead.report(item.issue(
+            "the siege item " + std::to_string(currentSiegeStep) + " (" + item.name() + ") has no Video",
+            engine::log::Level::Error));
         return;
     }
     engine::log::info(name);

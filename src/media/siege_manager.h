@@ -38,6 +38,9 @@ public:
     std::int32_t currentSiegeStep = 0;
     // The document's items as last read.
     std::vector<Kovra::XElement> siegeItems;
+    // What the last read of the document, and the items played since, found
+    // wrong, each issue at its line (logged as it was met).
+    engine::ReadResult lastRead;
 
     // Starts the sequence at its first item, shown with the image panel's
     // show animation.

@@ -72,7 +72,18 @@ TEST_F(VRMenuTest, LabelsAreNumberAndNameOfEachPoiInTheVisitsLanguage) {
     EXPECT_EQ(label(2), "2. La cour <i>haute</i>") << "brackets stand for the markup";
     EXPECT_EQ(label(3), "3. Chapelle");
     EXPECT_EQ(label(4), "4. POI 4") << "no name for the current tags";
-    EXPECT_TRUE(harness_->logged("POI4/Pano.xml names no POI"));
+    EXPECT_TRUE(harness_->logged("POI4/Pano.xml: names no POI"));
+    for (const VRMenuButtonText* b : engine::SceneObject::findObjectsOfType<VRMenuButtonText>()) {
+        SCOPED_TRACE(b->poiID);
+        if (b->poiID == 4) {
+            ASSERT_EQ(b->lastRead.issues.size(), 1u);
+            EXPECT_EQ(
+                engine::formatIssue(b->lastRead.issues[0]),
+                "POI4/Pano.xml: names no POI (\"nom\") for the current tags; the menu shows \"4. POI 4\"");
+        } else if (b->poiID >= 1 && b->poiID <= 3) {
+            EXPECT_TRUE(b->lastRead.ok()) << b->lastRead.text();
+        }
+    }
     EXPECT_TRUE(harness_->logged("<nom>Chapelle</nom>")) << "the document is written to the log";
     EXPECT_TRUE(harness_->logged("Bare")) << "a button without a label says its name";
     ASSERT_TRUE(VRMenuManager::instance);

@@ -212,6 +212,31 @@ TEST_F(ImagePanelLayout, BadContentIsOneLineAndThePanelStaysUsable) {
     }
 }
 
+TEST_F(ImagePanelLayout, TheDescriptionsIssuesAreReturnedWithTheirLines) {
+    writeTemplates();
+    writePicture("herse");
+    ImagePanel::initDiapo(
+        Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(
+            "<Image>\n<assetbundle>herse</assetbundle>\n\n<Text x=\"0.5\">sans y</Text></Image>",
+            "POI1/cartel.xml")),
+        false);
+    using L = engine::log::Level;
+    EXPECT_EQ(
+        panel_->lastRead.issues,
+        (std::vector<engine::ReadIssue>{
+            {"POI1/cartel.xml", 4,
+             "the image label \"sans y\" has no number in \"y\" (0 to 1 across the picture); it is left out",
+             L::Error}}));
+    ImagePanel::initDiapo(Kovra::XElement::root(Kovra::XMLfunctions::parseDocument("<Image>\n<Text/></Image>",
+                                                                                   "POI1/vide.xml")),
+                          false);
+    ASSERT_FALSE(panel_->lastRead.ok());
+    EXPECT_EQ(panel_->lastRead.issues[0],
+              (engine::ReadIssue{"POI1/vide.xml", 1,
+                                 "an image description names no \"assetbundle\": there is no picture to show",
+                                 L::Error}));
+}
+
 // A sequence (the siege) lays out its next picture on the panel it shows: a
 // picture that cannot be shown takes the panel away instead of leaving an
 // empty frame with the labels of the picture before.

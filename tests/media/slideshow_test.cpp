@@ -231,6 +231,35 @@ TEST_F(Slideshows, ABrokenSlideNumberOrAMissingPictureIsOneLineAndThePanelGoesOn
               "slide2");
 }
 
+TEST_F(Slideshows, TheContentsIssuesAreReturnedWithTheirLines) {
+    ASSERT_TRUE(harness_->loadSceneText(kPanelScene));
+    harness_->frames(1);
+    Diapo* panel = Diapo::instance.get();
+    panel->setXmlContent(Kovra::XElement::root(Kovra::XMLfunctions::parseDocument(
+        "<D>\n<Diapo><image>slide1</image></Diapo>\n<Diapo>\n<Titre>sans image</Titre></Diapo>\n"
+        "<Diapo><image></image></Diapo></D>",
+        "expo/diapo.xml")));
+    using L = engine::log::Level;
+    const std::pair<std::string, engine::ReadIssue> cases[] = {
+        {"2", {"expo/diapo.xml", 3, "slide 2 of the slideshow Panel names no picture (\"image\")", L::Error}},
+        {"3", {"expo/diapo.xml", 5, "slide 3 of the slideshow Panel names an empty picture", L::Error}},
+    };
+    for (const auto& [num, issue] : cases) {
+        SCOPED_TRACE(num);
+        harness_->clearLog();
+        setTag("diapoNum", num);
+        panel->Refresh();
+        EXPECT_EQ(panel->lastRead.issues, std::vector<engine::ReadIssue>{issue});
+        EXPECT_EQ(harness_->countLogged(engine::formatIssue(issue)), 1);
+    }
+    panel->setXmlContent(
+        Kovra::XElement::root(Kovra::XMLfunctions::parseDocument("<D>\n<Autre/></D>", "expo/vide.xml")));
+    panel->Refresh();
+    EXPECT_EQ(panel->lastRead.issues,
+              (std::vector<engine::ReadIssue>{
+                  {"expo/vide.xml", 1, "the slideshow Panel has no slide (\"Diapo\") to show", L::Warning}}));
+}
+
 // A media menu entry as the menu builds it: an XML-bound object holding the
 // entry's document, with initDiapo on its button.
 class Entry : public Kovra::XMLObject {};

@@ -213,7 +213,7 @@ TEST_F(ModelOpening, BadModelsAreNamedOnceAndLeaveThePanoramaAsItWas) {
          true},
         {"missing materials library",
          {{"tombeau.prefab", bytes(prefab("tombeau", "tomb"))}, {"tomb.obj", bytes(kCube)}},
-         "Mesh tomb.obj in asset archive tombeau: materials library 'tomb.mtl' not found",
+         "asset archive tombeau/tomb.obj:1: materials library 'tomb.mtl' not found",
          true},
     };
     for (const Case& c : cases) {

@@ -547,7 +547,7 @@ std::shared_ptr<Asset> AssetArchive::loadEntry(std::size_t entry, std::type_inde
         std::optional<std::string> settings;
         if (auto bytes = readEntry(settingsPath)) settings.emplace(bytes->begin(), bytes->end());
         asset = spriteOfPicture(stemOf(e.path), tex, settings ? &*settings : nullptr,
-                                settingsPath + " in asset archive " + name());
+                                "asset archive " + name() + "/" + settingsPath);
     } else {
         const TypeInfo* info = typeInfo(type);
         if (!info || !info->decode) {

@@ -57,6 +57,23 @@ TypeInfo row(std::type_index type, std::string label, std::vector<std::string> e
     return info;
 }
 
+// How issues name what a decoder reads: "asset archive X/entry", or the file.
+std::string sourceName(const LoadContext& c) {
+    const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
+    return inArchive ? c.origin + "/" + c.path : c.path;
+}
+
+// What a reader left out is logged with its file and line; its refusal is the
+// load's error, which the loader reports with the asset's name.
+void logIssues(const ReadResult& read, std::string* error) {
+    for (const ReadIssue& issue : read.issues) {
+        if (issue.level != log::Level::Error)
+            log::write(issue.level, formatIssue(issue));
+        else if (error && error->empty())
+            *error = (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : "") + issue.message;
+    }
+}
+
 std::vector<TypeInfo> makeTypes() {
     std::vector<TypeInfo> t;
     t.push_back(row(typeid(Texture), "texture", {".png", ".jpg", ".jpeg"}, true,
@@ -69,25 +86,24 @@ std::vector<TypeInfo> makeTypes() {
     t.push_back(row(
         typeid(Material), "material", {".mat"}, false,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
-            std::vector<std::string> warnings;
             auto lookup = [&c](std::string_view ref) -> std::shared_ptr<Texture> {
                 if (!c.loadRelated) return nullptr;
                 return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
             };
-            auto m =
-                Material::parse(c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
-                                lookup, e, &warnings);
-            for (const auto& w : warnings)
-                log::warning("assets: Material " + c.path + " in " + c.origin + ": " + w);
+            ReadResult read(sourceName(c));
+            auto m = Material::parse(
+                c.name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), lookup, read);
+            logIssues(read, e);
             return m;
         }));
     t.push_back(row(
         typeid(ObjectTemplate), "object template", {".prefab"}, true,
         [](std::span<const std::uint8_t> b, const LoadContext& c, std::string* e) -> std::shared_ptr<Asset> {
             // Error lines of the scene reader name "asset archive X/entry" or the file.
-            const bool inArchive = c.origin.rfind("asset archive ", 0) == 0;
-            return ObjectTemplate::parse(c.name, bytesToString(b),
-                                         inArchive ? c.origin + "/" + c.path : c.path, e);
+            ReadResult read;
+            auto made = ObjectTemplate::parse(c.name, bytesToString(b), sourceName(c), read);
+            logIssues(read, e);
+            return made;
         }));
     t.push_back(row(
         // Not on worker threads: an OBJ's materials load their pictures as related
@@ -107,12 +123,11 @@ std::vector<TypeInfo> makeTypes() {
                     if (!c.loadRelated) return nullptr;
                     return std::dynamic_pointer_cast<Texture>(c.loadRelated(ref, typeid(Texture)));
                 };
-                std::vector<std::string> warnings;
+                ReadResult read(sourceName(c));
                 mesh = Mesh::parseObj(c.name,
-                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), e,
-                                      &siblings, &warnings);
-                for (const auto& w : warnings)
-                    log::warning("assets: Mesh " + c.path + " in " + c.origin + ": " + w);
+                                      std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                      read, &siblings);
+                logIssues(read, e);
             } else {
                 mesh = Mesh::parseGltf(c.name, b, c.readRelative, e);
             }

@@ -100,8 +100,11 @@ std::shared_ptr<Asset> loadFromFolder(const std::string& root, std::string_view 
             in.read(settings->data(), static_cast<std::streamsize>(settings->size()));
             settings->resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
         }
-        asset = spriteOfPicture(stemOf(file), tex, settings ? &*settings : nullptr,
-                                spriteSettingsPath(rel) + " in " + origin);
+        // Named as content paths name it; a built-in picture's by the resources folder.
+        const std::string settingsName = spriteSettingsPath(rel);
+        asset =
+            spriteOfPicture(stemOf(file), tex, settings ? &*settings : nullptr,
+                            origin == "the built-in resources" ? "resources/" + settingsName : settingsName);
     } else {
         const TypeInfo* info = typeInfo(type);
         std::optional<std::vector<std::uint8_t>> bytes;

@@ -14,32 +14,47 @@ Material::Material(std::string name, std::shared_ptr<const Shader> shader)
 std::shared_ptr<Material> Material::parse(std::string name, std::string_view text,
                                           const TextureLookup& textures, std::string* error,
                                           std::vector<std::string>* warnings) {
-    auto fail = [&](std::string why) -> std::shared_ptr<Material> {
-        if (error) *error = std::move(why);
+    ReadResult read;
+    auto m = parse(std::move(name), text, textures, read);
+    for (const ReadIssue& issue : read.issues) {
+        if (issue.level == log::Level::Error) {
+            if (error) *error = issue.message;
+        } else if (warnings) {
+            warnings->push_back(issue.message);
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<Material> Material::parse(std::string name, std::string_view text,
+                                          const TextureLookup& textures, ReadResult& read) {
+    const TextLines lines(text);
+    auto fail = [&](int line, std::string why) -> std::shared_ptr<Material> {
+        read.error(line, std::move(why));
         return nullptr;
     };
-    auto warn = [&](std::string why) {
-        if (warnings) warnings->push_back(std::move(why));
+    auto warn = [&](const pugi::xml_node& at, std::string why) {
+        read.warning(lines.lineOf(at), std::move(why));
     };
     pugi::xml_document doc;
     const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
     if (!r)
-        return fail(std::string("malformed XML (") + r.description() + " at offset " +
-                    std::to_string(r.offset) + ")");
+        return fail(parseErrorLine(text, r), std::string("malformed XML (") + r.description() +
+                                                 " at offset " + std::to_string(r.offset) + ")");
     const pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "material") != 0)
-        return fail(std::string("root element <") + root.name() + "> is not <material>");
+        return fail(lines.lineOf(root), std::string("root element <") + root.name() + "> is not <material>");
     const std::string shaderName = root.attribute("shader").as_string();
-    if (shaderName.empty()) return fail("no shader attribute");
+    if (shaderName.empty()) return fail(lines.lineOf(root), "no shader attribute");
     auto shader = Shaders::find(shaderName);
-    if (!shader) return fail("unknown shader '" + shaderName + "'");
+    if (!shader) return fail(lines.lineOf(root), "unknown shader '" + shaderName + "'");
 
     auto m = std::make_shared<Material>(std::move(name), std::move(shader));
     if (auto q = root.attribute("renderQueue")) {
         if (auto v = parseInt(q.as_string()))
             m->renderQueue_ = *v;
         else
-            warn(std::string("renderQueue '") + q.as_string() + "' is not a whole number");
+            warn(root, std::string("renderQueue '") + q.as_string() + "' is not a whole number");
     }
     for (pugi::xml_node p : root.children()) {
         if (p.type() != pugi::node_element) continue;
@@ -47,27 +62,27 @@ std::shared_ptr<Material> Material::parse(std::string name, std::string_view tex
         const std::string prop = p.attribute("name").as_string();
         const std::string value = p.attribute("value").as_string();
         if (prop.empty()) {
-            warn("<" + kind + "> without a name");
+            warn(p, "<" + kind + "> without a name");
             continue;
         }
         if (kind == "texture") {
             std::shared_ptr<Texture> t = value.empty() || !textures ? nullptr : textures(value);
-            if (!t && !value.empty()) warn("texture '" + value + "' of " + prop + " not found");
+            if (!t && !value.empty()) warn(p, "texture '" + value + "' of " + prop + " not found");
             m->textures_[prop] = AssetRef<Texture>(t);
             continue;
         }
         auto nums = parseFloats(value);
         const std::size_t want = kind == "float" ? 1 : (kind == "color" || kind == "vector") ? 4 : 0;
         if (want == 0) {
-            warn("unknown property kind <" + kind + ">");
+            warn(p, "unknown property kind <" + kind + ">");
             continue;
         }
         // Colours may leave out alpha (opaque); vectors may leave out trailing zeros.
         const bool okCount = nums && (nums->size() == want || (kind == "color" && nums->size() == 3) ||
                                       (kind == "vector" && !nums->empty() && nums->size() < 4));
         if (!okCount) {
-            warn(kind + " " + prop + ": '" + value + "' is not " +
-                 (want == 1 ? "a number" : "a list of numbers"));
+            warn(p, kind + " " + prop + ": '" + value + "' is not " +
+                        (want == 1 ? "a number" : "a list of numbers"));
             continue;
         }
         const auto& n = *nums;

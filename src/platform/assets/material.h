@@ -7,6 +7,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/math.h"
+#include "platform/engine/read_result.h"
 
 #include <pugixml.hpp>
 
@@ -31,6 +32,10 @@ public:
     static std::shared_ptr<Material> parse(std::string name, std::string_view text,
                                            const TextureLookup& textures, std::string* error,
                                            std::vector<std::string>* warnings = nullptr);
+    // The same, with the refusal an error of `read` and what was left out
+    // warnings, each at its line.
+    static std::shared_ptr<Material> parse(std::string name, std::string_view text,
+                                           const TextureLookup& textures, ReadResult& read);
 
     // A new material with the same shader, properties and queue.
     std::shared_ptr<Material> clone(std::string name) const;

@@ -16,6 +16,7 @@
 #include "platform/assets/material.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/math.h"
+#include "platform/engine/read_result.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,10 +59,19 @@ public:
     static std::shared_ptr<Mesh> parseObj(std::string name, std::string_view text,
                                           std::string* error = nullptr, const ObjSiblings* siblings = nullptr,
                                           std::vector<std::string>* warnings = nullptr);
+    // The same, with what it found wrong as issues of `read` (its file is the
+    // OBJ's; a library's issues name the library, in the OBJ's folder): the
+    // refusal an error at its line, what was left out warnings.
+    static std::shared_ptr<Mesh> parseObj(std::string name, std::string_view text, ReadResult& read,
+                                          const ObjSiblings* siblings = nullptr);
     // The materials of a .mtl text by name (newmtl), in the order they appear.
     static std::vector<std::shared_ptr<Material>> parseMtl(std::string_view text, std::string_view file,
                                                            const Material::TextureLookup& textures,
                                                            std::vector<std::string>* warnings = nullptr);
+    // The same, with a value left out a warning of `read` at its line.
+    static std::vector<std::shared_ptr<Material>> parseMtl(std::string_view text,
+                                                           const Material::TextureLookup& textures,
+                                                           ReadResult& read);
     static std::shared_ptr<Mesh> parseGltf(std::string name, std::span<const std::uint8_t> bytes,
                                            const SiblingReader& siblings, std::string* error = nullptr);
 

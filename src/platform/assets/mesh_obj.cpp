@@ -4,6 +4,7 @@
 // materials the submeshes carry. A mesh without normals gets smooth ones.
 
 #include "platform/assets/mesh.h"
+#include "platform/assets/asset_types.h"
 #include "platform/assets/mesh_builder.h"
 #include "platform/assets/parse_util.h"
 #include <algorithm>
@@ -75,13 +76,19 @@ void smoothNormals(Mesh& mesh) {
 std::vector<std::shared_ptr<Material>> Mesh::parseMtl(std::string_view text, std::string_view file,
                                                       const Material::TextureLookup& textures,
                                                       std::vector<std::string>* warnings) {
+    ReadResult read{std::string(file)};
+    auto out = parseMtl(text, textures, read);
+    for (const ReadIssue& issue : read.issues) warn(warnings, formatIssue(issue));
+    return out;
+}
+
+std::vector<std::shared_ptr<Material>> Mesh::parseMtl(std::string_view text,
+                                                      const Material::TextureLookup& textures,
+                                                      ReadResult& read) {
     std::vector<std::shared_ptr<Material>> out;
     const std::shared_ptr<const Shader> lit = Shaders::find("Standard");
-    const std::string where(file);
     forEachLine(text, [&](int lineNo, const std::vector<std::string_view>& w) {
-        auto bad = [&](const std::string& why) {
-            warn(warnings, where + ":" + std::to_string(lineNo) + ": " + why + " (left out)");
-        };
+        auto bad = [&](const std::string& why) { read.warning(lineNo, why + " (left out)"); };
         if (w[0] == "newmtl") {
             if (w.size() < 2) {
                 bad("'newmtl' without a name");
@@ -144,6 +151,24 @@ std::vector<std::shared_ptr<Material>> Mesh::parseMtl(std::string_view text, std
 
 std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, std::string* error,
                                      const ObjSiblings* siblings, std::vector<std::string>* warnings) {
+    ReadResult read;
+    auto mesh = parseObj(std::move(name), text, read, siblings);
+    for (const ReadIssue& issue : read.issues) {
+        // The OBJ's own lines as "line 3: ...", those of its libraries with their file.
+        const std::string text =
+            issue.file.empty()
+                ? (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : "") + issue.message
+                : formatIssue(issue);
+        if (issue.level == log::Level::Error)
+            setError(error, text);
+        else
+            warn(warnings, issue.file.empty() ? issue.message : text);
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, ReadResult& read,
+                                     const ObjSiblings* siblings) {
     auto mesh = std::make_shared<Mesh>(std::move(name));
     std::vector<Vec3> v, vn;
     std::vector<Vec2> vt;
@@ -167,10 +192,12 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
     int lineNo = 0;
     bool failed = false;
     auto fail = [&](const std::string& why) {
-        setError(error, "line " + std::to_string(lineNo) + ": " + why);
+        read.error(lineNo, why);
         failed = true;
         return false;
     };
+    // A library is named relative to the OBJ's folder, and so are its issues.
+    const std::string folder = assets_detail::folderOf(read.file);
     forEachLine(text, [&](int n, const auto& w) {
         lineNo = n;
         auto num = [&](std::size_t i) {
@@ -191,12 +218,14 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
                 std::optional<std::string> lib =
                     siblings && siblings->readText ? siblings->readText(file) : std::nullopt;
                 if (!lib) {
-                    warn(warnings, "materials library '" + file + "' not found");
+                    read.warning(lineNo, "materials library '" + file + "' not found");
                     continue;
                 }
                 libraryRead = true;
-                for (auto& m : parseMtl(*lib, file, siblings->texture, warnings))
+                ReadResult libraryIssues{folder + file};
+                for (auto& m : parseMtl(*lib, siblings->texture, libraryIssues))
                     library.emplace(m->name(), std::move(m));  // the first of a name wins
+                read.append(libraryIssues);
             }
         } else if (w[0] == "usemtl") {
             material = w.size() > 1 ? std::string(w[1]) : std::string();
@@ -248,7 +277,7 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
     }
     builder.finish();
     if (mesh->indices.empty()) {
-        setError(error, "no faces");
+        read.error(0, "no faces");
         return nullptr;
     }
     if (!anyNormal) smoothNormals(*mesh);
@@ -256,7 +285,7 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string name, std::string_view text, st
         if (auto it = library.find(sm.material); it != library.end()) {
             sm.fileMaterial = it->second;
         } else if (libraryRead) {
-            warn(warnings, "material '" + sm.material + "' is in none of its libraries");
+            read.warning(0, "material '" + sm.material + "' is in none of its libraries");
         }
     }
     return mesh;

@@ -14,17 +14,28 @@ ObjectTemplate::ObjectTemplate(std::string name, std::string text, std::string s
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string text, std::string source,
                                                       std::string* error) {
+    ReadResult read;
+    auto made = parse(std::move(name), std::move(text), std::move(source), read);
+    if (error && !read.ok()) *error = read.issues.front().message;
+    return made;
+}
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string text, std::string source,
+                                                      ReadResult& read) {
     pugi::xml_document probe;
     const pugi::xml_parse_result r = probe.load_buffer(text.data(), text.size());
     if (!r) {
-        if (error)
-            *error = std::string("malformed XML (") + r.description() + " at offset " +
-                     std::to_string(r.offset) + ")";
+        read.add(ReadIssue{
+            source, parseErrorLine(text, r),
+            std::string("malformed XML (") + r.description() + " at offset " + std::to_string(r.offset) + ")",
+            log::Level::Error});
         return nullptr;
     }
     const pugi::xml_node root = probe.document_element();
     if (std::strcmp(root.name(), "object") != 0 && std::strcmp(root.name(), "prefab") != 0) {
-        if (error) *error = std::string("root element <") + root.name() + "> is not <object> or <prefab>";
+        read.add(ReadIssue{source, TextLines(text).lineOf(root),
+                           std::string("root element <") + root.name() + "> is not <object> or <prefab>",
+                           log::Level::Error});
         return nullptr;
     }
     return std::make_shared<ObjectTemplate>(std::move(name), std::move(text), std::move(source));

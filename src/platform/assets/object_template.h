@@ -3,6 +3,7 @@
 // object format, parsed once when loaded and instantiated as often as needed.
 
 #include "platform/engine/asset.h"
+#include "platform/engine/read_result.h"
 
 #include <pugixml.hpp>
 
@@ -19,6 +20,9 @@ public:
     // <object> or <prefab> root.
     static std::shared_ptr<ObjectTemplate> parse(std::string name, std::string text, std::string source,
                                                  std::string* error = nullptr);
+    // The same, the refusal an error of `read` naming `source` and the line.
+    static std::shared_ptr<ObjectTemplate> parse(std::string name, std::string text, std::string source,
+                                                 ReadResult& read);
 
     ObjectTemplate(std::string name, std::string text, std::string source);
 

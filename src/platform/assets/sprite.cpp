@@ -52,8 +52,13 @@ bool finite(const std::vector<float>& v) {
 }  // namespace
 
 SpriteSettings readSpriteSettings(std::string_view text, const std::string& where, int width, int height) {
+    return logged(where, [&](ReadResult& read) { return readSpriteSettings(text, width, height, read); });
+}
+
+SpriteSettings readSpriteSettings(std::string_view text, int width, int height, ReadResult& read) {
     SpriteSettings s;
     std::vector<std::string> problems;
+    int line = 0;  // of the parse error, or of the <sprite> element
     pugi::xml_document doc;
     pugi::xml_node root;
     if (text.size() > kMaxSpriteSettingsBytes) {
@@ -62,6 +67,7 @@ SpriteSettings readSpriteSettings(std::string_view text, const std::string& wher
     } else {
         const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
         root = doc.document_element();
+        line = r ? TextLines(text).lineOf(root) : parseErrorLine(text, r);
         if (!r)
             problems.push_back(std::string("malformed XML (") + r.description() + " at offset " +
                                std::to_string(r.offset) + ")");
@@ -115,9 +121,10 @@ SpriteSettings readSpriteSettings(std::string_view text, const std::string& wher
         }
     }
     if (!problems.empty()) {
-        std::string line = "assets: sprite settings " + where + ": ";
-        for (std::size_t i = 0; i < problems.size(); ++i) line += (i ? "; " : "") + problems[i];
-        log::warning(line + " (left at the defaults)");
+        // One issue for the file, as its values are one element's.
+        std::string said;
+        for (std::size_t i = 0; i < problems.size(); ++i) said += (i ? "; " : "") + problems[i];
+        read.warning(line, said + " (left at the defaults)");
     }
     return s;
 }

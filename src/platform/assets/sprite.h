@@ -11,6 +11,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/math.h"
+#include "platform/engine/read_result.h"
 
 #include <cstddef>
 #include <memory>
@@ -77,6 +78,9 @@ std::string spriteSettingsPath(std::string_view picturePath);
 // defaults and reported together in one warning naming `where`; a file that is
 // not a <sprite> element at all gives the defaults with one warning.
 SpriteSettings readSpriteSettings(std::string_view text, const std::string& where, int width, int height);
+// The same, the warning an issue of `read` (at the <sprite> element's line, or
+// the line where the XML breaks) instead of a log line.
+SpriteSettings readSpriteSettings(std::string_view text, int width, int height, ReadResult& read);
 
 // The sprite of a whole picture, with its settings file's text when there is
 // one (`settingsText` null: none), as the archive and content folder loaders

@@ -24,6 +24,11 @@ void ReadResult::add(log::Level level, int line, std::string message) {
     issues.push_back(ReadIssue{file, line, std::move(message), level});
 }
 
+void ReadResult::report(ReadIssue issue) {
+    log::write(issue.level, formatIssue(issue));
+    issues.push_back(std::move(issue));
+}
+
 void ReadResult::append(const ReadResult& other) {
     issues.insert(issues.end(), other.issues.begin(), other.issues.end());
 }

@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -60,6 +61,9 @@ public:
     void error(int line, std::string message) { add(log::Level::Error, line, std::move(message)); }
     void warning(int line, std::string message) { add(log::Level::Warning, line, std::move(message)); }
     void info(int line, std::string message) { add(log::Level::Info, line, std::move(message)); }
+    // Adds the issue and logs it at once, for a reader whose issues must
+    // stand among its other log lines (a component that reads as it builds).
+    void report(ReadIssue issue);
     // Gathers another reader's issues after these (a document read inside
     // another one, the files of one folder).
     void append(const ReadResult& other);
@@ -73,6 +77,17 @@ public:
     // Writes every issue to the log, one line each, at its own level.
     void logIssues() const;
 };
+
+// Runs `reader` (a callable taking a ReadResult&) on a result of `file`,
+// logs what it found and returns what it read: the form of a reader for
+// callers that only want the log.
+template <class Reader>
+auto logged(std::string file, Reader&& reader) {
+    ReadResult read(std::move(file));
+    auto out = reader(read);
+    read.logIssues();
+    return out;
+}
 
 // Where the lines of a text start, to name the line of a byte offset (the
 // XML library gives offsets: of a parse error, of a node).

@@ -567,18 +567,14 @@ SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* 
 
 SceneObject* SceneReader::instantiate(const pugi::xml_node& objectNode, SceneObject* parent,
                                       const std::string& source, const std::string& documentText) {
-    ReadResult read(source);
-    SceneObject* root = instantiate(objectNode, parent, source, documentText, read);
-    read.logIssues();
-    return root;
+    return logged(source, [&](ReadResult& read) {
+        return instantiate(objectNode, parent, source, documentText, read);
+    });
 }
 
 SceneObject* SceneReader::instantiateText(const std::string& text, SceneObject* parent,
                                           const std::string& source) {
-    ReadResult read(source);
-    SceneObject* root = instantiateText(text, parent, source, read);
-    read.logIssues();
-    return root;
+    return logged(source, [&](ReadResult& read) { return instantiateText(text, parent, source, read); });
 }
 
 }  // namespace engine

@@ -32,10 +32,7 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Settings::loadFile(const std::string& path) {
-    ReadResult read(path);
-    const bool readable = loadFile(path, read);
-    read.logIssues();
-    return readable;
+    return logged(path, [&](ReadResult& read) { return loadFile(path, read); });
 }
 
 bool Settings::loadFile(const std::string& path, ReadResult& read) {

@@ -134,10 +134,7 @@ const AnimatorParameter* AnimatorController::findParameter(const std::string& na
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml,
                                                               const std::string& source) {
-    ReadResult read(source);
-    auto controller = parse(xml, source, read);
-    read.logIssues();
-    return controller;
+    return logged(source, [&](ReadResult& read) { return parse(xml, source, read); });
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& xml,
@@ -358,9 +355,7 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& 
     }
     std::stringstream text;
     text << in.rdbuf();
-    ReadResult read(path);
-    auto controller = parse(text.str(), path, read);
-    read.logIssues();
+    auto controller = parse(text.str(), path);
     c[full] = controller;
     return controller;
 }

@@ -110,6 +110,39 @@ TEST_F(MaterialTest, BadValuesAreWarnedAndTheRestLoads) {
     }
 }
 
+TEST_F(MaterialTest, ItsIssuesComeBackWithTheirFileAndLine) {
+    Shaders::registerShader("S");
+    using L = log::Level;
+    struct Case {
+        const char* text;
+        bool read;
+        std::vector<ReadIssue> issues;
+    };
+    const Case cases[] = {
+        {"\n<material shader=\"Nobody\"/>", false, {{"m.mat", 2, "unknown shader 'Nobody'", L::Error}}},
+        {"<material\n\n", false, {{"m.mat", 2, "malformed XML (", L::Error}}},
+        {"<material shader=\"S\">\n<float name=\"_A\" value=\"1,5\"/>\n<texture name=\"_T\" "
+         "value=\"nowhere\"/>\n<float value=\"1\"/></material>",
+         true,
+         {{"m.mat", 2, "float _A: '1,5' is not a number", L::Warning},
+          {"m.mat", 3, "texture 'nowhere' of _T not found", L::Warning},
+          {"m.mat", 4, "<float> without a name", L::Warning}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReadResult read("m.mat");
+        EXPECT_EQ(Material::parse(
+                      "m", c.text, [](std::string_view) { return nullptr; }, read) != nullptr,
+                  c.read);
+        ASSERT_EQ(read.issues.size(), c.issues.size()) << read.text();
+        for (std::size_t i = 0; i < c.issues.size(); ++i) {
+            EXPECT_EQ(read.issues[i].line, c.issues[i].line) << read.issues[i];
+            EXPECT_EQ(read.issues[i].level, c.issues[i].level) << read.issues[i];
+            EXPECT_EQ(read.issues[i].message.rfind(c.issues[i].message, 0), 0u) << read.issues[i];
+        }
+    }
+}
+
 }  // namespace
 
 TEST(CameraSky, SceneFilesSetTheSkyMaterial) {

@@ -55,6 +55,37 @@ TEST_F(MeshTest, RefusesBrokenObj) {
     }
 }
 
+// The reader's issues: the refusal at its line in the OBJ, what was left out
+// at its line in the OBJ or in the library that holds it.
+TEST_F(MeshTest, ObjIssuesComeBackWithTheirFileAndLine) {
+    using L = engine::log::Level;
+    struct Case {
+        const char* obj;
+        bool read;
+        std::vector<engine::ReadIssue> issues;
+    };
+    const Case cases[] = {
+        {"v 0 0 0\n\nv a b c\n", false, {{"models/m.obj", 3, "expected three numbers after 'v'", L::Error}}},
+        {"v 0 0 0\nf 1 2 3\n", false, {{"models/m.obj", 2, "face index '2' out of range", L::Error}}},
+        {"# nothing\n", false, {{"models/m.obj", 0, "no faces", L::Error}}},
+        {"mtllib gone.mtl lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl stone\nf 1 2 3\n",
+         true,
+         {{"models/m.obj", 1, "materials library 'gone.mtl' not found", L::Warning},
+          {"models/lib.mtl", 2, "'Kd' needs three numbers (left out)", L::Warning}}},
+    };
+    ObjSiblings siblings;
+    siblings.readText = [](std::string_view path) -> std::optional<std::string> {
+        if (path == "lib.mtl") return std::string("newmtl stone\nKd red\n");
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obj);
+        engine::ReadResult read("models/m.obj");
+        EXPECT_EQ(Mesh::parseObj("m", c.obj, read, &siblings) != nullptr, c.read);
+        EXPECT_EQ(read.issues, c.issues);
+    }
+}
+
 TEST_F(MeshTest, ObjMaterialsComeFromItsLibraries) {
     std::map<std::string, std::string> files = {
         {"tomb.mtl",

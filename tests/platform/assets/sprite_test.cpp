@@ -100,9 +100,7 @@ TEST_F(SpriteSettingsTest, BadValuesGiveOneWarningNamingTheFileAndKeepTheRest) {
         EXPECT_EQ(logs.errors(), 0) << c.text << "\n" << logs.all();
         ASSERT_EQ(logs.warnings(), 1) << c.text << "\n" << logs.all();
         const std::string line = log::captured().back().text;
-        EXPECT_NE(line.find("assets: sprite settings ui/frame.sprite in asset archive"), std::string::npos)
-            << line;
-        EXPECT_NE(line.find(name), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("asset archive " + name + "/ui/frame.sprite:", 0), 0u) << line;
         EXPECT_NE(line.find(c.says), std::string::npos) << c.text << " -> " << line;
     }
 }
@@ -119,9 +117,36 @@ TEST_F(SpriteSettingsTest, AnOversizedSettingsFileIsRefusedWithOneWarning) {
     ASSERT_TRUE(frame);
     EXPECT_FALSE(frame->hasBorder());
     ASSERT_EQ(logs.warnings(), 1) << logs.all();
-    EXPECT_NE(logs.all().find("ui/frame.sprite in the content folder: the file is longer than 64 KiB"),
-              std::string::npos)
+    EXPECT_NE(logs.all().find("ui/frame.sprite: the file is longer than 64 KiB"), std::string::npos)
         << logs.all();
+}
+
+TEST(SpriteSettingsRead, TheIssueNamesTheFileAndTheLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\n<sprite border=\"4 4\"/>", 2,
+         "border \"4 4\" is not four numbers (left bottom right top) (left at the defaults)"},
+        {"<sprite\n\n border=\"4 4 4 4\"", 3, "malformed XML ("},
+        {"<sprite border=\"1 1 1 1\"/>", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReadResult read("ui/frame.sprite");
+        readSpriteSettings(c.text, 32, 32, read);
+        if (!c.message) {
+            EXPECT_TRUE(read.ok()) << read.text();
+            continue;
+        }
+        ASSERT_EQ(read.issues.size(), 1u);
+        EXPECT_EQ(read.issues[0].file, "ui/frame.sprite");
+        EXPECT_EQ(read.issues[0].line, c.line);
+        EXPECT_EQ(read.issues[0].message.rfind(c.message, 0), 0u) << read.issues[0];
+        EXPECT_EQ(read.issues[0].level, log::Level::Warning);
+    }
 }
 
 TEST(SpriteSettingsPath, IsThePicturePathWithTheSpriteExtension) {

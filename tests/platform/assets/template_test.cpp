@@ -48,4 +48,17 @@ TEST_F(TemplateTest, MalformedTemplatesLogOneLineAndGiveNothing) {
     }
 }
 
+TEST_F(TemplateTest, TheRefusalNamesTheSourceAndTheLine) {
+    const std::pair<const char*, int> cases[] = {{"<object name=\"x\">\n\n<object>", 3}, {"\n<scene/>", 2}};
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        ReadResult read;
+        EXPECT_FALSE(ObjectTemplate::parse("t", text, "asset archive ui/t.prefab", read));
+        ASSERT_EQ(read.issues.size(), 1u);
+        EXPECT_EQ(read.issues[0].file, "asset archive ui/t.prefab");
+        EXPECT_EQ(read.issues[0].line, line);
+        EXPECT_EQ(read.issues[0].level, log::Level::Error);
+    }
+}
+
 }  // namespace
