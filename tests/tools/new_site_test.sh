@@ -3,8 +3,9 @@
 # whole QA tour headless with no warning and no error; a folder that holds
 # something is refused with one line and a non-zero exit. Everything goes in a
 # temporary folder, removed at the end whatever happens.
-#   new_site_test.sh VESTIGE
+#   new_site_test.sh VESTIGE AUTHORING_TOUR
 vestige=$1
+authoring_tour=$2
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -23,6 +24,11 @@ done
   > "$work/tour.out" 2>&1 || { cat "$work/tour.out"; fail "the new site's tour failed"; }
 grep -q "map: the site's geography is $work/site/MapData.xml" "$work/tour.out" \
   || { cat "$work/tour.out"; fail "the map did not take the site's own MapData.xml"; }
+
+# The tour that takes the authors' guide's pictures plays on it too (headless,
+# without its screenshots), so the guide's pictures can always be taken again.
+"$vestige" tour --content "$work/site" --data-dir "$work/data2" "$authoring_tour" \
+  > "$work/authoring.out" 2>&1 || { cat "$work/authoring.out"; fail "docs/authoring.tour failed on the new site"; }
 
 # A folder that is not empty is refused, and left as it was.
 "$vestige" new "$work/site" > "$work/again.out" 2>&1 && fail "vestige new wrote into a folder that is not empty"
