@@ -192,8 +192,10 @@ ContentRead parseNamed(std::string_view text, const std::string& source, std::st
         doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
     if (!result) {
         const int line = engine::parseErrorLine(text, result);
-        read.info(line, "Content file '" + source + "' does not parse, line " + std::to_string(line) + ": " +
-                            result.description());
+        // An error: what the file held is lost (an empty map or menu), and a
+        // QA tour must not pass over it.
+        read.error(line, "Content file '" + source + "' does not parse, line " + std::to_string(line) + ": " +
+                             result.description());
         return out;
     }
     if (!doc->document_element()) {

@@ -319,8 +319,8 @@ TEST_F(ContentFiles, TheReaderReturnsEachIssueWithFileAndLine) {
     const Case cases[] = {
         {"missing.xml", false, "missing.xml", 0, "Cannot read content file '", L::Info},
         {"empty.xml", false, "empty.xml", 0, "Content file '", L::Info},
-        {"POI1\\bad.xml", false, "POI1/bad.xml", 3, "Content file '", L::Info},
-        {"nothing.xml", false, "nothing.xml", 1, "Content file '", L::Info},
+        {"POI1\\bad.xml", false, "POI1/bad.xml", 3, "Content file '", L::Error},
+        {"nothing.xml", false, "nothing.xml", 1, "Content file '", L::Error},
         {"latin.xml", true, "latin.xml", 3, "Content file '", L::Warning},
         {"../secret.xml", false, "../secret.xml", 0, "Refused content path '../secret.xml'", L::Warning},
     };

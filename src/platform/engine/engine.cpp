@@ -20,6 +20,11 @@ std::vector<std::function<void()>>& frameServices() {
     return s;
 }
 
+std::vector<Engine::SceneCheck>& sceneChecks() {
+    static std::vector<Engine::SceneCheck> s;
+    return s;
+}
+
 constexpr std::uint8_t kListHooks[3] = {kHookFrame, kHookFixedStep, kHookLateFrame};
 }  // namespace
 
@@ -42,6 +47,8 @@ Engine::~Engine() {
 }
 
 void Engine::addFrameService(std::function<void()> service) { frameServices().push_back(std::move(service)); }
+
+void Engine::addSceneCheck(SceneCheck check) { sceneChecks().push_back(std::move(check)); }
 
 Engine& Engine::current() {
     if (!g_current) {
@@ -454,6 +461,7 @@ void Engine::performLoad() {
     sceneName_ = source->name;
     SceneReader::Result result;
     SceneReader::loadScene(source->text, source->path.empty() ? source->name : source->path, result);
+    for (const SceneCheck& check : sceneChecks()) check(result.roots, result.read);
     result.read.logIssues();
     lastSceneRead_ = std::move(result.read);
     flushDestroy();

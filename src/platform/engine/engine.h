@@ -106,6 +106,13 @@ public:
     // after input (for instance handing finished background loads to the
     // main thread). Registered once per process.
     static void addFrameService(std::function<void()> service);
+    // Engine-wide checks of every scene as it loads, once its objects exist
+    // and before its issues are logged: a library that knows what a scene
+    // needs (the UI: an event system for its controls) adds what is missing
+    // to the scene's issues (the scene's objects, the issues to add to).
+    // Registered once per process.
+    using SceneCheck = std::function<void(const std::vector<SceneObject*>& roots, ReadResult& read)>;
+    static void addSceneCheck(SceneCheck check);
 
     // --- scene loading (see Scenes for the app-facing calls) ---
     // Loads a scene at once, outside the frame loop (start-up, tests). False

@@ -466,10 +466,31 @@ void EventSystem::release(PointerState& s, bool cancelled) {
 
 // ---------------------------------------------------------------- registry
 
+namespace {
+
+// A scene whose controls no event system serves loses every tap on them: one
+// warning as it loads, naming the first control. An event system kept from an
+// earlier scene serves this one too.
+void checkControlsHaveEventSystem(const std::vector<SceneObject*>& roots, ReadResult& read) {
+    const Selectable* control = nullptr;
+    for (const SceneObject* root : roots)
+        if ((control = root->getComponentInChildren<Selectable>(true))) break;
+    if (!control || SceneObject::findObjectOfType<EventSystem>(true)) return;
+    read.warning(0, "this scene has buttons but no EventSystem: taps on them are lost (the first one is '" +
+                        control->object().path() + "')");
+}
+
+}  // namespace
+
 void EventSystem::bind() {
     Registry::add<EventSystem>("EventSystem", "Behaviour")
         .field("dragThreshold", &EventSystem::dragThreshold)
         .field("multiTapTime", &EventSystem::multiTapTime);
+    static const bool checked = [] {
+        Engine::addSceneCheck(checkControlsHaveEventSystem);
+        return true;
+    }();
+    (void)checked;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/ui/slider.h"
 #include "ui_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -465,6 +466,56 @@ TEST_F(EventSystemTest, CameraCanvasFillsTheViewAtItsPlaneDistance) {
     // 1080 canvas units span the view's height at 50 units: 2·50·tan(30°).
     EXPECT_NEAR(canvas->object().transform().lossyScale().y * 1080, 100 * std::tan(30 * engine::kDeg2Rad),
                 1e-3f);
+}
+
+// A scene whose controls no event system serves loses every tap: one warning
+// as it loads, naming the scene and the first control; none otherwise. The
+// warning is among the scene's issues, so a tour fails on it as on the other
+// faults of a scene.
+TEST_F(EventSystemTest, AControlWithoutAnEventSystemIsReportedAsTheSceneLoads) {
+    struct Case {
+        const char* what;
+        const char* objects;
+        const char* control;  // the object the warning names; null: no warning
+    };
+    const Case cases[] = {
+        {"a button without an event system",
+         R"(<object name="Canvas"><Canvas/><object name="Back"><Image/><Button/></object></object>)",
+         "Canvas/Back"},
+        {"a button with its event system",
+         R"(<object name="EventSystem"><EventSystem/></object>
+            <object name="Canvas"><Canvas/><object name="Back"><Image/><Button/></object></object>)",
+         nullptr},
+        {"a toggle on a hidden panel, two controls",
+         R"(<object name="Canvas"><Canvas/>
+              <object name="Panel" active="false"><object name="Sound"><Image/><Toggle/></object></object>
+              <object name="Back"><Image/><Button/></object></object>)",
+         "Canvas/Panel/Sound"},
+        {"no control, no event system",
+         R"(<object name="Canvas"><Canvas/><object name="Logo"><Image/></object></object>)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.clearLog();
+        ASSERT_TRUE(h.loadSceneText(std::string("<scene name=\"Menu\">") + c.objects + "</scene>"));
+        const std::vector<engine::ReadIssue>& issues = h.engine().lastSceneRead().issues;
+        const auto warned = std::count_if(h.log().begin(), h.log().end(), [](const engine::log::Line& l) {
+            return l.text.find("no EventSystem") != std::string::npos;
+        });
+        if (!c.control) {
+            EXPECT_TRUE(issues.empty()) << h.engine().lastSceneRead().text();
+            EXPECT_EQ(warned, 0);
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u) << h.engine().lastSceneRead().text();
+        EXPECT_EQ(issues[0].level, engine::log::Level::Warning);
+        EXPECT_EQ(
+            engine::formatIssue(issues[0]),
+            std::string("Menu: this scene has buttons but no EventSystem: taps on them are lost (the first "
+                        "one is '") +
+                c.control + "')");
+        EXPECT_EQ(warned, 1);
+    }
 }
 
 }  // namespace
