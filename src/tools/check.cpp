@@ -13,6 +13,7 @@
 #include "platform/assets/texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "platform/engine/scene_reader.h"
 #include "platform/engine/settings.h"
 
@@ -223,10 +224,10 @@ private:
         if (!root) return;
         collectSceneTexts(root);
         if (!rel.ends_with(".scene.xml")) return;
-        const XElement button = firstElement(root, "Button");
-        if (button && !firstElement(root, "EventSystem"))
+        const XElement control = firstControl(root);
+        if (control && !firstElement(root, "EventSystem"))
             report_.found.add(issueAt(
-                button, "this scene has buttons but no EventSystem: taps on them are lost", Level::Error));
+                control, "this scene has buttons but no EventSystem: taps on them are lost", Level::Error));
     }
 
     // Texts with words written in a scene or template as they stand show in
@@ -260,6 +261,18 @@ private:
                                           " but not in " + listed(m.missing) + ": a visitor reading in " +
                                           m.missing.front() + " sees none",
                                       Level::Warning));
+    }
+
+    // The first button, toggle, slider or other control the event system serves
+    // (a type registered as a Selectable), as the guide looks for when it loads.
+    static XElement firstControl(const XElement& e) {
+        static const engine::TypeInfo* const selectable = engine::Registry::find("Selectable");
+        for (const XElement& c : e.elements()) {
+            const engine::TypeInfo* type = engine::Registry::find(c.name());
+            if (type && selectable && type->isA(selectable)) return c;
+            if (XElement found = firstControl(c)) return found;
+        }
+        return {};
     }
 
     static XElement firstElement(const XElement& e, std::string_view name) {
