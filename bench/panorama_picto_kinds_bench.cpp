@@ -105,11 +105,7 @@ public:
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;
 
-    void write(const std::string& rel, const std::string& text) const {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) const { dir_.write(rel, text); }
     testing::Harness& h() { return *harness_; }
 
 private:

@@ -96,11 +96,7 @@ public:
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;
 
-    void write(const std::string& rel, const std::string& text) const {
-        const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void write(const std::string& rel, const std::string& text) const { dir_.write(rel, text); }
     // `count` pictos spread over the forward half of the view, each with `tags`.
     static std::string pictos(int count, const std::string& tags) {
         std::ostringstream s;
